@@ -1,0 +1,76 @@
+// A console puts the screen's cells on a display and reads keys. Two backends: the terminal
+// (ncursesw) for the program and a headless one for tests.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/keys.h"
+#include "platform/screen.h"
+
+namespace kav::platform {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Takes over the display. False when it cannot show 80x25 cells.
+  virtual bool Open() = 0;
+  // Gives the display back as it was found. Safe to call more than once.
+  virtual void Close() = 0;
+  // Whether the display shows 16 colours (else the monochrome scheme applies).
+  virtual bool HasColours() const = 0;
+
+  // Shows the screen's cells and cursor; sends only what changed since the last call.
+  virtual void Present(const Screen& screen) = 0;
+
+  // True when a key is waiting; never waits.
+  virtual bool KeyPressed() = 0;
+  // The next key; waits for it without using the processor.
+  virtual KeyCode ReadKey() = 0;
+
+  // The error tone.
+  virtual void Beep() = 0;
+};
+
+// Keys come from a script; the screen is kept as the last presented copy.
+class HeadlessConsole : public Console {
+ public:
+  explicit HeadlessConsole(bool colours = true) : colours_(colours) {}
+
+  bool Open() override { return open_ = true; }
+  void Close() override { open_ = false; }
+  bool HasColours() const override { return colours_; }
+  void Present(const Screen& screen) override;
+  bool KeyPressed() override { return !keys_.empty(); }
+  // Throws std::runtime_error when the script has run out: a test that waits for a key it
+  // never scripted would otherwise hang.
+  KeyCode ReadKey() override;
+  void Beep() override { ++beeps_; }
+
+  void PushKey(KeyCode k) { keys_.push_back(k); }
+  void PushText(const std::string& text);
+  bool IsOpen() const { return open_; }
+  int Beeps() const { return beeps_; }
+  int Presents() const { return presents_; }
+  const Screen& Shown() const { return shown_; }
+
+ private:
+  bool colours_;
+  bool open_ = false;
+  std::deque<KeyCode> keys_;
+  Screen shown_;
+  int beeps_ = 0;
+  int presents_ = 0;
+};
+
+// The terminal backend. Fails to open (returns false) when standard input or output is not a
+// terminal of at least 80x25 cells.
+std::unique_ptr<Console> MakeTerminalConsole();
+
+// Size of the terminal on standard output, or false when it is none.
+bool TerminalSize(int& cols, int& rows);
+
+}  // namespace kav::platform

@@ -1,0 +1,102 @@
+// Files and directories over POSIX calls. Every failure is returned as the DOS error code the
+// rest of KAV reports (2 file not found, 3 path not found, 4 too many open files, 5 access
+// denied, 6 invalid handle, 100 read error, 101 write error, 103 file not open); 0 is success.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kav::platform {
+
+// The DOS code for an errno value; writing tells ENOSPC and EIO on a write apart.
+int DosCode(int err, bool writing);
+
+// An untyped file with byte positioning.
+class File {
+ public:
+  File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  int Create(const std::string& path);          // read and write, replacing any old file
+  int Open(const std::string& path, bool write);  // an existing file, read-only or read-write
+  int Seek(std::int64_t pos);
+  // Reads up to n bytes; got receives how many. Without got, fewer than n is error 100.
+  int Read(void* buf, std::size_t n, std::size_t* got = nullptr);
+  int Write(const void* buf, std::size_t n);  // fewer than n written is error 101
+  int Size(std::int64_t* size) const;
+  int Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+int EraseFile(const std::string& path);
+// Refuses (5) when the new name exists, as DOS does, so that nothing is overwritten.
+int RenameFile(const std::string& from, const std::string& to);
+// Whether a directory search finds the name; '*' and '?' in the file part match as patterns.
+bool FileExists(const std::string& path);
+
+// A text file read line by line; lines end in LF or CR LF.
+class TextReader {
+ public:
+  int Open(const std::string& path);
+  // False at the end of the file or on an error (see Error()).
+  bool ReadLine(std::string& line);
+  int Error() const { return error_; }
+  void Close();
+
+ private:
+  File file_;
+  std::string buf_;
+  std::size_t pos_ = 0;
+  bool eof_ = false;
+  int error_ = 0;
+};
+
+// A text file written line by line, with CR LF line ends unless told otherwise.
+class TextWriter {
+ public:
+  int Create(const std::string& path);
+  int Write(std::string_view text);
+  int WriteLine(std::string_view line, bool crlf = true);
+  int Close();  // flushes; the first error of any call is returned again here
+  int Error() const { return error_; }
+
+ private:
+  int Flush();
+  File file_;
+  std::string buf_;
+  int error_ = 0;
+};
+
+struct DirEntry {
+  std::string name;
+  bool is_dir = false;
+  bool hidden = false;  // a name beginning with '.'
+  std::int64_t size = 0;
+};
+
+// The entries of dir whose names match a DOS pattern ('*' and '?'), without regard to case,
+// sorted by name. The entries "." and ".." are included when they match.
+int FindFiles(const std::string& dir, std::string_view pattern, std::vector<DirEntry>* out);
+// Whether name matches the pattern, without regard to case.
+bool MatchPattern(std::string_view pattern, std::string_view name);
+
+// Free bytes on the file system holding path, or -1 when it cannot be told.
+std::int64_t DiskFree(const std::string& path);
+
+// The current directory with a trailing '/'.
+std::string CurrentDir();
+// A full path for name: relative names are taken from the current directory, "." and ".."
+// are resolved; an empty name gives the current directory with its trailing '/'.
+std::string FExpand(std::string_view name);
+// Splits a path into directory (with its trailing '/'), base name and extension (with its dot).
+void FSplit(std::string_view path, std::string* dir, std::string* base, std::string* ext);
+
+}  // namespace kav::platform

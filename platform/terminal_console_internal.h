@@ -1,0 +1,38 @@
+// The terminal backend with its surroundings made explicit, so that tests can run it on a
+// pipe or a file with a fixed terminal type and size and read back the exact bytes it sends.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+
+namespace kav::platform::internal {
+
+struct TerminalOptions {
+  std::FILE* in = stdin;
+  std::FILE* out = stdout;
+  // Terminal type; empty means $TERM.
+  std::string term;
+  // Refuse to open unless both streams are terminals of at least 80x25 cells.
+  bool require_tty = true;
+  // Size to assume instead of the terminal's own (for streams that are not terminals).
+  int cols = 0;
+  int rows = 0;
+  // Emergency restore on fatal signals, termination signals, std::terminate and exit.
+  bool install_handlers = true;
+  // When the input is gone for good (hang-up, end of file), restore the terminal and end the
+  // program with exit code 1; otherwise ReadKey returns kNoKey.
+  bool exit_on_lost_input = true;
+};
+
+std::unique_ptr<Console> MakeTerminalConsole(const TerminalOptions& options);
+
+// How a cursor shape word is shown: hidden, an underline or a block. The shapes whose start
+// scan line lies in the lower half of the cell are the underline ones.
+enum class CursorStyle { kHidden, kUnderline, kBlock };
+CursorStyle StyleOfShape(std::uint16_t shape);
+
+}  // namespace kav::platform::internal

@@ -1,0 +1,84 @@
+// The command line as the user types it: arguments in, what is printed and the exit code out.
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+#include "program_fixture.h"
+
+namespace kav::app {
+namespace {
+
+using testing::Banner;
+using testing::ProgramRun;
+using testing::Usage;
+
+struct CmdCase {
+  const char* what;
+  std::vector<std::string> args;
+  std::string output;  // empty: the program starts normally
+  int exit_code;
+  std::string file_name;  // without padding, when the program started
+};
+
+void PrintTo(const CmdCase& c, std::ostream* os) { *os << c.what; }
+
+class CommandLineCases : public ::testing::TestWithParam<CmdCase> {};
+
+TEST_P(CommandLineCases, PrintsAndExits) {
+  const CmdCase& c = GetParam();
+  ProgramRun run;
+  std::string seen_name;
+  run.program.SetMainLoop([&](Program& p) { seen_name = p.FileName(); });
+  EXPECT_EQ(run.Run(c.args), c.exit_code);
+  EXPECT_EQ(run.out.str(), c.output);
+  if (c.output.empty()) {
+    std::string expected = c.file_name;
+    expected.resize(kFileNameLen, ' ');
+    EXPECT_EQ(seen_name, expected);
+  }
+}
+
+const std::string k90(90, 'n');
+const std::string k200 = std::string(200, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    All, CommandLineCases,
+    ::testing::Values(
+        CmdCase{"no parameters", {}, "", 0, ""},
+        CmdCase{"a file name keeps its case", {"Kb.kav"}, "", 0, "Kb.kav"},
+        CmdCase{"an empty parameter", {""}, "", 0, ""},
+        CmdCase{"non-ASCII bytes pass through", {"\xe9t\xe9.KAV"}, "", 0, "\xe9t\xe9.KAV"},
+        CmdCase{"90 characters are cut to 80", {k90}, "", 0, k90.substr(0, 80)},
+        CmdCase{"a 200-character parameter", {k200}, "", 0, k200.substr(0, 80)},
+        CmdCase{"/H", {"/H"}, Banner() + Usage(), 1, ""},
+        CmdCase{"/h", {"/h"}, Banner() + Usage(), 1, ""},
+        CmdCase{"file then /h", {"file", "/h"}, Banner() + Usage(), 1, ""},
+        CmdCase{"/h glued to the file", {"file/h"}, Banner() + Usage(), 1, ""},
+        CmdCase{"two file names", {"a", "b"}, Banner() + "Too many arguments\n" + Usage(), 1, ""},
+        CmdCase{"two names and /x", {"a", "b", "/x"}, Banner() + "Too many arguments\n" + Usage(), 1, ""},
+        CmdCase{"/x", {"/x"}, Banner() + "Invalid switch: /X\n" + Usage(), 1, ""},
+        CmdCase{"a lone slash", {"/"}, Banner() + "Invalid switch: / \n" + Usage(), 1, ""},
+        CmdCase{"only the first switch counts", {"/q", "/h"}, Banner() + "Invalid switch: /Q\n" + Usage(), 1, ""},
+        CmdCase{"a switch inside a name", {"a/b/c"}, Banner() + "Invalid switch: /B\n" + Usage(), 1, ""}));
+
+TEST(CommandLine, ManyParametersNeverOverflow) {
+  // 300 names fill the argument text long before they end; the second name is still seen.
+  std::vector<std::string> names(300, std::string(127, 'x'));
+  ProgramRun run;
+  EXPECT_EQ(run.Run(names), 1);
+  EXPECT_EQ(run.out.str(), Banner() + "Too many arguments\n" + Usage());
+
+  std::vector<std::string> slashes(300, "/");
+  CommandLine cl = ParseCommandLine(slashes);
+  EXPECT_EQ(cl.switch_text.size(), static_cast<std::size_t>(kWorkBufLen));
+  EXPECT_EQ(cl.switch_text.back(), ' ');
+  EXPECT_EQ(cl.switch_text.substr(0, kWorkBufLen - 1), std::string(kWorkBufLen - 1, '/'));
+}
+
+TEST(CommandLine, BuffersFromParameters) {
+  CommandLine cl = ParseCommandLine({"kb", "/h", "x/y"});
+  EXPECT_EQ(cl.arg_text.substr(0, 6), "kb/x/ ");
+  EXPECT_EQ(cl.switch_text.substr(0, 5), "/H/Y ");
+}
+
+}  // namespace
+}  // namespace kav::app

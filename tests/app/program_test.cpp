@@ -1,0 +1,107 @@
+// Start-up, the start screen and the stops of the whole program on the headless console.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/files.h"
+#include "program_fixture.h"
+
+namespace kav::app {
+namespace {
+
+using testing::Exited;
+using testing::ProgramRun;
+
+TEST(Program, StartScreenShowsTheBannerAndLeavesOnEsc) {
+  ProgramRun run;
+  run.console.PushKey('x');
+  run.console.PushKey(platform::KeyEsc);
+  EXPECT_EQ(run.Run({}), 0);
+  EXPECT_EQ(run.out.str(), "");
+  const platform::Screen& shown = run.console.Shown();
+  EXPECT_EQ(shown.Row(25).substr(0, 11), " KAV V1.05 ");
+  for (int x = 1; x <= 10; ++x) EXPECT_EQ(shown.Get(x, 25).attr, 48) << x;
+  EXPECT_FALSE(run.console.IsOpen());  // the terminal was given back
+}
+
+TEST(Program, MonochromeBanner) {
+  testing::TempDir dir;
+  platform::Arena arena;
+  std::ostringstream out;
+  std::istringstream in;
+  platform::HeadlessConsole mono(false);
+  Program p(mono, arena, out, in);
+  mono.PushKey(platform::KeyEsc);
+  EXPECT_EQ(p.Run({}), 0);
+  EXPECT_EQ(mono.Shown().Get(2, 25).attr, 112);
+}
+
+class NoTerminal : public platform::HeadlessConsole {
+ public:
+  bool Open() override { return false; }
+};
+
+TEST(Program, NoScreenIsStartupError8) {
+  testing::TempDir dir;
+  NoTerminal console;
+  platform::Arena arena;
+  std::ostringstream out;
+  std::istringstream in;
+  Program p(console, arena, out, in);
+  EXPECT_EQ(p.Run({}), 1);
+  EXPECT_EQ(out.str(), testing::Banner() + "Fatal error: Unable to establish 80-column screen\n");
+}
+
+TEST(Program, StartupErrorAfterTheScreenIsOpenIsInternal) {
+  ProgramRun run;
+  run.program.SetMainLoop([](Program& p) { p.IErr(1); });
+  run.console.PushKey(platform::KeyEsc);  // acknowledges the error box
+  try {
+    run.Run({});
+    FAIL() << "no stop";
+  } catch (const Exited& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+  ASSERT_FALSE(run.console.seen.empty());
+  EXPECT_NE(run.console.seen.back().find(" Internal Error "), std::string::npos);
+  EXPECT_NE(run.console.seen.back().find("IErr: Screen open"), std::string::npos);
+  EXPECT_FALSE(run.console.IsOpen());
+  EXPECT_EQ(run.out.str(), "");
+}
+
+TEST(Program, InternalErrorWaitsForEscThenShutsDown) {
+  // The fatal stop waits for Esc, shows the box until then, erases the swap file and gives the
+  // terminal back.
+  ProgramRun run(64 * 1024);
+  std::string swap;
+  run.program.SetMainLoop([&](Program& p) {
+    store::ObjectStore& st = p.Store();
+    swap = st.SwapFileName();
+    // Fill memory so that objects go to the swap file, then break a precondition.
+    for (int i = 0; i < 30; ++i) {
+      void* a = nullptr;
+      store::ObjHandle h = st.CreObj(4000, &a);
+      st.RelObj(h);
+    }
+    ASSERT_TRUE(st.SwapFileCreated());
+    store::ObjHandle none = 0;
+    st.DelObj(none);
+  });
+  run.console.PushKey('a');
+  run.console.PushKey(platform::FunctionKey(2));
+  run.console.PushKey(platform::KeyEsc);
+  EXPECT_THROW(run.Run({}), Exited);
+  // The box stood through every key up to Esc.
+  ASSERT_EQ(run.console.seen.size(), 3u);
+  for (const std::string& text : run.console.seen) {
+    EXPECT_NE(text.find(" Internal Error "), std::string::npos);
+    EXPECT_NE(text.find("DelObj: NIL object"), std::string::npos);
+    EXPECT_NE(text.find("Press ESC"), std::string::npos);
+  }
+  EXPECT_FALSE(run.console.IsOpen());
+  EXPECT_FALSE(platform::FileExists(swap));
+  EXPECT_FALSE(run.console.KeyPressed());  // every key up to Esc was read
+}
+
+}  // namespace
+}  // namespace kav::app

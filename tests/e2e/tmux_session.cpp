@@ -1,0 +1,235 @@
+// A private tmux server per test: started on a socket named after the test's scratch
+// directory, driven through the tmux command line, killed at the end.
+#include "tests/e2e/tmux_session.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace kav::e2e {
+
+namespace {
+
+// Single quotes for sh.
+std::string Quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+  return static_cast<bool>(f);
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+TmuxSession::TmuxSession() {
+  char templ[] = "/tmp/kav-e2e-XXXXXX";
+  if (mkdtemp(templ) != nullptr) dir_ = templ;
+  socket_ = std::filesystem::path(dir_).filename().string();
+}
+
+TmuxSession::~TmuxSession() {
+  if (started_) Tmux({"kill-server"});
+  if (!dir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+}
+
+int TmuxSession::Tmux(const std::vector<std::string>& args, std::string* out) {
+  int fds[2];
+  // Close-on-exec: a server that new-session starts must not inherit the pipe, or the read
+  // below would never see its end.
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(out != nullptr ? fds[1] : null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    dup2(null, STDIN_FILENO);
+    close(fds[0]);
+    unsetenv("TMUX");  // a test run from inside tmux still gets a server of its own
+    std::vector<std::string> full = {"tmux", "-L", socket_, "-f", dir_ + "/tmux.conf"};
+    full.insert(full.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : full) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp("tmux", argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (out != nullptr) *out = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool TmuxSession::Start(const std::string& command, const Options& options) {
+  if (dir_.empty()) return false;
+  const std::string conf =
+      "set -g status off\n"  // the pane gets every row
+      "set -g default-terminal " +
+      Quoted(options.term) + "\n";
+  // The exit code is written under another name and moved, so that it appears whole. The
+  // closing sleep keeps the pane open for inspection, and ends a server that a crashed test
+  // failed to kill.
+  const std::string script = "export TERM=" + Quoted(options.term) +
+                             "\n"
+                             "export LC_ALL=C.UTF-8\n"
+                             "cd " +
+                             Quoted(dir_) + "\n" + command +
+                             "\n"
+                             "code=$?\n"
+                             "stty -a > stty.txt 2>&1\n"
+                             "echo $code > exit.tmp && mv exit.tmp exit.txt\n"
+                             "exec sleep 300\n";
+  if (!WriteFile(dir_ + "/tmux.conf", conf) || !WriteFile(dir_ + "/run.sh", script)) {
+    return false;
+  }
+  started_ = true;
+  return Tmux({"new-session", "-d", "-s", "e2e", "-x", std::to_string(options.cols), "-y",
+               std::to_string(options.rows), "sh " + Quoted(dir_ + "/run.sh")}) == 0;
+}
+
+bool TmuxSession::SendKeys(const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"send-keys", "-t", "e2e"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  return Tmux(args) == 0;
+}
+
+bool TmuxSession::Resize(int cols, int rows) {
+  return Tmux({"resize-window", "-t", "e2e", "-x", std::to_string(cols), "-y",
+               std::to_string(rows)}) == 0;
+}
+
+std::string TmuxSession::Capture() {
+  std::string out;
+  Tmux({"capture-pane", "-p", "-t", "e2e"}, &out);
+  return out;
+}
+
+std::string TmuxSession::Row(int y) {
+  std::istringstream lines(Capture());
+  std::string line;
+  for (int i = 1; std::getline(lines, line); ++i) {
+    if (i == y) return line;
+  }
+  return {};
+}
+
+bool TmuxSession::WaitForText(const std::string& text, std::chrono::milliseconds limit) {
+  return WaitUntil([&] { return Capture().find(text) != std::string::npos; }, limit);
+}
+
+bool TmuxSession::WaitForRow(int y, const std::string& text, std::chrono::milliseconds limit) {
+  return WaitUntil([&] { return Row(y).find(text) != std::string::npos; }, limit);
+}
+
+std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds limit) {
+  if (!WaitUntil([&] { return !ReadFile("exit.txt").empty(); }, limit)) return std::nullopt;
+  return std::atoi(ReadFile("exit.txt").c_str());
+}
+
+std::string TmuxSession::SttyAfterExit() {
+  return ReadFile("stty.txt");
+}
+
+std::string TmuxSession::Format(const std::string& format) {
+  std::string out;
+  Tmux({"display-message", "-p", "-t", "e2e", format}, &out);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+int TmuxSession::CommandPid(std::chrono::milliseconds limit) {
+  const int shell = std::atoi(Format("#{pane_pid}").c_str());
+  if (shell <= 0) return 0;
+  int found = 0;
+  WaitUntil(
+      [&] {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+          const std::string name = entry.path().filename().string();
+          if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+          std::ifstream stat(entry.path() / "stat");
+          std::string text((std::istreambuf_iterator<char>(stat)), {});
+          // pid (comm) state ppid ...: comm may hold blanks, so read after the last ')'.
+          std::size_t close = text.rfind(')');
+          if (close == std::string::npos) continue;
+          std::istringstream rest(text.substr(close + 1));
+          std::string state;
+          int ppid = 0;
+          rest >> state >> ppid;
+          if (ppid == shell) {
+            found = std::atoi(name.c_str());
+            return true;
+          }
+        }
+        return false;
+      },
+      limit);
+  return found;
+}
+
+std::string TmuxSession::ReadFile(const std::string& name) const {
+  std::ifstream f(dir_ + "/" + name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), {});
+}
+
+bool SttyIsSane(const std::string& stty, std::string* why) {
+  std::istringstream words(stty);
+  std::vector<std::string> all;
+  for (std::string w; words >> w;) {
+    if (!w.empty() && w.back() == ';') w.pop_back();
+    all.push_back(w);
+  }
+  auto has = [&](const std::string& w) {
+    return std::find(all.begin(), all.end(), w) != all.end();
+  };
+  for (const char* flag : {"icanon", "echo", "isig", "icrnl", "opost", "onlcr", "ixon"}) {
+    if (!has(flag) || has(std::string("-") + flag)) {
+      if (why != nullptr) *why = std::string(flag) + " not set in: " + stty;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace kav::e2e

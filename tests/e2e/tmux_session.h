@@ -1,0 +1,73 @@
+// A command run in a tmux server of its own, for end-to-end tests of the real binaries: keys
+// go in with send-keys, the pane's text comes out with capture-pane, and every wait has a
+// deadline instead of a fixed sleep.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kav::e2e {
+
+using namespace std::chrono_literals;
+
+// Polls until the condition holds or the time is up; true when it held.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
+class TmuxSession {
+ public:
+  struct Options {
+    int cols = 80;
+    int rows = 25;
+    std::string term = "xterm-256color";
+  };
+
+  TmuxSession();
+  ~TmuxSession();  // kills the server and removes the scratch directory
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Runs a shell command line in the pane, in the scratch directory, under the given TERM and
+  // a UTF-8 locale. When it ends, its exit code and the terminal's `stty -a` are kept and the
+  // pane stays open, so what the command left on the terminal can still be inspected.
+  bool Start(const std::string& command, const Options& options);
+  bool Start(const std::string& command) { return Start(command, Options{}); }
+
+  // tmux key names (F1, M-x, C-Left, Escape ...), sent in one burst.
+  bool SendKeys(const std::vector<std::string>& keys);
+  bool Resize(int cols, int rows);
+
+  // The pane's text, rows joined by '\n', trailing blanks dropped.
+  std::string Capture();
+  // One row of the pane, 1-based; empty when there is none.
+  std::string Row(int y);
+  bool WaitForText(const std::string& text, std::chrono::milliseconds limit = 10s);
+  bool WaitForRow(int y, const std::string& text, std::chrono::milliseconds limit = 10s);
+
+  // The command's exit code once it has ended.
+  std::optional<int> WaitForExit(std::chrono::milliseconds limit = 10s);
+  // `stty -a` of the pane's terminal, taken right after the command ended.
+  std::string SttyAfterExit();
+  // A tmux format of the pane (#{alternate_on}, #{cursor_flag} ...).
+  std::string Format(const std::string& format);
+  // Process id of the command (the child of the pane's shell), 0 when not found in time.
+  int CommandPid(std::chrono::milliseconds limit = 10s);
+
+  const std::string& Dir() const { return dir_; }
+  // Contents of a file in the scratch directory, empty when it does not exist.
+  std::string ReadFile(const std::string& name) const;
+
+ private:
+  int Tmux(const std::vector<std::string>& args, std::string* out = nullptr);
+
+  std::string socket_;
+  std::string dir_;
+  bool started_ = false;
+};
+
+// The stty settings that a restored terminal must show, present and not negated.
+bool SttyIsSane(const std::string& stty, std::string* why);
+
+}  // namespace kav::e2e

@@ -1,0 +1,86 @@
+// The test harness of the model: a fresh knowledge base over its own store, the checker of the
+// model's invariants, full snapshots for "a check changed nothing", and small builders.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/errors.h"
+#include "app/limits.h"
+#include "model/knowledge_base.h"
+#include "platform/memory.h"
+#include "store/object_store.h"
+
+namespace kav::model {
+
+// Everything but the change tally, and the bytes of every object the model holds.
+struct Snapshot {
+  std::vector<AttRec> att;
+  int att_count = 0;
+  int first_basic = 0;
+  std::vector<OptRec> opt;
+  int opt_count = 0;
+  std::array<TextRec, kMaxGroups + 1> grp;
+  int grp_count = 0;
+  std::vector<VecSlot> slots;
+  int slots_in_use = 0;
+  int vec_capacity = 0;
+  TextRec text;
+  bool modified = false;
+  bool opt_changed = false;
+  std::map<ObjHandle, std::vector<std::uint8_t>> objects;
+  int objects_in_use = 0;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot TakeSnapshot(KnowledgeBase& kb);
+// The first part in which the two differ, or "".
+std::string SnapshotDiff(const Snapshot& a, const Snapshot& b);
+
+// "" when every invariant holds, else the first one broken.
+std::string CheckModel(KnowledgeBase& kb);
+
+std::string InternalTag(const std::function<void()>& f);
+
+class NullDisplay : public app::MessageDisplay {
+ public:
+  void Show(const app::Message&) override {}
+  void WaitAck() override {}
+  void WaitAbort() override {}
+};
+
+class ModelTest : public ::testing::Test {
+ public:
+  explicit ModelTest(std::size_t arena_size = platform::kDefaultArenaSize);
+  ~ModelTest() override;
+
+  // A discrete domain of n values in the given order (or a contiguous one when n < 0) for an
+  // attribute without one.
+  void GiveDom(int a, int n, int order = kOrderIncreasing);
+  // A function for group g with the given rules entered (index, low, high).
+  void GiveFnc(int a, int g, const std::vector<std::array<int, 3>>& entered = {});
+  store::RuleRec Rule(int a, int g, int k);
+  int RuleCount(int a, int g);
+  // Sets option o's element of a's slot for group g.
+  void SetElem(int o, int a, int g, const std::vector<double>& mem, int flag = 0);
+  std::vector<double> Elem(int o, int a, int g, int n = 10);
+  int Ins(int p, int k = 0);  // k 0 appends
+  void ExpectSound() { EXPECT_EQ(CheckModel(kb()), ""); }
+  KnowledgeBase& kb() { return *kb_; }
+
+  NullDisplay display_;
+  app::Errors errors_;
+  app::Limits limits_;
+  std::filesystem::path dir_;
+  std::unique_ptr<platform::Arena> arena_;
+  std::unique_ptr<store::ObjectStore> store_;
+  std::unique_ptr<KnowledgeBase> kb_;
+};
+
+}  // namespace kav::model

@@ -1,0 +1,93 @@
+// Code page 437: the table against glibc's converter where the two agree, the glyphs of the
+// control range, and the way back from Unicode.
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <clocale>
+#include <cwchar>
+#include <string>
+
+namespace kav::platform {
+namespace {
+
+// glibc's CP437 of one byte as UTF-8, or empty when it has none.
+std::string IconvCp437(unsigned char byte) {
+  iconv_t cd = iconv_open("UTF-8", "CP437");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  char in[1] = {static_cast<char>(byte)};
+  char out[8] = {};
+  char* ip = in;
+  char* op = out;
+  size_t il = 1, ol = sizeof out;
+  size_t r = iconv(cd, &ip, &il, &op, &ol);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1)) return {};
+  return std::string(out, static_cast<size_t>(op - out));
+}
+
+TEST(Cp437Test, AgreesWithIconvOutsideTheControlRange) {
+  if (IconvCp437('A') != "A") GTEST_SKIP() << "iconv has no CP437 here";
+  for (int b = 32; b < 256; ++b) {
+    if (b == 127) continue;  // iconv: DEL; the screen: the house glyph
+    SCOPED_TRACE(b);
+    std::string ours;
+    AppendUtf8(ours, Cp437ToUnicode(static_cast<std::uint8_t>(b)));
+    EXPECT_EQ(ours, IconvCp437(static_cast<unsigned char>(b)));
+  }
+}
+
+TEST(Cp437Test, ControlRangeShowsGlyphs) {
+  struct Case {
+    std::uint8_t byte;
+    char32_t ch;
+  } cases[] = {
+      {0, U' '},       {1, U'\u263A'},  {3, U'\u2665'},  {7, U'\u2022'},   {13, U'\u266A'},
+      {16, U'\u25BA'}, {17, U'\u25C4'}, {18, U'\u2195'}, {20, U'\u00B6'},  {21, U'\u00A7'},
+      {24, U'\u2191'}, {25, U'\u2193'}, {26, U'\u2192'}, {27, U'\u2190'},  {28, U'\u221F'},
+      {29, U'\u2194'}, {30, U'\u25B2'}, {31, U'\u25BC'}, {127, U'\u2302'},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp437ToUnicode(c.byte), c.ch) << int(c.byte);
+}
+
+TEST(Cp437Test, EveryGlyphIsOneColumnWide) {
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(wcwidth(static_cast<wchar_t>(Cp437ToUnicode(static_cast<std::uint8_t>(b)))), 1) << b;
+  }
+  std::setlocale(LC_CTYPE, "C");
+}
+
+TEST(Cp437Test, UnicodeRoundTrip) {
+  for (int b = 1; b < 256; ++b) {
+    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(b))), b) << b;
+  }
+  EXPECT_EQ(UnicodeToCp437(U' '), 32);       // the blank is 32, not the 0 that also shows as one
+  EXPECT_EQ(UnicodeToCp437(U'\u20AC'), -1);  // euro sign
+  EXPECT_EQ(UnicodeToCp437(U'\u0001'), -1);  // a control character is no glyph
+  EXPECT_EQ(UnicodeToCp437(U'\u007F'), -1);
+  EXPECT_EQ(UnicodeToCp437(U'\U0001F600'), -1);
+}
+
+TEST(Cp437Test, Utf8Encoding) {
+  struct Case {
+    char32_t ch;
+    std::string utf8;
+  } cases[] = {
+      {U'A', "A"},
+      {U'\u00E9', "\xc3\xa9"},
+      {U'\u2554', "\xe2\x95\x94"},
+      {U'\U0001F600', "\xf0\x9f\x98\x80"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "x";
+    AppendUtf8(out, c.ch);
+    EXPECT_EQ(out, "x" + c.utf8);
+  }
+  EXPECT_EQ(Cp437ToUtf8("\xc9\xcd\xbb A\x01"), "\u2554\u2550\u2557 A\u263A");
+  EXPECT_EQ(Cp437ToUtf8(std::string("\0", 1)), " ");
+}
+
+}  // namespace
+}  // namespace kav::platform

@@ -1,0 +1,419 @@
+// The terminal backend on a fixed terminal type, without a terminal: its output goes to a
+// file whose bytes the tests read back, its keys come from a pipe.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+#include "platform/terminal_console_internal.h"
+
+namespace kav::platform {
+namespace {
+
+using internal::CursorStyle;
+using internal::StyleOfShape;
+using internal::TerminalOptions;
+
+// Sets LC_ALL for the length of a test; the console calls setlocale(LC_ALL, "") when it
+// opens, so the process locale is put back as well.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* value) : process_(std::setlocale(LC_ALL, nullptr)) {
+    const char* old = std::getenv("LC_ALL");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv("LC_ALL", value, 1);
+  }
+  ~ScopedLocale() {
+    if (had_) {
+      setenv("LC_ALL", old_.c_str(), 1);
+    } else {
+      unsetenv("LC_ALL");
+    }
+    std::setlocale(LC_ALL, process_.c_str());
+  }
+
+ private:
+  std::string process_;
+  bool had_ = false;
+  std::string old_;
+};
+
+// A console on a given terminal type: keys are written into a pipe, output lands in a file.
+class PipeTerminal {
+ public:
+  explicit PipeTerminal(const std::string& term, int cols = 80, int rows = 25,
+                        bool require_tty = false) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    key_writer_ = fds[1];
+    in_ = fdopen(fds[0], "r");
+    out_ = std::tmpfile();
+    TerminalOptions o;
+    o.in = in_;
+    o.out = out_;
+    o.term = term;
+    o.require_tty = require_tty;
+    o.cols = cols;
+    o.rows = rows;
+    o.install_handlers = false;
+    o.exit_on_lost_input = false;
+    console_ = internal::MakeTerminalConsole(o);
+  }
+  ~PipeTerminal() {
+    console_.reset();
+    if (key_writer_ >= 0) close(key_writer_);
+    if (in_ != nullptr) std::fclose(in_);
+    if (out_ != nullptr) std::fclose(out_);
+  }
+
+  Console& console() { return *console_; }
+
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(write(key_writer_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // The bytes sent to the terminal since the last call.
+  std::string TakeOutput() {
+    std::fflush(out_);
+    std::string all;
+    char buf[4096];
+    off_t at = read_;
+    for (;;) {
+      ssize_t n = pread(fileno(out_), buf, sizeof buf, at);
+      if (n <= 0) break;
+      all.append(buf, static_cast<std::size_t>(n));
+      at += n;
+    }
+    read_ = at;
+    return all;
+  }
+
+ private:
+  int key_writer_ = -1;
+  std::FILE* in_ = nullptr;
+  std::FILE* out_ = nullptr;
+  off_t read_ = 0;
+  std::unique_ptr<Console> console_;
+};
+
+// Makes bytes readable in a failure message.
+std::string Escaped(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == 0x1b) {
+      out += "\\E";
+    } else if (c < 32 || c >= 127) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+Screen FilledScreen() {
+  Screen s;
+  s.SetAttr(0x1F);
+  for (int y = 1; y <= kScreenRows; ++y) {
+    s.GotoXY(1, y);
+    s.WriteText("Row " + std::to_string(y) + " of the test screen");
+  }
+  return s;
+}
+
+TEST(TerminalConsoleTest, SendsOnlyWhatChanged) {
+  ScopedLocale locale("C.UTF-8");
+  PipeTerminal t("xterm-256color");
+  ASSERT_TRUE(t.console().Open());
+  Screen s = FilledScreen();
+  t.console().Present(s);
+  std::string first = t.TakeOutput();
+  EXPECT_NE(first.find("Row 25 of the test screen"), std::string::npos);
+
+  t.console().Present(s);
+  EXPECT_EQ(t.TakeOutput(), "") << "an unchanged screen sends nothing";
+
+  s.Put(40, 12, Cell{'X', 0x1F});
+  t.console().Present(s);
+  std::string one = t.TakeOutput();
+  EXPECT_NE(one.find('X'), std::string::npos);
+  EXPECT_EQ(one.find("Row"), std::string::npos) << Escaped(one);
+  EXPECT_LT(one.size(), 40u) << Escaped(one);
+  ::testing::Test::RecordProperty("bytes_for_one_cell", static_cast<int>(one.size()));
+  t.console().Close();
+}
+
+TEST(TerminalConsoleTest, GlyphsGoOutAsUtf8OrLineDrawing) {
+  struct Case {
+    const char* locale;
+    std::string expected;  // bytes of the cell 201 (double top-left corner)
+  } cases[] = {
+      {"C.UTF-8", "\xe2\x95\x94"},
+      {"C", "l"},  // without UTF-8: the terminal's line-drawing set (checked below)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ScopedLocale locale(c.locale);
+    PipeTerminal t("xterm-256color");
+    ASSERT_TRUE(t.console().Open());
+    Screen s;
+    s.Put(1, 1, Cell{201, 7});
+    s.Put(2, 1, Cell{0x82, 7});  // e acute
+    t.console().Present(s);
+    std::string out = t.TakeOutput();
+    EXPECT_NE(out.find(c.expected), std::string::npos) << Escaped(out);
+    if (std::string(c.locale) == "C") {
+      std::size_t acs = out.find("\x1b(0");
+      ASSERT_NE(acs, std::string::npos) << Escaped(out);
+      EXPECT_NE(out.find('l', acs), std::string::npos) << Escaped(out);
+      EXPECT_NE(out.find('e'), std::string::npos) << Escaped(out);
+      for (unsigned char ch : out) EXPECT_LT(ch, 128) << Escaped(out);
+    } else {
+      EXPECT_NE(out.find("\xc3\xa9"), std::string::npos) << Escaped(out);
+    }
+    t.console().Close();
+  }
+}
+
+TEST(TerminalConsoleTest, ColoursFollowTheTerminal) {
+  struct Case {
+    const char* term;
+    std::uint8_t attr;
+    bool colours;
+    std::vector<std::string> expected;
+  } cases[] = {
+      // Yellow (DOS 14) on blue (DOS 1): bright colours directly with 16 colours.
+      {"xterm-256color", 0x1E, true, {"\x1b[93m", "\x1b[44m"}},
+      // White on red with 16 colours: DOS red is curses red, whatever the numbering.
+      {"xterm-256color", 0x4F, true, {"\x1b[97m", "\x1b[41m"}},
+      // Eight colours: bold for the bright foreground.
+      {"xterm", 0x1E, true, {"\x1b[0;1m", "\x1b[33m", "\x1b[44m"}},
+      // No colours: a background is reverse video.
+      {"vt100", 0x70, false, {"\x1b[0;7m"}},
+      {"vt100", 0x0F, false, {"\x1b[0;1m"}},
+      {"vt100", 0x01, false, {"\x1b[0;4m"}},
+  };
+  ScopedLocale locale("C.UTF-8");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " attr " + std::to_string(c.attr));
+    PipeTerminal t(c.term);
+    ASSERT_TRUE(t.console().Open());
+    EXPECT_EQ(t.console().HasColours(), c.colours);
+    Screen s;
+    s.Put(5, 5, Cell{'Q', c.attr});
+    t.console().Present(s);
+    std::string out = t.TakeOutput();
+    for (const std::string& e : c.expected) {
+      EXPECT_NE(out.find(e), std::string::npos) << Escaped(e) << " in " << Escaped(out);
+    }
+    t.console().Close();
+  }
+}
+
+TEST(TerminalConsoleTest, CursorShapesBeepAndClose) {
+  EXPECT_EQ(StyleOfShape(kCursorHidden), CursorStyle::kHidden);
+  EXPECT_EQ(StyleOfShape(0x0607), CursorStyle::kUnderline);  // insert, colour
+  EXPECT_EQ(StyleOfShape(0x0A0C), CursorStyle::kUnderline);  // insert, monochrome
+  EXPECT_EQ(StyleOfShape(0x0206), CursorStyle::kBlock);      // overwrite, colour
+  EXPECT_EQ(StyleOfShape(0x020A), CursorStyle::kBlock);      // overwrite, monochrome
+
+  ScopedLocale locale("C.UTF-8");
+  PipeTerminal t("xterm-256color");
+  ASSERT_TRUE(t.console().Open());
+  Screen s;
+  s.GotoXY(10, 5);
+  s.SetCursorShape(0x0607);
+  t.console().Present(s);
+  std::string out = t.TakeOutput();
+  EXPECT_NE(out.find("\x1b[5;10H"), std::string::npos) << Escaped(out);
+  EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << Escaped(out);
+  EXPECT_NE(out.find("\x1b[4 q"), std::string::npos) << Escaped(out);
+
+  s.SetCursorShape(0x0206);
+  t.console().Present(s);
+  out = t.TakeOutput();
+  EXPECT_NE(out.find("\x1b[2 q"), std::string::npos) << Escaped(out);
+  EXPECT_EQ(out.find("\x1b[?25"), std::string::npos) << "already visible: " << Escaped(out);
+
+  s.SetCursorShape(kCursorHidden);
+  t.console().Present(s);
+  out = t.TakeOutput();
+  EXPECT_NE(out.find("\x1b[?25l"), std::string::npos) << Escaped(out);
+
+  t.console().Beep();
+  EXPECT_EQ(t.TakeOutput(), "\a");
+
+  t.console().Close();
+  out = t.TakeOutput();
+  for (const char* e : {"\x1b[0 q", "\x1b[?1036l", "\x1b[?1049l", "\x1b[?25h"}) {
+    EXPECT_NE(out.find(e), std::string::npos) << Escaped(e) << " in " << Escaped(out);
+  }
+  t.console().Close();  // a second close sends nothing more
+  EXPECT_EQ(t.TakeOutput(), "");
+}
+
+TEST(TerminalConsoleTest, CursorShapeWithoutSsUsesVisibility) {
+  ScopedLocale locale("C.UTF-8");
+  PipeTerminal t("screen-256color");  // no Ss: block is "very visible"
+  ASSERT_TRUE(t.console().Open());
+  Screen s;
+  s.SetCursorShape(0x0206);
+  t.console().Present(s);
+  std::string out = t.TakeOutput();
+  EXPECT_NE(out.find("\x1b[34l"), std::string::npos) << Escaped(out);
+  EXPECT_EQ(out.find(" q"), std::string::npos) << Escaped(out);
+  t.console().Close();
+  EXPECT_EQ(t.TakeOutput().find("\x1b[0 q"), std::string::npos);
+}
+
+TEST(TerminalConsoleTest, RefusesWhatIsNotATerminal) {
+  PipeTerminal t("xterm-256color", 80, 25, /*require_tty=*/true);
+  EXPECT_FALSE(t.console().Open());
+  EXPECT_EQ(t.TakeOutput(), "") << "the terminal is left untouched";
+}
+
+TEST(TerminalConsoleTest, TooSmallShowsAMessageInsteadOfTheScreen) {
+  ScopedLocale locale("C.UTF-8");
+  PipeTerminal t("xterm-256color", 79, 25);
+  ASSERT_TRUE(t.console().Open());
+  Screen s = FilledScreen();
+  t.console().Present(s);
+  std::string out = t.TakeOutput();
+  EXPECT_NE(out.find("at least 80 columns and 25 rows"), std::string::npos) << Escaped(out);
+  EXPECT_EQ(out.find("Row 1"), std::string::npos) << Escaped(out);
+}
+
+struct KeyCase {
+  const char* bytes;
+  KeyCode key;
+};
+
+// What terminals (tmux among them) send, and what KAV must see.
+const KeyCase kKeyCases[] = {
+    {"\x1bOP", KeyF1},
+    {"\x1b[11~", KeyF1},
+    {"\x1bOS", FunctionKey(4)},
+    {"\x1b[15~", FunctionKey(5)},
+    {"\x1b[21~", KeyF10},
+    {"\x1b[1;2P", KeyShiftF1},
+    {"\x1b[21;5~", static_cast<KeyCode>(KeyCtrlF1 + 9)},
+    {"\x1bx", AltKey('X')},
+    {"\x1bX", AltKey('X')},
+    {"\x1b"
+     "f",
+     AltKey('F')},
+    {"\x1b"
+     "1",
+     KeyAlt1},
+    {"\x1b"
+     "0",
+     static_cast<KeyCode>(KeyAlt1 + 9)},
+    {"\x1b\x1bOP", static_cast<KeyCode>(KeyAltF1)},
+    {"\x1b[1;5D", KeyCtrlLeft},
+    {"\x1b[1;5C", KeyCtrlRight},
+    {"\x1bOd", KeyCtrlLeft},
+    {"\x1b[1;5H", KeyCtrlHome},
+    {"\x1b[1;5F", KeyCtrlEnd},
+    {"\x1b[5;5~", KeyCtrlPgUp},
+    {"\x1b[6;5~", KeyCtrlPgDn},
+    {"\x1b[1~", KeyHome},
+    {"\x1b[H", KeyHome},
+    {"\x1bOH", KeyHome},
+    {"\x1b[4~", KeyEnd},
+    {"\x1b[F", KeyEnd},
+    {"\x1b[5~", KeyPgUp},
+    {"\x1b[6~", KeyPgDn},
+    {"\x1b[2~", KeyIns},
+    {"\x1b[3~", KeyDel},
+    {"\x1b[A", KeyUp},
+    {"\x1bOB", KeyDown},
+    {"\x1b[D", KeyLeft},
+    {"\x1bOC", KeyRight},
+    {"\x1b[Z", KeyShiftTab},
+    {"\x7f", KeyBackspace},
+    {"\x08", KeyBackspace},
+    {"\r", KeyEnter},
+    {"\n", KeyEnter},
+    {"\t", KeyTab},
+    {"\x1c", KeyCtrlBackslash},
+    {"\x10", CtrlKey('P')},
+    {"\x0b", CtrlKey('K')},
+    {"\x13", CtrlKey('S')},
+    {"a", 'a'},
+    {"\xc3\xa9", 0x82},     // UTF-8 e acute is code page 437's 130
+    {"\xe2\x95\x94", 201},  // a box corner typed as text
+    {"\xe2\x82\xac"
+     "z",
+     'z'},                // the euro sign has no code: dropped
+    {"\x1b[1;3Dz", 'z'},  // unknown CSI: swallowed, never Alt-[
+    {"\x1b[99~z", 'z'},
+    {"\x1bO5Rz", 'z'},   // unknown SS3
+    {"\x1b[23~z", 'z'},  // F11 is not a KAV key
+};
+
+class TerminalKeysTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TerminalKeysTest, DecodesTheKeyTable) {
+  ScopedLocale locale("C.UTF-8");
+  PipeTerminal t(GetParam());
+  ASSERT_TRUE(t.console().Open());
+  EXPECT_FALSE(t.console().KeyPressed());
+  for (const KeyCase& c : kKeyCases) {
+    SCOPED_TRACE(Escaped(c.bytes));
+    t.Type(c.bytes);
+    // KeyPressed never waits: a decoder that swallowed the key fails here instead of hanging.
+    ASSERT_TRUE(t.console().KeyPressed());
+    EXPECT_EQ(t.console().ReadKey(), c.key);
+    EXPECT_FALSE(t.console().KeyPressed()) << "nothing may be left over";
+  }
+}
+
+TEST_P(TerminalKeysTest, EscapeAloneAndTwice) {
+  ScopedLocale locale("C.UTF-8");
+  PipeTerminal t(GetParam());
+  ASSERT_TRUE(t.console().Open());
+  t.Type("\x1b");
+  ASSERT_TRUE(t.console().KeyPressed());
+  EXPECT_EQ(t.console().ReadKey(), KeyEsc);
+  t.Type("\x1b\x1b");
+  ASSERT_TRUE(t.console().KeyPressed());
+  EXPECT_EQ(t.console().ReadKey(), KeyEsc);
+  ASSERT_TRUE(t.console().KeyPressed());
+  EXPECT_EQ(t.console().ReadKey(), KeyEsc);
+  EXPECT_FALSE(t.console().KeyPressed());
+}
+
+TEST_P(TerminalKeysTest, KeyPressedKeepsTheKeyForReadKey) {
+  ScopedLocale locale("C.UTF-8");
+  PipeTerminal t(GetParam());
+  ASSERT_TRUE(t.console().Open());
+  t.Type("q\x1bOP");
+  EXPECT_TRUE(t.console().KeyPressed());
+  EXPECT_TRUE(t.console().KeyPressed());
+  EXPECT_EQ(t.console().ReadKey(), 'q');
+  EXPECT_EQ(t.console().ReadKey(), KeyF1);  // already waiting: does not block
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalKeysTest,
+                         ::testing::Values("xterm-256color", "screen-256color", "tmux-256color"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& ch : name) {
+                             if (ch == '-') ch = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace kav::platform

@@ -1,0 +1,208 @@
+// The command queue: key rebinding, the queue and stack limits, the global commands and the
+// function-key bar.
+#include "tui/commands.h"
+
+#include <gtest/gtest.h>
+
+#include "tui_fixture.h"
+
+namespace kav::tui {
+namespace {
+
+using CommandsTest = TuiTest;
+using platform::FunctionKey;
+using platform::KeyIns;
+
+TEST_F(CommandsTest, CommandsOfTheTableHaveTheirNumbersAndKeys) {
+  CommandQueue& q = tui_->cmds;
+  q.SetCmds(CmdSet{CmdChar, CmdHelp, CmdMenu, CmdAltX, CmdCancel, CmdYes, CmdCtrlBackslash, CmdBack,
+                   CmdWordRight});
+  EXPECT_EQ(q.KeyCmd(FunctionKey(1)), CmdHelp);
+  EXPECT_EQ(q.KeyCmd('/'), CmdMenu);  // '/' is taken by the menu, not by command 2
+  EXPECT_EQ(q.KeyCmd(platform::KeyF10), CmdMenu);
+  EXPECT_EQ(q.KeyCmd(301), CmdAltX);
+  EXPECT_EQ(q.KeyCmd(27), CmdCancel);
+  EXPECT_EQ(q.KeyCmd('y'), CmdYes);
+  EXPECT_EQ(q.KeyCmd('Y'), CmdYes);
+  EXPECT_EQ(q.KeyCmd('a'), CmdChar);
+  EXPECT_EQ(q.KeyCmd(255), CmdChar);
+  EXPECT_EQ(q.KeyCmd(28), CmdCtrlBackslash);
+  EXPECT_EQ(q.KeyCmd(8), CmdBack);
+  EXPECT_EQ(q.KeyCmd(372), CmdWordRight);
+  EXPECT_EQ(q.KeyCmd(FunctionKey(2)), CmdNone);  // not enabled
+  EXPECT_EQ(q.Label(CmdContinue), "ESC#-Continue$");
+  EXPECT_EQ(q.Label(37), "$");
+}
+
+TEST_F(CommandsTest, SharedKeysFollowTheRebindingOrder) {
+  CommandQueue& q = tui_->cmds;
+  q.SetCmds({CmdEnter, CmdIns});
+  EXPECT_EQ(q.KeyCmd(KeyIns), CmdIns);
+  EXPECT_EQ(q.KeyCmd(FunctionKey(7)), CmdEnter);
+  q.SetCmds({CmdIns});
+  q.EnableCmds({CmdEnter});
+  EXPECT_EQ(q.KeyCmd(KeyIns), CmdEnter);
+  q.SetCmds({CmdEnter, CmdIns});
+  q.DisableCmds({CmdEnter});
+  EXPECT_EQ(q.KeyCmd(KeyIns), CmdNone);
+  EXPECT_EQ(q.KeyCmd(FunctionKey(7)), CmdNone);
+  EXPECT_TRUE(q.Enabled().Has(CmdIns));
+  // Ins stays dead for GetCmd: the Ins key is dropped and the next key delivered.
+  console_.PushKey(KeyIns);
+  console_.PushKey(platform::KeyDel);
+  q.EnableCmds({CmdDel});
+  q.GetCmd();
+  EXPECT_EQ(q.CurCmd(), CmdDel);
+  // OldCmd rebuilds the table.
+  q.SetCmds({CmdEnter, CmdIns});
+  q.NewCmd();
+  q.DisableCmds({CmdEnter});
+  q.OldCmd();
+  EXPECT_EQ(q.KeyCmd(KeyIns), CmdIns);
+}
+
+TEST_F(CommandsTest, QueueIsLastInFirstOutAndHoldsEight) {
+  CommandQueue& q = tui_->cmds;
+  q.SetCmds({CmdUp, CmdDown, CmdChar});
+  q.SimCmd(CmdUp, 0);
+  q.SimCmd(CmdDown, 0);
+  q.SimCmd(CmdHelp, 0);  // not enabled: dropped
+  q.GetCmd();
+  EXPECT_EQ(q.CurCmd(), CmdDown);
+  q.GetCmd();
+  EXPECT_EQ(q.CurCmd(), CmdUp);
+  // PutCmd hands the current command back with its key.
+  console_.PushKey('k');
+  q.GetCmd();
+  q.PutCmd();
+  q.SetCurCmd(CmdNone);
+  q.GetCmd();
+  EXPECT_EQ(q.CurCmd(), CmdChar);
+  EXPECT_EQ(q.CurKey(), 'k');
+
+  for (int i = 0; i < 8; ++i) q.SimCmd(CmdUp, 0);
+  EXPECT_EQ(ErrTag([&] { q.SimCmd(CmdUp, 0); }), "SimCmd: Queue full");
+  EXPECT_EQ(ErrTag([&] { q.PutCmd(); }), "PutCmd: Queue full");
+}
+
+TEST_F(CommandsTest, StackAndCounterLimits) {
+  CommandQueue& q = tui_->cmds;
+  for (int i = 0; i < 15; ++i) q.NewCmd();
+  EXPECT_EQ(ErrTag([&] { q.NewCmd(); }), "NewCmd: Stack full");
+  for (int i = 0; i < 15; ++i) q.OldCmd();
+  EXPECT_EQ(ErrTag([&] { q.OldCmd(); }), "OldCmd: Stack empty");
+
+  q.ResetLocCmds();
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(q.CreLocCmd(), 48 + i);
+  EXPECT_EQ(ErrTag([&] { q.CreLocCmd(); }), "CreCmd: Failed");
+  // The numbering restarts on every screen entry.
+  q.ResetLocCmds();
+  EXPECT_EQ(q.CreLocCmd(), 48);
+  EXPECT_EQ(q.CreKeyCmd(), 47);
+  EXPECT_EQ(ErrTag([&] { q.CreKeyCmd(); }), "CreCmd: Failed");
+  EXPECT_EQ(q.CreLabCmd("X$"), 36);
+  EXPECT_EQ(ErrTag([&] { q.CreLabCmd("Y$"); }), "CreCmd: Failed");
+}
+
+TEST_F(CommandsTest, FourthKeyRangeIsIgnored) {
+  CommandQueue& q = tui_->cmds;
+  q.ResetLocCmds();
+  const Cmd c = q.CreLocCmd();
+  q.BindKey('a');
+  q.BindRange('b', 'c');
+  q.BindKey('d');
+  q.BindKey('e');
+  q.SetCmds({c});
+  EXPECT_EQ(q.KeyCmd('c'), c);
+  EXPECT_EQ(q.KeyCmd('d'), c);
+  EXPECT_EQ(q.KeyCmd('e'), CmdNone);
+}
+
+struct CountingActions : GlobalActions {
+  void SaveKB() override { ++saves; }
+  void StatusReport() override { ++reports; }
+  int saves = 0, reports = 0;
+};
+
+TEST_F(CommandsTest, WaitCmdCarriesOutGlobalCommands) {
+  CommandQueue& q = tui_->cmds;
+  q.SetCmds(GlobalCmds | CmdSet{CmdContinue});
+  out_.SetCursor(0x0607);
+  console_.PushKey(FunctionKey(2));
+  console_.PushKey(FunctionKey(4));
+  console_.PushKey(FunctionKey(5));  // not enabled
+  console_.PushKey(27);
+  q.WaitCmd();  // without actions installed the global commands beep
+  EXPECT_EQ(q.CurCmd(), CmdContinue);
+  EXPECT_EQ(console_.Beeps(), 2);
+
+  CountingActions actions;
+  q.SetGlobalActions(&actions);
+  console_.PushKey(FunctionKey(2));
+  console_.PushKey(FunctionKey(4));
+  console_.PushKey(FunctionKey(2));
+  console_.PushKey(27);
+  q.WaitCmd();
+  EXPECT_EQ(q.CurCmd(), CmdContinue);
+  EXPECT_EQ(actions.saves, 2);
+  EXPECT_EQ(actions.reports, 1);
+  EXPECT_EQ(out_.GetCursor(), 0x0607);
+}
+
+TEST_F(CommandsTest, KeyBarOfTheMainScreen) {
+  CommandQueue& q = tui_->cmds;
+  q.SetShown(GlobalCmds | CmdSet{CmdMenu, CmdAltX, CmdLoad, CmdReturn});
+  q.DrawKeyBar();
+  const std::string bar =
+      " F2-Save  F3-Load  F4-Status  F10-Menu  AltX-Exit  \xE2\x97\x84\xE2\x94\x98";
+  EXPECT_EQ(Row(25).substr(0, bar.size()), bar);
+  EXPECT_EQ(Row(25).substr(bar.size()), std::string(80 - 53, ' '));
+  EXPECT_EQ(Roles(25, 1, 54, {{13, 't'}, {14, 'k'}}),
+            "t"
+            "kk"
+            "ttttt"
+            "tt"
+            "kk"
+            "ttttt"
+            "tt"
+            "kk"
+            "ttttttt"
+            "tt"
+            "kkk"
+            "ttttt"
+            "tt"
+            "kkkk"
+            "ttttt"
+            "tt"
+            "kk"
+            "t");
+}
+
+TEST_F(CommandsTest, KeyBarTooLongForTheRowDropsLabelsAndArrows) {
+  CommandQueue& q = tui_->cmds;
+  q.SetShown({CmdHelp, CmdSave, CmdLoad, CmdStatus, CmdEdit, CmdZoomOut, CmdAsk, CmdValues,
+              CmdPrevious, CmdUp, CmdDown});
+  q.DrawKeyBar();
+  EXPECT_EQ(Row(25),
+            " F1-Help  F2-Save  F3-Load  F4-Status  F5-Edit  F6-Zoom Out  F6-Ask  F6-Values  ");
+  q.SetShown({CmdUp, CmdDown, CmdLeft, CmdHome});
+  q.DrawKeyBar();
+  EXPECT_EQ(Row(25).substr(0, 14), " Home  \xE2\x86\x95\xE2\x86\x90 ");
+}
+
+TEST_F(CommandsTest, BarIsRedrawnLazilyAndWaitsWhileSuspended) {
+  CommandQueue& q = tui_->cmds;
+  q.SetCmds({CmdChar});
+  q.SetShown({CmdHelp});
+  q.SuspendBar();
+  screen_.Put(1, 25, {'B', 7});
+  console_.PushKey('a');
+  console_.PushKey('b');
+  q.GetCmd();
+  EXPECT_EQ(Cut(25, 1, 1), "B");  // the banner stays until a key has arrived
+  q.GetCmd();
+  EXPECT_EQ(Row(25).substr(0, 9), " F1-Help ");
+}
+
+}  // namespace
+}  // namespace kav::tui

@@ -1,0 +1,303 @@
+// Menu scenarios on the main bar and the building rules of pull-downs and cascades.
+#include "tui/menus.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "tui/menu_tree.h"
+#include "tui/start_screen.h"
+#include "tui/text_out.h"
+#include "tui_fixture.h"
+
+namespace kav::tui {
+namespace {
+
+using platform::KeyCode;
+
+class MenusTest : public TuiTest {
+ protected:
+  MenusTest() : m_(tui_->menus), t_(tui_->tree), mm_(BuildMainMenus(m_, t_)) {
+    ShowUndefDisplay(m_, t_, mm_, 1);
+    ShowCheckMode(m_, t_, mm_, 1);
+    ShowPropagation(m_, t_, mm_, 1, 0);
+    out_.SetCol(3);
+    screen_.ClrScr();
+    m_.ShowBar(mm_.bar);
+  }
+
+  // Runs the bar on the keys; F1 (an exit command here) ends the run with the menus open.
+  void Run(std::initializer_list<KeyCode> keys, bool stop = true) {
+    for (KeyCode k : keys) console_.PushKey(k);
+    if (stop) console_.PushKey(platform::FunctionKey(1));
+    m_.RunMenu(mm_.bar, {CmdHelp});
+  }
+  int Sel(int menu) const { return m_.MenuAt(menu).sel; }
+
+  Menus& m_;
+  const MenuTree& t_;
+  MainMenus mm_;
+};
+
+const std::map<int, char> kMenuRoles{{10, 'n'}, {11, 'h'}, {12, 's'}};
+
+TEST_F(MenusTest, MainBarAndItsPullDownPlacement) {
+  EXPECT_EQ(Row(1), "  File   Edit   Report   Settings   eXit" + std::string(40, ' '));
+  EXPECT_EQ(Roles(1, 1, 41, kMenuRoles), "nnhnnnnnnhnnnnnnhnnnnnnnnhnnnnnnnnnnnhnnn");
+  // File is near the left edge: its pull-down starts at column 2.
+  const Menus::Menu& file = m_.MenuAt(mm_.file);
+  EXPECT_EQ(file.x1, 2);
+  EXPECT_EQ(file.x2, 17);
+  EXPECT_EQ(file.y1, 2);
+  EXPECT_EQ(file.y2, 9);
+  // Centred under the entry otherwise: Settings (column 26, 8 wide) with 28 inside.
+  EXPECT_EQ(m_.MenuAt(mm_.settings).x1, 15);
+  EXPECT_EQ(m_.MenuAt(mm_.settings).x2, 44);
+  // A cascade beside its entry, shifted as the builder says.
+  EXPECT_EQ(m_.MenuAt(mm_.undefined).x1, 16 + 18);
+  EXPECT_EQ(m_.MenuAt(mm_.undefined).y1, 2 + 2);
+}
+
+TEST_F(MenusTest, RightEdgePullDownEndsAtColumn79) {
+  m_.BeginMenus(3);
+  const int bar = m_.CreMenu(), sub = m_.CreMenu();
+  m_.PlaceMenu(bar, 1, 1, 80);
+  m_.AddMainMenu(bar, t_.file, 0, 0, 60);
+  m_.AddMainMenu(bar, t_.edit, sub, 20, 3);
+  EXPECT_EQ(m_.EntryAt(t_.edit).col, 67);
+  EXPECT_EQ(m_.MenuAt(sub).x1, 58);
+  EXPECT_EQ(m_.MenuAt(sub).x2, 79);
+  EXPECT_EQ(ErrTag([&] {
+              for (int i = 0; i < 9; ++i) m_.AddMainMenu(bar, t_.quit, 0, 0, 1);
+            }),
+            "AddMainMenu: Failed");
+}
+
+TEST_F(MenusTest, AltFOpensFileThenLeftWrapsToExitAndRightReopensFile) {
+  CommandQueue& q = tui_->cmds;
+  q.SetCmds({CmdMenu});
+  m_.OpenMenuAt(t_.file);
+  q.WaitCmd();
+  ASSERT_EQ(q.CurCmd(), CmdMenu);
+  Run({});
+  ASSERT_EQ(m_.OpenDepth(), 2);
+  EXPECT_EQ(m_.Innermost(), mm_.file);
+  // The first entry added to the empty pull-down brought the plain top line.
+  EXPECT_EQ(m_.EntryAt(t_.main.load).row, 2);
+  EXPECT_EQ(Cut(2, 2, 17), "\xDA" + std::string(14, '\xC4') + "\xBF");
+  EXPECT_EQ(Cut(3, 2, 17), "\xB3Load        F3\xB3");
+  EXPECT_EQ(Cut(4, 2, 17), "\xB3Save        F2\xB3");
+  EXPECT_EQ(Cut(8, 2, 17),
+            "\xB3"
+            "Export        \xB3");
+  EXPECT_EQ(Cut(9, 2, 17), "\xC0" + std::string(14, '\xC4') + "\xD9");
+  EXPECT_EQ(Roles(3, 2, 17, kMenuRoles), "n" + std::string(14, 's') + "n");
+  EXPECT_EQ(Roles(4, 2, 17, kMenuRoles), "nh" + std::string(11, 'n') + "hhn");
+  EXPECT_EQ(Roles(1, 3, 6, kMenuRoles), "ssss");
+
+  Run({platform::KeyLeft});
+  EXPECT_EQ(m_.OpenDepth(), 1);
+  EXPECT_EQ(Sel(mm_.bar), 5);  // from File to eXit, which has no pull-down
+  EXPECT_EQ(Cut(3, 2, 17), std::string(16, ' '));
+  EXPECT_EQ(Roles(1, 37, 40, kMenuRoles), "ssss");
+  EXPECT_EQ(Roles(1, 3, 6, kMenuRoles), "hnnn");
+
+  Run({platform::KeyRight, platform::KeyLeft, platform::KeyRight});
+  EXPECT_EQ(Sel(mm_.bar), 1);
+  EXPECT_EQ(m_.OpenDepth(), 1);  // the reopen flag is cleared when RunMenu starts
+
+  Run({platform::KeyDown, platform::KeyRight});
+  EXPECT_EQ(m_.OpenDepth(), 2);  // Edit's pull-down opened beside File's
+  EXPECT_EQ(m_.Innermost(), mm_.edit);
+  EXPECT_EQ(m_.MenuAt(mm_.edit).x1, 3);
+  EXPECT_EQ(Cut(3, 2, 14), " \xB3Problem    ");
+  EXPECT_EQ(tui_->cmds.StackDepth(), 0);
+}
+
+TEST_F(MenusTest, DownAndUpWrapHomeAndPgUpSelectTheFirst) {
+  Run({'f'});
+  ASSERT_EQ(m_.Innermost(), mm_.file);
+  Run({platform::KeyUp});
+  EXPECT_EQ(Sel(mm_.file), 6);
+  EXPECT_EQ(Roles(8, 3, 16, kMenuRoles), std::string(14, 's'));
+  EXPECT_EQ(Roles(3, 3, 3, kMenuRoles), "h");
+  Run({platform::KeyDown});
+  EXPECT_EQ(Sel(mm_.file), 1);
+  Run({platform::KeyDown, platform::KeyDown, platform::KeyHome});
+  EXPECT_EQ(Sel(mm_.file), 1);
+  Run({platform::KeyPgDn});
+  EXPECT_EQ(Sel(mm_.file), 6);
+  Run({platform::KeyPgUp});
+  EXPECT_EQ(Sel(mm_.file), 1);
+  Run({platform::KeyEnd, platform::KeyUp});
+  EXPECT_EQ(Sel(mm_.file), 5);
+  // A typed hot key chooses the entry; the menus stay open.
+  Run({'w'}, false);
+  EXPECT_EQ(tui_->cmds.CurCmd(), CmdChoice);
+  EXPECT_EQ(m_.ChoiceEntry(), t_.main.write_to);
+  EXPECT_EQ(m_.ChoiceMenu(), mm_.file);
+  EXPECT_EQ(m_.OpenDepth(), 2);
+}
+
+TEST_F(MenusTest, EscClosesOnlyTheCascadeF10ClosesToTheBarEscOnBarEnds) {
+  const int windows = tui_->windows.Depth();
+  Run({'S', 'U'});
+  ASSERT_EQ(m_.OpenDepth(), 3);
+  EXPECT_EQ(m_.Innermost(), mm_.undefined);
+  const Menus::Menu& u = m_.MenuAt(mm_.undefined);
+  // The radio mark of the current setting.
+  EXPECT_EQ(Cut(u.y1 + 1, u.x1 + 1, u.x2 - 1), "\x10 Display");
+  EXPECT_EQ(Cut(u.y1 + 2, u.x1 + 1, u.x2 - 1), "  Hide   ");
+  Run({platform::KeyEsc});
+  EXPECT_EQ(m_.OpenDepth(), 2);
+  EXPECT_EQ(m_.Innermost(), mm_.settings);
+  const Menus::Menu& s = m_.MenuAt(mm_.settings);
+  EXPECT_EQ(Cut(s.y1, s.x1, s.x2),
+            "\xDA\xC4\xC4\xC4\xC4 Utility functions \xC4\xC4\xC4\xC4\xC4\xBF");
+  EXPECT_EQ(Cut(s.y1 + 1, s.x1 + 1, s.x2 - 1), "Undefined rules      Display");
+  EXPECT_EQ(Cut(s.y1 + 3, s.x1, s.x1 + 13), "\xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 Eval");
+  Run({'c', 'y'}, false);
+  EXPECT_EQ(m_.ChoiceEntry(), t_.main.check_yes);
+  EXPECT_EQ(m_.OpenDepth(), 3);
+  Run({platform::KeyF10});
+  EXPECT_EQ(m_.OpenDepth(), 1);
+  EXPECT_EQ(tui_->windows.Depth(), windows);
+  Run({platform::KeyEsc}, false);
+  EXPECT_EQ(tui_->cmds.CurCmd(), CmdNone);
+  EXPECT_EQ(m_.OpenDepth(), 0);
+  EXPECT_EQ(Roles(1, 26, 33, kMenuRoles), "hnnnnnnn");
+  EXPECT_EQ(tui_->cmds.StackDepth(), 0);
+}
+
+TEST_F(MenusTest, ExitCommandEndsTheRunWithMenusOpenAndCloseMenusRestores) {
+  const std::string before = Rows1To24();
+  screen_.Window(5, 5, 30, 20);
+  screen_.GotoXY(3, 3);
+  const WinState caller = out_.GetWin();
+  console_.PushKey('e');
+  console_.PushKey(platform::FunctionKey(3));
+  m_.RunMenu(mm_.bar, {CmdLoad});
+  EXPECT_EQ(tui_->cmds.CurCmd(), CmdLoad);
+  EXPECT_EQ(m_.OpenDepth(), 2);
+  EXPECT_EQ(out_.GetWin(), caller);
+  m_.CloseMenus();
+  EXPECT_EQ(out_.GetWin(), caller);
+  EXPECT_EQ(Rows1To24(), before);
+}
+
+TEST_F(MenusTest, TypedLetterSelectsTheFirstEntryWithThatHotKey) {
+  const auto& f = t_.fnc;
+  m_.BeginMenus(3);
+  const int bar = m_.CreMenu(), edit = m_.CreMenu();
+  m_.PlaceMenu(bar, 1, 1, 80);
+  m_.AddMainMenu(bar, t_.edit, edit, 20, 3);
+  m_.AddHead(edit, t_.h_complex_rule);
+  m_.AddMenu(edit, f.enter, 0, 0, true);
+  m_.AddHead(edit, t_.h_elementary_rule);
+  m_.AddMenu(edit, f.ask, 0, 0, true);
+  m_.AddMenu(edit, f.answer, 0, 0, true);
+  m_.AddMenu(edit, f.del, 0, 0, true);
+  EXPECT_EQ(ErrTag([&] {
+              m_.AddHead(edit, t_.separator);
+              m_.AddHead(edit, t_.separator);
+            }),
+            "AddHead: Failed");
+  console_.PushKey('e');
+  console_.PushKey('a');
+  m_.RunMenu(bar, {});
+  EXPECT_EQ(m_.ChoiceEntry(), f.ask);
+  const Menus::Menu& e = m_.MenuAt(edit);
+  EXPECT_EQ(Cut(e.y1 + 4, e.x1 + 1, e.x1 + 18), "aNswer         F8 ");
+  EXPECT_EQ(Roles(e.y1 + 4, e.x1 + 1, e.x1 + 7, kMenuRoles), "nhnnnnn");
+}
+
+TEST_F(MenusTest, MarkRadioRedrawsOnlyEntriesWhoseMarkChanged) {
+  Run({'s', 'c'});
+  const Menus::Menu& c = m_.MenuAt(mm_.check);
+  EXPECT_EQ(Cut(c.y1 + 1, c.x1 + 1, c.x1 + 9), "\x10 Default");
+  EXPECT_FALSE(m_.EntryAt(t_.main.check_default).dirty);
+  m_.MarkRadio(mm_.check, t_.main.check_yes);
+  EXPECT_TRUE(m_.EntryAt(t_.main.check_default).dirty);
+  EXPECT_TRUE(m_.EntryAt(t_.main.check_yes).dirty);
+  EXPECT_FALSE(m_.EntryAt(t_.main.check_no).dirty);
+  // Running the open menus again redraws the dirty entries.
+  Run({});
+  EXPECT_EQ(Cut(c.y1 + 1, c.x1 + 1, c.x1 + 9), "  Default");
+  EXPECT_EQ(Cut(c.y1 + 2, c.x1 + 1, c.x1 + 5), "\x10 Yes");
+  EXPECT_FALSE(m_.EntryAt(t_.main.check_yes).dirty);
+  m_.SetShortcutNum(t_.viewer.height, 60);
+  EXPECT_EQ(m_.EntryAt(t_.viewer.height).shortcut, "        60");
+  EXPECT_TRUE(m_.EntryAt(t_.viewer.height).dirty);
+}
+
+TEST_F(MenusTest, LimitsOfTheMenus) {
+  EXPECT_LE(m_.EntryCount(), Menus::kMaxEntries);
+  EXPECT_EQ(m_.HeadingCount(), 11);
+  EXPECT_EQ(ErrTag([&] { m_.LeaveMenu(); }), "LeaveMenu: Stack");
+  EXPECT_EQ(ErrTag([&] {
+              for (int i = 0; i < 20; ++i) m_.CreMenu();
+            }),
+            "CreMenu: Failed");
+  EXPECT_EQ(ErrTag([&] {
+              for (int i = 0; i < 11; ++i) m_.AddMenu(mm_.file, t_.quit, 0, 0, false);
+            }),
+            "AddMenu: Failed");
+  EXPECT_EQ(ErrTag([&] {
+              for (int i = 0; i < 20; ++i) m_.CreHeading("$", 1);
+            }),
+            "CreHeading: Failed");
+  EXPECT_EQ(ErrTag([&] {
+              for (int i = 0; i < 150; ++i) m_.CreEntry('Z', "Z#z");
+            }),
+            "CreEntry: Failed");
+}
+
+TEST_F(MenusTest, PromptLineClosesMenusAndReplacesThePercent) {
+  Run({'f'});
+  m_.PromptName("Moving subtree %: Select destination$", "Car");
+  EXPECT_EQ(m_.OpenDepth(), 0);
+  EXPECT_EQ(Row(1).substr(0, 40), " Moving subtree Car: Select destination ");
+  EXPECT_EQ(Roles(1, 1, 80, {{16, 'p'}}), std::string(80, 'p'));
+  EXPECT_EQ(Cut(3, 2, 17), std::string(16, ' '));
+  m_.PromptLine("Select subtree to copy$");
+  EXPECT_EQ(Row(1).substr(0, 24), " Select subtree to copy ");
+}
+
+}  // namespace
+}  // namespace kav::tui
+
+namespace kav::tui {
+namespace {
+
+using StartScreenTest = TuiTest;
+
+TEST_F(StartScreenTest, PlaceholderOpensTheBarAtOnceAndEndsOnExit) {
+  // The bar is open at once; Esc leaves it, Alt-F opens File, Esc twice, then Alt-X.
+  for (platform::KeyCode k : {platform::KeyEsc, platform::AltKey('F'), platform::KeyEsc,
+                              platform::KeyEsc, platform::AltKey('X')})
+    console_.PushKey(k);
+  RunMainMenuPlaceholder(*tui_);
+  EXPECT_EQ(tui_->windows.Depth(), 1);
+  EXPECT_EQ(tui_->menus.OpenDepth(), 0);
+  EXPECT_EQ(tui_->cmds.StackDepth(), 0);
+  EXPECT_EQ(tui_->cmds.Queued(), 0);
+}
+
+TEST_F(StartScreenTest, MainScreenFrameWithBarsAndBanner) {
+  DrawMainScreenFrame(*tui_);
+  const MainMenus mm = BuildMainMenus(tui_->menus, tui_->tree);
+  tui_->menus.ShowBar(mm.bar);
+  WrBanner(out_);
+  EXPECT_EQ(Cut(2, 1, 1), "\xD5");
+  EXPECT_EQ(Cut(2, 38, 42), " KAV ");
+  EXPECT_EQ(Cut(2, 66, 79), " Main Screen \xCD");
+  EXPECT_EQ(Cut(12, 14, 29), " KNOWLEDGE BASE ");
+  EXPECT_EQ(Roles(12, 14, 30, {{5, 's'}}), std::string(16, 's') + ".");
+  EXPECT_EQ(Cut(12, 56, 64), " OPTIONS ");
+  EXPECT_EQ(Roles(12, 56, 65, {{0, 'n'}, {4, 'h'}}), "nhnnnnnnn.");
+  EXPECT_EQ(Row(25).substr(0, 11), " KAV V1.05 ");
+  tui_->windows.OldWnd();
+}
+
+}  // namespace
+}  // namespace kav::tui

@@ -1,0 +1,69 @@
+// Message boxes of the error reporting on the window stack.
+#include "tui/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include "tui_fixture.h"
+
+namespace kav::tui {
+namespace {
+
+class MessageBoxTest : public TuiTest {
+ protected:
+  MessageBoxTest() : display_(out_) { display_.Attach(tui_->windows, tui_->cmds, errors_); }
+  ScreenMessageDisplay display_;
+};
+
+TEST_F(MessageBoxTest, ErrorBoxWaitsForEscWithGlobalCommandsAndCloses) {
+  const std::string before = Rows1To24();
+  tui_->cmds.SetCmds({CmdChar});
+  tui_->cmds.SetShown({CmdHelp});
+  display_.Show(app::ModelErrorMessage(1));
+  EXPECT_EQ(tui_->windows.Depth(), 2);
+  // 40 wide: the box spans columns 18 to 61 and rows 10 to 15.
+  EXPECT_EQ(Cut(10, 18, 18), "\xC9");
+  EXPECT_EQ(Cut(15, 61, 61), "\xBC");
+  EXPECT_EQ(Cut(10, 36, 42), " Error ");
+  EXPECT_EQ(Cut(14, 35, 43), "Press ESC");
+  EXPECT_EQ(Roles(14, 35, 43, {{27, 't'}, {28, 'h'}}), "tttttthhh");
+  EXPECT_EQ(Cut(11, 20, 21), "  ");  // the body starts at the box's left column + 2
+  EXPECT_EQ(screen_.Get(18, 10).attr, out_.RoleAttr(25));
+
+  console_.PushKey('x');                       // not accepted
+  console_.PushKey(platform::FunctionKey(2));  // save: beeps while no save is installed
+  console_.PushKey(platform::KeyEsc);
+  display_.WaitAck();
+  EXPECT_EQ(console_.Beeps(), 1);
+  EXPECT_EQ(tui_->windows.Depth(), 1);
+  EXPECT_EQ(Rows1To24(), before);
+  EXPECT_TRUE(tui_->cmds.Enabled() == CmdSet{CmdChar});
+  EXPECT_EQ(Rows1To24(console_.Shown()), before);
+}
+
+TEST_F(MessageBoxTest, BoxShowsItsKeyBarWhileWaiting) {
+  display_.Show(app::DiskWarningMessage('C'));
+  EXPECT_EQ(Cut(11, 14, 64), "Virtual data size larger than free space on disk C:");
+  console_.PushKey(platform::KeyEsc);
+  display_.WaitAck();
+  // The bar drawn while the box waited: Esc, F2 and F4 only.
+  EXPECT_EQ(Row(25).substr(0, 34), " F2-Save  F4-Status  ESC-Continue ");
+}
+
+TEST_F(MessageBoxTest, InternalErrorWithFullStackAcceptsOnlyF4AndEsc) {
+  for (int i = 0; i < 14; ++i) tui_->windows.NewWnd(1, 1, 10, 2, 3);
+  EXPECT_NE(ErrTag([&] { tui_->windows.NewWnd(1, 1, 10, 2, 3); }), "");
+  display_.Show(app::InternalErrorMessage("NewWnd: Window stack"));
+  EXPECT_EQ(tui_->windows.Depth(), 15);
+  EXPECT_EQ(Cut(11, 30, 49), "NewWnd: Window stack");
+  EXPECT_EQ(Cut(10, 32, 47), " Internal Error ");
+  console_.PushKey(platform::FunctionKey(2));  // ignored
+  console_.PushKey(platform::FunctionKey(4));  // status report: a beep until it exists
+  console_.PushKey(platform::KeyEsc);
+  display_.WaitAbort();
+  EXPECT_EQ(console_.Beeps(), 1);
+  EXPECT_EQ(Row(24), std::string(80, ' '));
+  EXPECT_EQ(Row(25), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace kav::tui

@@ -1,0 +1,209 @@
+// Key table, queue, command stack and the waiting for commands.
+#include "tui/commands.h"
+
+#include "tui/key_bar.h"
+
+namespace kav::tui {
+
+namespace {
+using namespace platform;
+
+// The Enter glyph of the bar: a left-pointing triangle and a bottom-right corner.
+constexpr char kEnterGlyph[] = "\x11\xD9";
+}  // namespace
+
+CommandQueue::CommandQueue(ScreenOutput& out, app::Errors& errors) : out_(out), errors_(errors) {
+  for (std::string& l : labels_) l = "$";
+  // Command 2 stands for every character key.
+  ranges_[CmdChar][0] = {32, 255};
+
+  struct Labelled {
+    std::string label;
+    std::initializer_list<KeyCode> keys;
+  };
+  const Labelled labelled[] = {
+      {"F1#-Help$", {FunctionKey(1)}},
+      {"F2#-Save$", {FunctionKey(2)}},
+      {"F3#-Load$", {FunctionKey(3)}},
+      {"F4#-Status$", {FunctionKey(4)}},
+      {"F5#-Edit$", {FunctionKey(5)}},
+      {"F6#-Zoom Out$", {FunctionKey(6)}},
+      {"F6#-Ask$", {FunctionKey(6)}},
+      {"F6#-Values$", {FunctionKey(6)}},
+      {"F6#-Previous$", {FunctionKey(6)}},
+      {"F7#-Enter$", {FunctionKey(7), KeyIns}},
+      {"F7#-Insert$", {FunctionKey(7), KeyIns}},
+      {"F7#-Scroll$", {FunctionKey(7)}},
+      {"F8#-Evaluation$", {FunctionKey(8)}},
+      {"F8#-Next$", {FunctionKey(8)}},
+      {"F8#-Zoom In$", {FunctionKey(8)}},
+      {"F8#-Answer$", {FunctionKey(8)}},
+      {"F10#-Menu$", {KeyF10, '/'}},
+      {"AltX#-Exit$", {AltKey('X')}},
+      {std::string(kEnterGlyph) + "$", {KeyEnter}},
+      {std::string(kEnterGlyph) + "#-Select$", {KeyEnter}},
+      {"ESC#-Cancel$", {KeyEsc}},
+      {"ESC#-Abort$", {KeyEsc}},
+      {"ESC#-Continue$", {KeyEsc}},
+      {"$", {KeyUp}},
+      {"$", {KeyLeft}},
+      {"$", {KeyDown}},
+      {"$", {KeyRight}},
+      {"Home$", {KeyHome}},
+      {"End$", {KeyEnd}},
+      {"PgUp$", {KeyPgUp}},
+      {"PgDn$", {KeyPgDn}},
+      {"Ins$", {KeyIns}},
+      {"Del$", {KeyDel}},
+  };
+  for (const Labelled& l : labelled) {
+    CreLabCmd(l.label);
+    for (KeyCode k : l.keys) BindKey(k);
+  }
+  const std::initializer_list<KeyCode> unlabelled[] = {
+      {KeyBackspace}, {'Y', 'y'}, {'N', 'n'}, {KeyCtrlLeft},      {KeyCtrlRight},
+      {'-'},          {'+'},      {'\\'},     {KeyCtrlBackslash},
+  };
+  for (const auto& keys : unlabelled) {
+    CreKeyCmd();
+    for (KeyCode k : keys) BindKey(k);
+  }
+}
+
+Cmd CommandQueue::CreCmd(int& counter, int limit) {
+  errors_.IntErr(counter < limit, "CreCmd: Failed");
+  const Cmd cmd = static_cast<Cmd>(counter++);
+  ranges_[cmd] = {};
+  defining_ = cmd;
+  return cmd;
+}
+
+Cmd CommandQueue::CreLabCmd(std::string_view label) {
+  const Cmd cmd = CreCmd(lab_counter_, 37);
+  labels_[cmd] = std::string(label.substr(0, 15));
+  return cmd;
+}
+
+Cmd CommandQueue::CreKeyCmd() {
+  return CreCmd(key_counter_, kFirstLocalCmd);
+}
+
+Cmd CommandQueue::CreLocCmd() {
+  return CreCmd(loc_counter_, 63);
+}
+
+void CommandQueue::BindRange(KeyCode low, KeyCode high) {
+  for (Range& r : ranges_[defining_]) {
+    if (r.low == 0 && r.high == 0) {
+      r = {low, high};
+      return;
+    }
+  }
+  // A fourth range is ignored.
+}
+
+std::string_view CommandQueue::Label(Cmd cmd) const {
+  return cmd < labels_.size() ? std::string_view(labels_[cmd]) : std::string_view("$");
+}
+
+void CommandQueue::EnterKeys(Cmd cmd) {
+  for (const Range& r : ranges_[cmd]) {
+    if (r.low == 0 && r.high == 0) continue;
+    for (int k = r.low; k <= r.high && k < kKeyTableSize; ++k) key_table_[k] = cmd;
+  }
+}
+
+void CommandQueue::ClearKeys(Cmd cmd) {
+  for (const Range& r : ranges_[cmd]) {
+    if (r.low == 0 && r.high == 0) continue;
+    for (int k = r.low; k <= r.high && k < kKeyTableSize; ++k) key_table_[k] = 0;
+  }
+}
+
+// Commands are entered in ascending order, so of two enabled commands sharing a key the
+// higher-numbered one (or the one enabled later) takes it.
+void CommandQueue::SetCmds(CmdSet set) {
+  key_table_.fill(0);
+  enabled_ = set;
+  for (int c = 0; c < 64; ++c)
+    if (set.Has(static_cast<Cmd>(c))) EnterKeys(static_cast<Cmd>(c));
+}
+
+void CommandQueue::EnableCmds(CmdSet set) {
+  enabled_ = enabled_ | set;
+  for (int c = 0; c < 64; ++c)
+    if (set.Has(static_cast<Cmd>(c))) EnterKeys(static_cast<Cmd>(c));
+}
+
+void CommandQueue::DisableCmds(CmdSet set) {
+  enabled_ = enabled_ - set;
+  for (int c = 0; c < 64; ++c)
+    if (set.Has(static_cast<Cmd>(c))) ClearKeys(static_cast<Cmd>(c));
+}
+
+void CommandQueue::NewCmd() {
+  errors_.IntErr(static_cast<int>(stack_.size()) < kStackSize, "NewCmd: Stack full");
+  stack_.push_back({enabled_, shown_});
+}
+
+void CommandQueue::OldCmd() {
+  errors_.IntErr(!stack_.empty(), "OldCmd: Stack empty");
+  const State s = stack_.back();
+  stack_.pop_back();
+  SetCmds(s.enabled);
+  SetShown(s.shown);
+}
+
+void CommandQueue::PutCmd() {
+  errors_.IntErr(static_cast<int>(queue_.size()) < kQueueSize, "PutCmd: Queue full");
+  queue_.push_back({cur_cmd_, cur_key_});
+}
+
+void CommandQueue::SimCmd(Cmd cmd, KeyCode key) {
+  errors_.IntErr(static_cast<int>(queue_.size()) < kQueueSize, "SimCmd: Queue full");
+  queue_.push_back({cmd, key});
+}
+
+void CommandQueue::GetCmd() {
+  do {
+    if (queue_.empty()) {
+      if (!bar_suspended_ && !(shown_ == drawn_)) DrawKeyBar();
+      // Waiting blocks in the console instead of polling: an idle program uses no processor.
+      Console& con = out_.Con();
+      if (!con.KeyPressed()) out_.Flush();
+      cur_key_ = con.ReadKey();
+      cur_cmd_ = KeyCmd(cur_key_);
+      bar_suspended_ = false;
+    } else {
+      cur_cmd_ = queue_.back().cmd;
+      cur_key_ = queue_.back().key;
+      queue_.pop_back();
+    }
+  } while (!enabled_.Has(cur_cmd_));
+}
+
+void CommandQueue::WaitCmd() {
+  do {
+    GetCmd();
+    if (GlobalCmds.Has(cur_cmd_)) {
+      const std::uint16_t shape = out_.GetCursor();
+      out_.SetCursor(kCursorHidden);
+      if (actions_ != nullptr && cur_cmd_ == CmdSave) {
+        actions_->SaveKB();
+      } else if (actions_ != nullptr && cur_cmd_ == CmdStatus) {
+        actions_->StatusReport();
+      } else {
+        out_.Beep();
+      }
+      cur_cmd_ = 0;
+      out_.SetCursor(shape);
+    }
+  } while (cur_cmd_ == 0);
+}
+
+void CommandQueue::DrawKeyBar() {
+  tui::DrawKeyBar(out_, shown_, [this](Cmd c) { return Label(c); });
+  drawn_ = shown_;
+}
+
+}  // namespace kav::tui

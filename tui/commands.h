@@ -1,0 +1,176 @@
+// The command queue: keys become command numbers through a key table that holds only the
+// commands enabled now; a last-in first-out queue of commands the program puts in itself; a
+// stack of command states for dialogs; the global commands (save, status report) carried out
+// wherever a command is awaited; and the function-key bar drawn from the shown commands.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/errors.h"
+#include "platform/keys.h"
+#include "tui/screen_output.h"
+
+namespace kav::tui {
+
+using Cmd = std::uint8_t;
+
+// Commands 0 to 63 as 64 bits.
+class CmdSet {
+ public:
+  constexpr CmdSet() = default;
+  constexpr CmdSet(std::initializer_list<Cmd> cmds) {
+    for (Cmd c : cmds) Add(c);
+  }
+  constexpr bool Has(Cmd c) const { return c < 64 && ((bits_ >> c) & 1) != 0; }
+  constexpr void Add(Cmd c) {
+    if (c < 64) bits_ |= std::uint64_t{1} << c;
+  }
+  constexpr void Remove(Cmd c) {
+    if (c < 64) bits_ &= ~(std::uint64_t{1} << c);
+  }
+  constexpr bool Empty() const { return bits_ == 0; }
+  constexpr std::uint64_t Bits() const { return bits_; }
+  friend constexpr CmdSet operator|(CmdSet a, CmdSet b) { return FromBits(a.bits_ | b.bits_); }
+  friend constexpr CmdSet operator-(CmdSet a, CmdSet b) { return FromBits(a.bits_ & ~b.bits_); }
+  friend constexpr CmdSet operator&(CmdSet a, CmdSet b) { return FromBits(a.bits_ & b.bits_); }
+  constexpr bool operator==(const CmdSet&) const = default;
+
+ private:
+  static constexpr CmdSet FromBits(std::uint64_t bits) {
+    CmdSet s;
+    s.bits_ = bits;
+    return s;
+  }
+  std::uint64_t bits_ = 0;
+};
+
+// The command numbers; the labelled and unlabelled ones follow from their order of creation.
+constexpr Cmd CmdNone = 0;
+constexpr Cmd CmdChoice = 1;  // a menu choice was made
+constexpr Cmd CmdChar = 2;    // a character was typed
+constexpr Cmd CmdHelp = 3, CmdSave = 4, CmdLoad = 5, CmdStatus = 6, CmdEdit = 7, CmdZoomOut = 8,
+              CmdAsk = 9, CmdValues = 10, CmdPrevious = 11, CmdEnter = 12, CmdInsert = 13,
+              CmdScroll = 14, CmdEvaluation = 15, CmdNext = 16, CmdZoomIn = 17, CmdAnswer = 18,
+              CmdMenu = 19, CmdAltX = 20, CmdReturn = 21, CmdSelect = 22, CmdCancel = 23,
+              CmdAbort = 24, CmdContinue = 25, CmdUp = 26, CmdLeft = 27, CmdDown = 28,
+              CmdRight = 29, CmdHome = 30, CmdEnd = 31, CmdPgUp = 32, CmdPgDn = 33, CmdIns = 34,
+              CmdDel = 35;
+constexpr Cmd CmdBack = 38, CmdYes = 39, CmdNo = 40, CmdWordLeft = 41, CmdWordRight = 42,
+              CmdMinus = 43, CmdPlus = 44, CmdBackslash = 45, CmdCtrlBackslash = 46;
+constexpr Cmd kFirstLocalCmd = 48;
+
+// The standard sets.
+constexpr CmdSet GlobalCmds{CmdSave, CmdStatus};
+constexpr CmdSet EditCmds{CmdChar, CmdReturn, CmdCancel, CmdLeft, CmdRight,    CmdHome,
+                          CmdEnd,  CmdIns,    CmdDel,    CmdBack, CmdWordLeft, CmdWordRight};
+constexpr CmdSet EditShown{CmdReturn, CmdCancel, CmdLeft, CmdRight,
+                           CmdHome,   CmdEnd,    CmdIns,  CmdDel};
+constexpr CmdSet ListCmds{CmdLeft, CmdRight, CmdUp, CmdDown, CmdPgUp, CmdPgDn, CmdHome, CmdEnd};
+constexpr CmdSet TreeCmds{CmdUp,        CmdLeft, CmdDown,    CmdRight,  CmdWordLeft,
+                          CmdWordRight, CmdPgUp, CmdPgDn,    CmdHome,   CmdSelect,
+                          CmdMinus,     CmdPlus, CmdZoomOut, CmdZoomIn, CmdCancel};
+
+// What the global commands do; the save command and the status report install theirs.
+class GlobalActions {
+ public:
+  virtual ~GlobalActions() = default;
+  virtual void SaveKB() = 0;
+  virtual void StatusReport() = 0;
+};
+
+class CommandQueue {
+ public:
+  static constexpr int kQueueSize = 8;
+  static constexpr int kStackSize = 15;
+  static constexpr int kKeyTableSize = 512;
+
+  // Creates and binds the commands of the fixed table.
+  CommandQueue(ScreenOutput& out, app::Errors& errors);
+
+  void SetGlobalActions(GlobalActions* actions) { actions_ = actions; }
+
+  // Creating commands; each creation makes the new command the one being defined.
+  Cmd CreLabCmd(std::string_view label);
+  Cmd CreKeyCmd();
+  Cmd CreLocCmd();
+  void ResetLocCmds() { loc_counter_ = kFirstLocalCmd; }
+  void BindKey(platform::KeyCode key) { BindRange(key, key); }
+  void BindRange(platform::KeyCode low, platform::KeyCode high);
+
+  // Enabling and showing.
+  void SetCmds(CmdSet set);
+  void EnableCmds(CmdSet set);
+  void DisableCmds(CmdSet set);
+  void SetShown(CmdSet set) { shown_ = set; }
+  void ShowCmds(CmdSet set) { shown_ = shown_ | set; }
+  void HideCmds(CmdSet set) { shown_ = shown_ - set; }
+  CmdSet Enabled() const { return enabled_; }
+  CmdSet Shown() const { return shown_; }
+
+  // The command-state stack.
+  void NewCmd();
+  void OldCmd();
+  int StackDepth() const { return static_cast<int>(stack_.size()); }
+
+  // The queue, taken out last in first out.
+  void PutCmd();
+  void SimCmd(Cmd cmd, platform::KeyCode key);
+  int Queued() const { return static_cast<int>(queue_.size()); }
+
+  // The next enabled command into CurCmd and CurKey. Waits for a key without using the
+  // processor when the queue is empty.
+  void GetCmd();
+  // GetCmd until a command arrives; the global commands are carried out on the spot.
+  void WaitCmd();
+  Cmd CurCmd() const { return cur_cmd_; }
+  platform::KeyCode CurKey() const { return cur_key_; }
+  void SetCurCmd(Cmd cmd) { cur_cmd_ = cmd; }
+
+  // The function-key bar on row 25.
+  void DrawKeyBar();
+  // Bar drawing waits for the first key from the keyboard (while the banner is on row 25).
+  void SuspendBar() { bar_suspended_ = true; }
+  bool BarSuspended() const { return bar_suspended_; }
+
+  // What the table holds; for tests and the bar.
+  Cmd KeyCmd(platform::KeyCode key) const { return key < kKeyTableSize ? key_table_[key] : 0; }
+  std::string_view Label(Cmd cmd) const;
+
+ private:
+  struct Range {
+    platform::KeyCode low = 0, high = 0;
+  };
+  struct QueueEntry {
+    Cmd cmd;
+    platform::KeyCode key;
+  };
+  struct State {
+    CmdSet enabled, shown;
+  };
+
+  Cmd CreCmd(int& counter, int limit);
+  void EnterKeys(Cmd cmd);
+  void ClearKeys(Cmd cmd);
+
+  ScreenOutput& out_;
+  app::Errors& errors_;
+  GlobalActions* actions_ = nullptr;
+  std::array<std::array<Range, 3>, 64> ranges_{};
+  std::array<std::string, 38> labels_;
+  std::array<Cmd, kKeyTableSize> key_table_{};
+  int lab_counter_ = 3, key_counter_ = 38, loc_counter_ = kFirstLocalCmd;
+  Cmd defining_ = 0;
+  CmdSet enabled_, shown_, drawn_;
+  bool bar_suspended_ = false;
+  std::vector<QueueEntry> queue_;
+  std::vector<State> stack_;
+  Cmd cur_cmd_ = 0;
+  platform::KeyCode cur_key_ = 0;
+};
+
+}  // namespace kav::tui

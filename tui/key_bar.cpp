@@ -1,0 +1,53 @@
+// Drawing the function-key bar.
+#include "tui/key_bar.h"
+
+#include "tui/text_out.h"
+
+namespace kav::tui {
+
+namespace {
+constexpr int kBarText = 13, kBarKey = 14;
+}  // namespace
+
+void DrawKeyBar(ScreenOutput& out, CmdSet shown,
+                const std::function<std::string_view(Cmd)>& label) {
+  const WinState saved = out.GetWin();
+  out.Scr().Window(1, platform::kScreenRows, platform::kScreenCols, platform::kScreenRows);
+  out.SetCol(kBarText);
+  out.Out(' ');
+  int column = 2;
+  const CmdSet arrows{CmdUp, CmdLeft, CmdDown, CmdRight};
+  for (int c = 3; c <= 37 && column < 80; ++c) {
+    const Cmd cmd = static_cast<Cmd>(c);
+    if (!shown.Has(cmd) || arrows.Has(cmd)) continue;
+    column += VisibleLen(label(cmd), 15);
+    if (column >= 80) break;
+    // Key names are in the key role, the rest in the text role.
+    WrToggled(out, label(cmd), 15, kBarKey, kBarText);
+    out.SetCol(kBarText);
+    column += 2;
+    if (column < 80) out.OutSpaces(2);
+  }
+  if (column < 79 && !(shown & arrows).Empty()) {
+    out.SetCol(kBarKey);
+    const bool up = shown.Has(CmdUp), down = shown.Has(CmdDown);
+    const bool left = shown.Has(CmdLeft), right = shown.Has(CmdRight);
+    if (up && down)
+      out.Out(18);
+    else if (up)
+      out.Out(24);
+    else if (down)
+      out.Out(25);
+    if (left && right)
+      out.Out(29);
+    else if (left)
+      out.Out(27);
+    else if (right)
+      out.Out(26);
+  }
+  out.SetCol(kBarText);
+  out.Scr().ClrEol();
+  out.SetWin(saved);
+}
+
+}  // namespace kav::tui

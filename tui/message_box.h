@@ -1,0 +1,63 @@
+// Message boxes: the framed box with a title and a prompt on which every error report,
+// warning and question is shown, and the display through which the error reporting shows
+// its messages once the screen is open.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/errors.h"
+#include "platform/screen.h"
+#include "tui/box_chars.h"
+#include "tui/commands.h"
+#include "tui/screen_output.h"
+#include "tui/windows.h"
+
+namespace kav::tui {
+
+// Opens a box of width + 4 columns from column (76 - width) div 2 and height + 4 rows from
+// row 10, the title in its top border and the prompt centred on its row height + 3 ('#'
+// switching between the text and the highlight role); then the body area (from the box's
+// left column + 2, rows 11 to height + 11) is the window, in the text role. Closed with
+// OldWnd, unless an internal or fatal error is being reported (the stack is not used then).
+void MsgBox(WindowStack& windows, ScreenOutput& out, std::string_view title,
+            std::string_view prompt, int width, int height, Frame frame, int frame_role,
+            int title_role, int text_role, int highlight_role);
+
+class ScreenMessageDisplay : public app::MessageDisplay {
+ public:
+  explicit ScreenMessageDisplay(ScreenOutput& out) : out_(out) {}
+  // The window stack and command queue, once they exist. Until then a message is drawn
+  // straight on the screen and Esc is read from the console.
+  void Attach(WindowStack& windows, CommandQueue& cmds, app::Errors& errors) {
+    windows_ = &windows;
+    cmds_ = &cmds;
+    errors_ = &errors;
+  }
+
+  void Show(const app::Message& msg) override;
+  // ESC-Continue and the global commands, then the box closes.
+  void WaitAck() override;
+  // ESC-Abort and F4 only; then the two bottom rows are cleared.
+  void WaitAbort() override;
+
+ private:
+  void ShowDirect(const app::Message& msg);
+  void WaitForEsc();
+  void RestoreDirect();
+
+  struct Saved {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::vector<platform::Cell> cells;
+  };
+  ScreenOutput& out_;
+  WindowStack* windows_ = nullptr;
+  CommandQueue* cmds_ = nullptr;
+  app::Errors* errors_ = nullptr;
+  // Per open message: whether its box is a level of the window stack.
+  std::vector<bool> on_stack_;
+  std::vector<Saved> saved_;
+};
+
+}  // namespace kav::tui

@@ -1,0 +1,32 @@
+// The state of the text user interface for one run: the window stack, the command queue and
+// the menus with the entries and headings created at start.
+#pragma once
+
+#include "app/errors.h"
+#include "store/object_store.h"
+#include "tui/commands.h"
+#include "tui/menu_tree.h"
+#include "tui/menus.h"
+#include "tui/screen_output.h"
+#include "tui/windows.h"
+
+namespace kav::tui {
+
+struct Tui {
+  Tui(ScreenOutput& out, store::ObjectStore& store, app::Errors& errors)
+      : out(out),
+        windows(out, store, errors),
+        cmds(out, errors),
+        menus(out, windows, cmds, errors),
+        tree(CreateMenuTree(menus)) {}
+  Tui(const Tui&) = delete;
+  Tui& operator=(const Tui&) = delete;
+
+  ScreenOutput& out;
+  WindowStack windows;
+  CommandQueue cmds;
+  Menus menus;
+  MenuTree tree;
+};
+
+}  // namespace kav::tui
