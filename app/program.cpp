@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "app/version.h"
+#include "tui/start_screen.h"
 #include "platform/files.h"
 
 namespace kav::app {
@@ -79,6 +79,10 @@ int Program::Run(const std::vector<std::string>& params) {
   store_ = std::make_unique<store::ObjectStore>(errors_, arena_, limits_.ObjCount,
                                                 limits_.MaxObjSize, start_dir_ + "KAV_MEM");
 
+  // Windows, commands and menus; message boxes use them from now on.
+  tui_ = std::make_unique<tui::Tui>(output_, *store_, errors_);
+  boxes_.Attach(tui_->windows, tui_->cmds, errors_);
+
   // The text screen.
   if (!output_.ScreenInit()) return IErr(kNoScreen);
   errors_.SetScreenOpen(true);
@@ -91,23 +95,12 @@ int Program::Run(const std::vector<std::string>& params) {
 void Program::Shutdown() {
   if (shut_down_) return;
   shut_down_ = true;
+  if (tui_) tui_->windows.CloseAllWnd();
   if (store_) store_->Close();
   output_.ScreenDone();
   errors_.SetScreenOpen(false);
 }
 
-void StartScreenLoop(Program& program) {
-  tui::ScreenOutput& out = program.Out();
-  platform::Screen& s = out.Scr();
-  s.Window(1, 1, platform::kScreenCols, platform::kScreenRows);
-  out.SetCol(3);
-  s.ClrScr();
-  s.GotoXY(1, platform::kScreenRows);
-  out.SetCol(5);
-  s.WriteText(std::string(" ") + kProgramName + " V" + kVersion);
-  out.Flush();
-  while (out.Con().ReadKey() != platform::KeyEsc) {
-  }
-}
+void StartScreenLoop(Program& program) { tui::RunMainMenuPlaceholder(program.Ui()); }
 
 }  // namespace kav::app

@@ -17,6 +17,7 @@
 #include "store/object_store.h"
 #include "tui/message_box.h"
 #include "tui/screen_output.h"
+#include "tui/tui.h"
 
 namespace kav::app {
 
@@ -34,8 +35,8 @@ class Program {
 
   // How the process ends after an internal or fatal error, once the shutdown ran.
   void SetTerminate(std::function<void(int)> terminate) { terminate_ = std::move(terminate); }
-  // The loop that runs once start-up is complete; by default the start screen, which shows
-  // the banner and ends on Esc.
+  // The loop that runs once start-up is complete; by default the main screen's frame with
+  // its menus, until eXit.
   void SetMainLoop(MainLoop loop) { main_loop_ = std::move(loop); }
   // Overrides the limits before Run sizes the tables (tests).
   void SetPlanLimits(int max_att, int max_opt) { plan_att_ = max_att; plan_opt_ = max_opt; }
@@ -51,6 +52,8 @@ class Program {
   Errors& Err() { return errors_; }
   store::ObjectStore& Store() { return *store_; }
   tui::ScreenOutput& Out() { return output_; }
+  // Windows, commands and menus; they exist once the object store does.
+  tui::Tui& Ui() { return *tui_; }
   platform::Screen& Scr() { return screen_; }
   const Limits& Lim() const { return limits_; }
   // The knowledge base named on the command line, 80 characters, blank when none.
@@ -71,6 +74,7 @@ class Program {
   tui::ScreenOutput output_;
   tui::ScreenMessageDisplay boxes_;
   std::unique_ptr<store::ObjectStore> store_;
+  std::unique_ptr<tui::Tui> tui_;
   std::function<void(int)> terminate_;
   MainLoop main_loop_;
   int plan_att_ = 25, plan_opt_ = 10;
@@ -86,7 +90,7 @@ class Program {
   bool shut_down_ = false;
 };
 
-// The start screen until the screens take over: the banner on row 25; Esc leaves.
+// The main screen's frame and menus until the screens take over; eXit leaves.
 void StartScreenLoop(Program& program);
 
 }  // namespace kav::app

@@ -10,8 +10,11 @@
 namespace kav::model {
 namespace {
 
+constexpr int kIncreasing = 1;  // DomOrder
+constexpr int kDecreasing = 2;
+constexpr int kChkDefault = 1;
 constexpr int kCounts[4] = {7, 7, 4, 4};
-constexpr int kOrders[4] = {kOrderIncreasing, kOrderDecreasing, kOrderIncreasing, kOrderIncreasing};
+constexpr int kOrders[4] = {kIncreasing, kDecreasing, kIncreasing, kIncreasing};
 
 // Entered rules follow a monotone function of the arguments' goodness; some are intervals
 // around it, which contradict nothing either.
@@ -32,7 +35,7 @@ RuleTable MakeLargest(int own_order) {
     RuleArgs(t, r, v);
     int good = 0;
     for (int i = 0; i < 4; ++i) {
-      good += kOrders[i] == kOrderIncreasing ? v[i + 1] - 1 : kCounts[i] - v[i + 1];
+      good += kOrders[i] == kIncreasing ? v[i + 1] - 1 : kCounts[i] - v[i + 1];
     }
     const int g = 1 + good * 9 / 18;
     int lo = g, hi = g;
@@ -40,7 +43,7 @@ RuleTable MakeLargest(int own_order) {
       lo = std::max(1, g - 1);
       hi = std::min(10, g + 1);
     }
-    if (own_order == kOrderDecreasing) {
+    if (own_order == kDecreasing) {
       const int l = lo;
       lo = 11 - hi;
       hi = 11 - l;
@@ -59,10 +62,10 @@ void BM_DerBnd(benchmark::State& state) {
   }
   if (out.count != 0) state.SkipWithError("table is not consistent");
 }
-BENCHMARK(BM_DerBnd)->Arg(kOrderIncreasing)->Arg(kOrderDecreasing);
+BENCHMARK(BM_DerBnd)->Arg(kIncreasing)->Arg(kDecreasing);
 
 void BM_UpdTable(benchmark::State& state) {
-  RuleTable t = MakeLargest(kOrderIncreasing);
+  RuleTable t = MakeLargest(kIncreasing);
   ConflictList out;
   for (auto _ : state) {
     UpdTable(t, true, kChkDefault, out);
@@ -74,7 +77,7 @@ BENCHMARK(BM_UpdTable);
 // A rule in the middle of the table, checked with the interval its bounds allow: every
 // entered rule is compared and none conflicts.
 void BM_ChkNewRule(benchmark::State& state) {
-  RuleTable t = MakeLargest(kOrderIncreasing);
+  RuleTable t = MakeLargest(kIncreasing);
   ConflictList out;
   DerBnd(t, kChkDefault, out);
   int r = 392;
@@ -92,7 +95,7 @@ BENCHMARK(BM_ChkNewRule);
 // For comparison: the same table with one contradicting rule, where the line passes run to
 // find the order of the conflict list, and the passes alone on the consistent table.
 void BM_DerBndContradiction(benchmark::State& state) {
-  RuleTable t = MakeLargest(kOrderIncreasing);
+  RuleTable t = MakeLargest(kIncreasing);
   t.rules[0] = TblRule{true, 10, 10};
   ConflictList out;
   for (auto _ : state) {
@@ -104,7 +107,7 @@ void BM_DerBndContradiction(benchmark::State& state) {
 BENCHMARK(BM_DerBndContradiction);
 
 void BM_PassBndOnly(benchmark::State& state) {
-  const RuleTable base = MakeLargest(kOrderIncreasing);
+  const RuleTable base = MakeLargest(kIncreasing);
   RuleTable t = base;
   ConflictList out;
   for (auto _ : state) {
@@ -117,7 +120,7 @@ void BM_PassBndOnly(benchmark::State& state) {
 BENCHMARK(BM_PassBndOnly);
 
 void BM_AskRule(benchmark::State& state) {
-  RuleTable t = MakeLargest(kOrderIncreasing);
+  RuleTable t = MakeLargest(kIncreasing);
   ConflictList out;
   DerBnd(t, kChkDefault, out);
   for (auto _ : state) {

@@ -16,6 +16,9 @@ namespace kav::model {
 
 namespace {
 
+enum : int { kNone = 0, kIncreasing = 1, kDecreasing = 2 };  // DomOrder
+enum : int { kNo = 0, kDefault = 1, kYes = 2 };              // consistency settings
+
 // The counting arguments of a table, in argument order.
 struct Shape {
   int k = 0;
@@ -59,7 +62,7 @@ ArgVec FirstArgs(const Shape& s) {
 }
 
 bool Mirrored(const RuleTable& t) {
-  return t.own_order == kOrderDecreasing;
+  return t.own_order == kDecreasing;
 }
 
 // Bounds of rule r in the mirrored order.
@@ -109,9 +112,9 @@ void MakeClosure(const RuleTable& t, const Shape& s, Closure& c) {
   auto mx = [](std::int8_t a, std::int8_t b) { return std::max(a, b); };
   auto mn = [](std::int8_t a, std::int8_t b) { return std::min(a, b); };
   for (int d = 0; d < s.k; ++d) {
-    if (s.order[d] == kOrderNone) continue;
+    if (s.order[d] == kNone) continue;
     // Along an Increasing argument the rules below have lower value indices.
-    const bool inc = s.order[d] == kOrderIncreasing;
+    const bool inc = s.order[d] == kIncreasing;
     Sweep(c.lo, size, s.stride[d], s.count[d], !inc, mx);
     Sweep(c.hi, size, s.stride[d], s.count[d], inc, mn);
   }
@@ -127,9 +130,9 @@ bool StrictConflict(const RuleTable& t, const Shape& s, const Closure& c, int r,
   for (int d = s.k - 1; d >= 0; --d) {
     const int v = rest / s.stride[d];
     rest %= s.stride[d];
-    if (s.order[d] == kOrderNone) continue;
+    if (s.order[d] == kNone) continue;
     // One step from r toward the rules below (upper) or above (lower) along argument d.
-    const bool down = (s.order[d] == kOrderIncreasing) == upper;
+    const bool down = (s.order[d] == kIncreasing) == upper;
     if (down ? v == 0 : v == s.count[d] - 1) continue;
     const int nb = down ? r - s.stride[d] : r + s.stride[d];
     if (upper ? c.lo[nb] > own : c.hi[nb] < own) return true;
@@ -190,7 +193,7 @@ void WalkDecreasing(RuleTable& t, int base, int stride, int count, ConflictList&
     if (rv.low > prev_low) {
       for (int u = 1; u < v; ++u) {
         TblRule& ru = at(u);
-        if (ru.low > rv.low) continue;
+        if (ru.low >= rv.low) continue;
         if (ru.high < rv.low) {
           out.Add(base + (u - 1) * stride);
         } else if (!ru.entered) {
@@ -216,7 +219,7 @@ double Dist2(const Shape& s, const ArgVec& a, const ArgVec& b) {
 int Sources(const RuleTable& t, int r, int global, bool low, std::vector<std::uint8_t>& flags) {
   const int size = static_cast<int>(t.rules.size());
   flags.assign(size, 0);
-  if (!ChkOn(t.chk_mode, global) || t.own_order == kOrderNone) return 0;
+  if (!ChkOn(t.chk_mode, global) || t.own_order == kNone) return 0;
   const Shape s = ShapeOf(t);
   ArgVec vr{};
   RuleArgs(t, r, vr);
@@ -251,17 +254,17 @@ int Sources(const RuleTable& t, int r, int global, bool low, std::vector<std::ui
 }  // namespace
 
 bool ChkOn(int mode, int global) {
-  return mode == kChkYes || (mode == kChkDefault && global != kChkNo);
+  return mode == kYes || (mode == kDefault && global != kNo);
 }
 
 int ChkState(bool has_fnc, int fnc_type, int repr, int mode, int global, const RuleTable& t) {
   if (!has_fnc || fnc_type != 1 || repr != 0) return 0;
-  if (mode == kChkYes) return 2;
-  if (mode != kChkDefault || global == kChkNo) return 0;
-  if (global == kChkYes) return 2;
-  if (t.own_order == kOrderNone) return 0;
+  if (mode == kYes) return 2;
+  if (mode != kDefault || global == kNo) return 0;
+  if (global == kYes) return 2;
+  if (t.own_order == kNone) return 0;
   for (int i = 1; i <= kFncArgs; ++i) {
-    if (t.arg_count[i] >= 2 && t.arg_order[i] != kOrderNone) return 2;
+    if (t.arg_count[i] >= 2 && t.arg_order[i] != kNone) return 2;
   }
   return 0;
 }
@@ -288,10 +291,10 @@ int CmpRules(const RuleTable& t, const ArgVec& a, const ArgVec& b) {
   for (int p = 1; p <= kFncArgs; ++p) {
     if (t.arg_count[p] < 2 || a[p] == b[p]) continue;
     switch (t.arg_order[p]) {
-      case kOrderIncreasing:
+      case kIncreasing:
         ++(a[p] > b[p] ? i : j);
         break;
-      case kOrderDecreasing:
+      case kDecreasing:
         ++(a[p] < b[p] ? i : j);
         break;
       default:
@@ -325,14 +328,14 @@ void PassBnd(RuleTable& t, ConflictList& out) {
   while (changed) {
     changed = false;
     for (int d = 0; d < s.k; ++d) {
-      if (s.order[d] == kOrderNone) continue;
+      if (s.order[d] == kNone) continue;
       const int stride = s.stride[d];
       const int block = stride * s.count[d];
       // Line starts in increasing index order: the other arguments as an odometer, first
       // argument fastest.
       for (int b = 0; b < s.size; b += block) {
         for (int j = 0; j < stride; ++j) {
-          if (s.order[d] == kOrderIncreasing) {
+          if (s.order[d] == kIncreasing) {
             WalkIncreasing(t, b + j, stride, s.count[d], out, changed);
           } else {
             WalkDecreasing(t, b + j, stride, s.count[d], out, changed);
@@ -345,7 +348,7 @@ void PassBnd(RuleTable& t, ConflictList& out) {
 
 void DerBnd(RuleTable& t, int global, ConflictList& out) {
   out.count = 0;
-  if (!ChkOn(t.chk_mode, global) || t.own_order == kOrderNone) {
+  if (!ChkOn(t.chk_mode, global) || t.own_order == kNone) {
     RstBnd(t);
     return;
   }
@@ -411,8 +414,8 @@ bool UpdTable(RuleTable& t, bool changed, int global, ConflictList& out) {
 void ChkNewRule(const RuleTable& t, const ArgVec& x, int low, int high, int global,
                 ConflictList& out) {
   out.count = 0;
-  if (!ChkOn(t.chk_mode, global) || t.own_order == kOrderNone) return;
-  const bool inc = t.own_order == kOrderIncreasing;
+  if (!ChkOn(t.chk_mode, global) || t.own_order == kNone) return;
+  const bool inc = t.own_order == kIncreasing;
   const Shape s = ShapeOf(t);
   ArgVec v = FirstArgs(s);
   const int size = static_cast<int>(t.rules.size());

@@ -14,13 +14,8 @@ namespace kav::model {
 constexpr int kFncArgs = 10;       // argument positions 1..10
 constexpr int kMaxConflicts = 10;  // a full list stands for ten or more contradictions
 
-// Domain orders and consistency settings as stored.
-constexpr int kOrderNone = 0;
-constexpr int kOrderIncreasing = 1;
-constexpr int kOrderDecreasing = 2;
-constexpr int kChkNo = 0;
-constexpr int kChkDefault = 1;
-constexpr int kChkYes = 2;
+// Orders are DomOrder values (0 None, 1 Increasing, 2 Decreasing); consistency settings, of a
+// function (ChkMode) and of the knowledge base (global), are 0 No, 1 Default, 2 Yes.
 
 // Value index (1-based) of each argument 1..10; 0 for an argument that does not count.
 // Element 0 is unused, so the vector has the shape of the rule tables' argument vectors.
@@ -39,8 +34,8 @@ struct TblRule {
 // so rules.size() is the product of the counting arguments' value counts.
 struct RuleTable {
   int n = 0;                                  // value count of the attribute's own domain
-  int own_order = kOrderNone;                 // DomOrder of the own domain
-  int chk_mode = kChkDefault;                 // the function's ChkMode
+  int own_order = 0;                          // DomOrder of the own domain
+  int chk_mode = 1;                           // the function's ChkMode
   double determined = 0.0;                    // the stored determinedness
   std::array<int, kFncArgs + 1> arg_count{};  // 1..10; 0 for absent arguments
   std::array<int, kFncArgs + 1> arg_order{};  // 1..10

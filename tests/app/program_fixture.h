@@ -20,15 +20,20 @@ struct Exited {
   int code;
 };
 
-// The headless console, remembering what the screen showed whenever a key was read.
+// The headless console as a slow typist meets it: no key is ever waiting ahead, so the
+// program shows its screen before each key; what it showed then is remembered.
 class RecordingConsole : public platform::HeadlessConsole {
  public:
   using HeadlessConsole::HeadlessConsole;
+  bool KeyPressed() override { return false; }
+  bool KeysLeft() { return HeadlessConsole::KeyPressed(); }
   platform::KeyCode ReadKey() override {
     seen.push_back(Shown().DumpText());
+    seen_attrs.push_back(Shown().DumpAttrs());
     return HeadlessConsole::ReadKey();
   }
   std::vector<std::string> seen;
+  std::vector<std::string> seen_attrs;  // two hex digits a cell, a line a row
 };
 
 // Runs in a directory of its own, where the swap file goes.

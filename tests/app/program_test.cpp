@@ -12,28 +12,43 @@ namespace {
 using testing::Exited;
 using testing::ProgramRun;
 
-TEST(Program, StartScreenShowsTheBannerAndLeavesOnEsc) {
-  ProgramRun run;
-  run.console.PushKey('x');
-  run.console.PushKey(platform::KeyEsc);
-  EXPECT_EQ(run.Run({}), 0);
-  EXPECT_EQ(run.out.str(), "");
-  const platform::Screen& shown = run.console.Shown();
-  EXPECT_EQ(shown.Row(25).substr(0, 11), " KAV V1.05 ");
-  for (int x = 1; x <= 10; ++x) EXPECT_EQ(shown.Get(x, 25).attr, 48) << x;
-  EXPECT_FALSE(run.console.IsOpen());  // the terminal was given back
+// Row y (1-based) of a dump of 25 lines.
+std::string DumpRow(const std::string& dump, int y) {
+  std::size_t pos = 0;
+  for (int i = 1; i < y; ++i) pos = dump.find('\n', pos) + 1;
+  return dump.substr(pos, dump.find('\n', pos) - pos);
 }
 
-TEST(Program, MonochromeBanner) {
-  testing::TempDir dir;
-  platform::Arena arena;
-  std::ostringstream out;
-  std::istringstream in;
-  platform::HeadlessConsole mono(false);
-  Program p(mono, arena, out, in);
-  mono.PushKey(platform::KeyEsc);
-  EXPECT_EQ(p.Run({}), 0);
-  EXPECT_EQ(mono.Shown().Get(2, 25).attr, 112);
+TEST(Program, StartScreenShowsTheBannerAndTheMenuBarUntilExit) {
+  ProgramRun run;
+  run.console.PushKey(platform::KeyEsc);        // leaves the bar; the screen stays
+  run.console.PushKey(platform::AltKey('X'));  // eXit
+  EXPECT_EQ(run.Run({}), 0);
+  EXPECT_EQ(run.out.str(), "");
+  ASSERT_GE(run.console.seen.size(), 1u);
+  // When the first key was awaited: the bar open on row 1, the banner on row 25.
+  const std::string& first = run.console.seen.front();
+  EXPECT_EQ(DumpRow(first, 25).substr(0, 11), " KAV V1.05 ");
+  EXPECT_NE(DumpRow(first, 1).find("eXit"), std::string::npos);
+  EXPECT_FALSE(run.console.IsOpen());  // the terminal was given back
+  EXPECT_FALSE(run.console.KeysLeft());
+}
+
+TEST(Program, BannerInRole5OfEitherScheme) {
+  for (bool colours : {true, false}) {
+    testing::TempDir dir;
+    platform::Arena arena;
+    std::ostringstream out;
+    std::istringstream in;
+    testing::RecordingConsole console(colours);
+    Program p(console, arena, out, in);
+    console.PushKey('x');
+    EXPECT_EQ(p.Run({}), 0);
+    ASSERT_FALSE(console.seen_attrs.empty());
+    const std::string row = DumpRow(console.seen_attrs.front(), 25);
+    // 48 is black on cyan, 112 black on white.
+    EXPECT_EQ(row.substr(0, 20), colours ? "30303030303030303030" : "70707070707070707070");
+  }
 }
 
 class NoTerminal : public platform::HeadlessConsole {
@@ -100,7 +115,7 @@ TEST(Program, InternalErrorWaitsForEscThenShutsDown) {
   }
   EXPECT_FALSE(run.console.IsOpen());
   EXPECT_FALSE(platform::FileExists(swap));
-  EXPECT_FALSE(run.console.KeyPressed());  // every key up to Esc was read
+  EXPECT_FALSE(run.console.KeysLeft());  // every key up to Esc was read
 }
 
 }  // namespace

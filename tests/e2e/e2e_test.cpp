@@ -1,11 +1,15 @@
 // The real binaries in tmux, as a person meets them: the key decoding per TERM (through
-// kav_keytest), kav's start and end, its refusal of a small terminal, and the terminal left
-// sane however kav ends.
+// kav_keytest), kav's main screen and its menus on the keyboard, its refusal of a small
+// terminal, a resize, an idle kav's CPU, and the terminal left sane however kav ends.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/keys.h"
@@ -49,9 +53,20 @@ class KeyTableTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(KeyTableTest, DecodesWhatTmuxSends) {
   const KeyCase cases[] = {
       {"F1", platform::KeyF1},
+      {"F2", platform::FunctionKey(2)},
+      {"F3", platform::FunctionKey(3)},
+      {"F4", platform::FunctionKey(4)},
+      {"F5", platform::FunctionKey(5)},
+      {"F6", platform::FunctionKey(6)},
+      {"F7", platform::FunctionKey(7)},
+      {"F8", platform::FunctionKey(8)},
+      {"F9", platform::FunctionKey(9)},
       {"F10", platform::KeyF10},
       {"M-x", platform::AltKey('X')},
       {"M-F", platform::AltKey('F')},
+      {"M-e", platform::AltKey('E')},
+      {"M-r", platform::AltKey('R')},
+      {"M-s", platform::AltKey('S')},
       {"M-1", platform::KeyAlt1},
       {"C-Left", platform::KeyCtrlLeft},
       {"C-Right", platform::KeyCtrlRight},
@@ -66,11 +81,16 @@ TEST_P(KeyTableTest, DecodesWhatTmuxSends) {
       {"Left", platform::KeyLeft},
       {"Right", platform::KeyRight},
       {"BSpace", platform::KeyBackspace},
+      {"C-h", platform::KeyBackspace},  // the other byte a Backspace key sends
       {"Enter", platform::KeyEnter},
       {"Tab", platform::KeyTab},
       {"BTab", platform::KeyShiftTab},
       {"C-\\", platform::KeyCtrlBackslash},
       {"C-p", platform::CtrlKey('P')},
+      {"C-k", platform::CtrlKey('K')},
+      {"C-o", platform::CtrlKey('O')},
+      {"C-d", platform::CtrlKey('D')},
+      {"C-f", platform::CtrlKey('F')},
       {"C-s", platform::CtrlKey('S')},
       {"a", 'a'},
   };
@@ -151,13 +171,112 @@ INSTANTIATE_TEST_SUITE_P(Endings, UnclosedEndingTest,
                                            EndingCase{"abort", 128 + SIGABRT}),
                          [](const auto& info) { return std::string(info.param.ending); });
 
-TEST(KavE2eTest, ShowsTheBannerAndEndsOnEsc) {
+// The main screen's rows as kav draws them when started without a file.
+const std::string kBar = "  File   Edit   Report   Settings   eXit";
+const std::string kKeyBar = " F2-Save  F3-Load  F4-Status  F10-Menu  AltX-Exit  ◄┘";
+const std::string kMenuKeyBar = kKeyBar + "  ESC-Cancel";
+
+// The entry highlighted on the bar, and in File's pull-down (frame in columns 2 to 17).
+std::string BarChoice(TmuxSession& s) {
+  return Highlighted(s, 1, 1, 80, 1);
+}
+std::string FileChoice(TmuxSession& s) {
+  return Highlighted(s, 2, 3, 17, 8);
+}
+
+// Waits until the bar, File's pull-down and the key bar show what is expected; an empty bar
+// choice means the menus are closed.
+::testing::AssertionResult ShowsMenus(TmuxSession& s, const std::string& bar,
+                                      const std::string& file) {
+  const std::string& key_bar = bar.empty() ? kKeyBar : kMenuKeyBar;
+  if (WaitUntil(
+          [&] {
+            return BarChoice(s) == bar && FileChoice(s) == file && s.Row(25) == key_bar &&
+                   s.Row(1) == kBar;
+          },
+          10s)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "expected bar [" << bar << "], File [" << file << "]; got bar [" << BarChoice(s)
+         << "], File [" << FileChoice(s) << "], row 25 [" << s.Row(25) << "]; screen:\n"
+         << s.Capture();
+}
+
+// Code points in a line of the pane.
+int Width(const std::string& line) {
+  int n = 0;
+  for (char c : line) n += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+  return n;
+}
+
+TEST(KavE2eTest, StartsOnTheMainScreenWithTheBarOpen) {
   TmuxSession s;
   ASSERT_TRUE(s.Start(KAV_BINARY));
   ASSERT_TRUE(s.WaitForRow(25, "KAV V1.05")) << s.Capture();
-  EXPECT_EQ(s.Row(25).rfind(" KAV V1.05", 0), 0u) << "[" << s.Row(25) << "]";
   EXPECT_EQ(s.Format("#{alternate_on}"), "1");
+  EXPECT_EQ(s.Row(25), " KAV V1.05");
+  EXPECT_EQ(s.Row(1), kBar);
+  EXPECT_EQ(BarChoice(s), "File");
+  EXPECT_EQ(FileChoice(s), "");
+  const std::string title = s.Row(2);
+  EXPECT_EQ(title.find("╒"), 0u) << title;
+  EXPECT_NE(title.find("═ KAV ═"), std::string::npos) << title;
+  EXPECT_NE(title.find(" Main Screen ═╕"), std::string::npos) << title;
+  EXPECT_EQ(Width(title), 80) << title;
+  EXPECT_NE(s.Row(6).find("─ DECISION PROBLEM ─"), std::string::npos) << s.Capture();
+  EXPECT_NE(s.Row(12).find("═ KNOWLEDGE BASE ═"), std::string::npos) << s.Capture();
+  EXPECT_NE(s.Row(12).find("═ OPTIONS ═"), std::string::npos) << s.Capture();
+  EXPECT_EQ(Highlighted(s, 4, 12, 39, 12), " KNOWLEDGE BASE") << "the selected panel";
+  EXPECT_EQ(s.Row(24).find("└"), 0u) << s.Capture();
+
+  // The first key ends the banner; Esc closes the bar and kav goes on reading keys.
   ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(ShowsMenus(s, "", ""));
+  ASSERT_TRUE(s.SendKeys({"F10"}));
+  ASSERT_TRUE(ShowsMenus(s, "File", ""));
+  EXPECT_EQ(s.ReadFile("exit.txt"), "");
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+  ExpectTerminalRestored(s);
+}
+
+TEST(KavE2eTest, RunsTheMainBarFromTheKeyboard) {
+  // Each step changes what is shown, so waiting for it also keeps an Esc apart from the next
+  // key. The pull-down keeps its selection while it is closed and opened again.
+  struct Step {
+    const char* key;
+    const char* bar;
+    const char* file;
+  };
+  const Step steps[] = {
+      {"Escape", "", ""},
+      {"F10", "File", ""},
+      {"Escape", "", ""},
+      {"/", "File", ""},
+      {"Down", "File", "Load        F3"},  // on the bar Down pulls the menu down
+      {"Down", "File", "Save        F2"},
+      {"Up", "File", "Load        F3"},
+      {"Up", "File", "Export"},     // wraps to the last entry
+      {"Left", "eXit", ""},         // wraps along the bar; eXit has no pull-down
+      {"Right", "File", "Export"},  // and back, opening File's pull-down again
+      {"Escape", "File", ""},       // closes only the pull-down
+      {"Right", "Edit", ""},        // along the bar without pulling down
+      {"Escape", "", ""},
+      {"M-f", "File", "Export"},
+      {"Home", "File", "Load        F3"},
+      {"F10", "File", ""},  // closes down to the bar
+      {"End", "eXit", ""},
+  };
+  TmuxSession s;
+  ASSERT_TRUE(s.Start(KAV_BINARY));
+  ASSERT_TRUE(s.WaitForRow(25, "KAV V1.05")) << s.Capture();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.key);
+    ASSERT_TRUE(s.SendKeys({step.key}));
+    ASSERT_TRUE(ShowsMenus(s, step.bar, step.file));
+  }
+  ASSERT_TRUE(s.SendKeys({"Enter"}));
   EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
   ExpectTerminalRestored(s);
 }
@@ -166,15 +285,86 @@ TEST(KavE2eTest, UsesTheTopLeftOfALargerTerminal) {
   TmuxSession s;
   ASSERT_TRUE(s.Start(KAV_BINARY, {100, 30, "xterm-256color"}));
   ASSERT_TRUE(s.WaitForRow(25, "KAV V1.05")) << s.Capture();
-  EXPECT_EQ(s.Row(25).rfind(" KAV V1.05", 0), 0u) << s.Capture();
+  EXPECT_EQ(s.Row(25), " KAV V1.05") << s.Capture();
+  EXPECT_EQ(s.Row(1), kBar);
+  EXPECT_EQ(Width(s.Row(2)), 80) << s.Row(2);
+  for (int y = 1; y <= 24; ++y) EXPECT_LE(Width(s.Row(y)), 80) << "row " << y;
   for (int y = 26; y <= 30; ++y) EXPECT_EQ(s.Row(y), "") << "row " << y;
-  ASSERT_TRUE(s.SendKeys({"Escape"}));
-  EXPECT_EQ(s.WaitForExit(), 0);
+  ASSERT_TRUE(s.SendKeys({"M-f"}));
+  ASSERT_TRUE(ShowsMenus(s, "File", "Load        F3"));
+  EXPECT_EQ(s.Row(3).find("││Load        F3│"), 0u) << s.Capture();
+  // Alt-X from inside a pull-down leaves the menus and ends kav.
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+  ExpectTerminalRestored(s);
 }
 
-TEST(KavE2eTest, RefusesA79ColumnTerminal) {
+TEST(KavE2eTest, KeepsTheScreenUsableThroughAResize) {
   TmuxSession s;
-  ASSERT_TRUE(s.Start(KAV_BINARY, {79, 25, "xterm-256color"}));
+  ASSERT_TRUE(s.Start(KAV_BINARY));
+  ASSERT_TRUE(s.WaitForRow(25, "KAV V1.05")) << s.Capture();
+  ASSERT_TRUE(s.SendKeys({"M-f"}));
+  ASSERT_TRUE(ShowsMenus(s, "File", "Load        F3"));
+  ASSERT_TRUE(s.Resize(70, 20));
+  ASSERT_TRUE(s.WaitForText("at least 80 columns and 25 rows")) << s.Capture();
+  EXPECT_EQ(s.Capture().find("File"), std::string::npos) << s.Capture();
+  ASSERT_TRUE(s.Resize(80, 25));
+  ASSERT_TRUE(ShowsMenus(s, "File", "Load        F3"));
+  EXPECT_EQ(s.Capture().find("at least 80 columns"), std::string::npos) << s.Capture();
+  ASSERT_TRUE(s.SendKeys({"Down"}));
+  ASSERT_TRUE(ShowsMenus(s, "File", "Save        F2"));
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+  ExpectTerminalRestored(s);
+}
+
+// Clock ticks of user and system time the process has used so far, -1 when it is gone.
+long CpuTicks(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  // After the comm field: state is field 3, utime 14 and stime 15.
+  std::istringstream rest(text.substr(close + 2));
+  std::vector<std::string> fields;
+  for (std::string f; rest >> f;) fields.push_back(f);
+  if (fields.size() < 13) return -1;
+  return std::stol(fields[11]) + std::stol(fields[12]);
+}
+
+TEST(KavE2eTest, WaitsForKeysWithoutUsingTheCpu) {
+  TmuxSession s;
+  ASSERT_TRUE(s.Start(KAV_BINARY));
+  ASSERT_TRUE(s.WaitForRow(25, "KAV V1.05")) << s.Capture();
+  const int pid = s.CommandPid();
+  ASSERT_GT(pid, 0);
+  const long before = CpuTicks(pid);
+  ASSERT_GE(before, 0);
+  // Five seconds with the bar open and no key: a blocking read uses nothing, a polling loop
+  // hundreds of ticks.
+  std::this_thread::sleep_for(5s);
+  const long used = CpuTicks(pid) - before;
+  RecordProperty("idle_ticks_in_5s", static_cast<int>(used));
+  EXPECT_LE(used, 1) << "ticks of " << sysconf(_SC_CLK_TCK) << " per second";
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+}
+
+// Too small at start: start-up error 8, before the screen opens.
+struct SizeCase {
+  int cols;
+  int rows;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << c.cols << "x" << c.rows;
+}
+
+class KavTooSmallTest : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(KavTooSmallTest, RefusesToStart) {
+  TmuxSession s;
+  ASSERT_TRUE(s.Start(KAV_BINARY, {GetParam().cols, GetParam().rows, "xterm-256color"}));
   EXPECT_EQ(s.WaitForExit(), 1) << s.Capture();
   const std::vector<std::string> expected = {
       "",
@@ -187,8 +377,16 @@ TEST(KavE2eTest, RefusesA79ColumnTerminal) {
     EXPECT_EQ(s.Row(static_cast<int>(i) + 1), expected[i]) << "row " << i + 1 << ":\n"
                                                            << s.Capture();
   }
+  EXPECT_EQ(s.Row(static_cast<int>(expected.size()) + 1), "") << s.Capture();
   ExpectTerminalRestored(s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, KavTooSmallTest,
+                         ::testing::Values(SizeCase{79, 25}, SizeCase{70, 20}, SizeCase{80, 24}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.cols) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
 
 struct KillCase {
   int signal;

@@ -155,6 +155,64 @@ std::string TmuxSession::Row(int y) {
   return {};
 }
 
+std::vector<Cell> TmuxSession::Cells(int y) {
+  std::string line;
+  const std::string row = std::to_string(y - 1);
+  Tmux({"capture-pane", "-p", "-e", "-t", "e2e", "-S", row, "-E", row}, &line);
+  std::vector<Cell> cells;
+  std::string fg, bg;
+  bool reverse = false;
+  for (std::size_t i = 0; i < line.size();) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c == '\n' || c == '\r') break;
+    if (c == 0x1b && i + 1 < line.size() && line[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < line.size() && (line[end] < 0x40 || line[end] > 0x7e)) ++end;
+      if (end < line.size() && line[end] == 'm') {
+        std::vector<std::string> codes;
+        std::istringstream params(line.substr(i + 2, end - i - 2));
+        for (std::string p; std::getline(params, p, ';');) codes.push_back(p);
+        if (codes.empty()) codes.push_back("0");
+        for (std::size_t k = 0; k < codes.size(); ++k) {
+          const std::string& p = codes[k];
+          const int n = p.empty() ? 0 : std::atoi(p.c_str());
+          if (n == 38 || n == 48) {
+            // 38;5;N or 38;2;R;G;B: the whole run names the colour.
+            std::size_t take = k + 1 < codes.size() && codes[k + 1] == "2" ? 4 : 2;
+            std::string colour = p;
+            for (std::size_t j = 1; j <= take && k + 1 < codes.size(); ++j) {
+              colour += ";" + codes[++k];
+            }
+            (n == 38 ? fg : bg) = colour;
+          } else if (n == 0) {
+            fg.clear();
+            bg.clear();
+            reverse = false;
+          } else if (n == 7) {
+            reverse = true;
+          } else if (n == 27) {
+            reverse = false;
+          } else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) {
+            fg = p;
+          } else if (n == 39) {
+            fg.clear();
+          } else if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) {
+            bg = p;
+          } else if (n == 49) {
+            bg.clear();
+          }
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    std::size_t len = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+    cells.push_back({line.substr(i, len), reverse ? "reverse " + fg : bg});
+    i += len;
+  }
+  return cells;
+}
+
 bool TmuxSession::WaitForText(const std::string& text, std::chrono::milliseconds limit) {
   return WaitUntil([&] { return Capture().find(text) != std::string::npos; }, limit);
 }
@@ -211,6 +269,25 @@ int TmuxSession::CommandPid(std::chrono::milliseconds limit) {
 std::string TmuxSession::ReadFile(const std::string& name) const {
   std::ifstream f(dir_ + "/" + name, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(f)), {});
+}
+
+std::string Highlighted(TmuxSession& s, int x1, int y1, int x2, int y2) {
+  std::string out;
+  for (int y = y1; y <= y2; ++y) {
+    const std::vector<Cell> cells = s.Cells(y);
+    if (static_cast<int>(cells.size()) < x1) continue;
+    const std::string& normal = cells[static_cast<std::size_t>(x1 - 1)].background;
+    std::string text;
+    for (int x = x1 + 1; x <= x2 && x <= static_cast<int>(cells.size()); ++x) {
+      const Cell& cell = cells[static_cast<std::size_t>(x - 1)];
+      if (cell.background != normal) text += cell.text;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.empty()) continue;
+    if (!out.empty()) out += '|';
+    out += text;
+  }
+  return out;
 }
 
 bool SttyIsSane(const std::string& stty, std::string* why) {

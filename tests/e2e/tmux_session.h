@@ -16,6 +16,14 @@ using namespace std::chrono_literals;
 // Polls until the condition holds or the time is up; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
+// One character cell as the terminal shows it. The background is a key to compare cells by,
+// not a colour name: the SGR code that set it ("44", "48;5;17", "" for the default), or the
+// foreground's when the cell is in reverse video, so that a monochrome highlight compares too.
+struct Cell {
+  std::string text;  // one character, UTF-8
+  std::string background;
+};
+
 class TmuxSession {
  public:
   struct Options {
@@ -43,6 +51,8 @@ class TmuxSession {
   std::string Capture();
   // One row of the pane, 1-based; empty when there is none.
   std::string Row(int y);
+  // The same row as cells with the colour behind each, trailing blanks dropped.
+  std::vector<Cell> Cells(int y);
   bool WaitForText(const std::string& text, std::chrono::milliseconds limit = 10s);
   bool WaitForRow(int y, const std::string& text, std::chrono::milliseconds limit = 10s);
 
@@ -66,6 +76,11 @@ class TmuxSession {
   std::string dir_;
   bool started_ = false;
 };
+
+// The text of the cells in columns x1+1 to x2 of rows y1 to y2 (1-based) that stand out from the
+// background of column x1 on their row, as a highlighted menu entry stands out from its menu;
+// trailing blanks of each row dropped, rows joined by '|'. Empty when nothing stands out.
+std::string Highlighted(TmuxSession& s, int x1, int y1, int x2, int y2);
 
 // The stty settings that a restored terminal must show, present and not negated.
 bool SttyIsSane(const std::string& stty, std::string* why);

@@ -17,9 +17,12 @@
 namespace kav::model {
 namespace {
 
-constexpr int kNone = kOrderNone;
-constexpr int kInc = kOrderIncreasing;
-constexpr int kDec = kOrderDecreasing;
+constexpr int kNone = 0;  // DomOrder
+constexpr int kInc = 1;
+constexpr int kDec = 2;
+constexpr int kChkNo = 0;  // consistency settings
+constexpr int kChkDefault = 1;
+constexpr int kChkYes = 2;
 
 // Arguments as (value count, order), at positions 1, 2, ...
 RuleTable MakeTable(int n, int own, const std::vector<std::pair<int, int>>& args,
@@ -163,13 +166,13 @@ struct Gen {
 
   // 1 to 4 counting arguments of mixed orders, up to two arguments that do not count (1 value
   // or none), the own domain ordered.
-  RuleTable Shape() {
+  RuleTable Shape(int max_rules) {
     const int k = Int(1, 4);
     const int extra = Int(0, 2);
     std::vector<std::pair<int, int>> args;
     int size = 1;
     for (int i = 0; i < k; ++i) {
-      const int limit = std::max(2, std::min(6, 150 / size));
+      const int limit = std::max(2, std::min(7, max_rules / size));
       const int c = Int(2, limit);
       size *= c;
       args.push_back({c, Int(0, 2)});
@@ -291,7 +294,8 @@ TEST(DerBndRandom, MatchesClosedForm) {
   Gen gen(20240501);
   Tally tally;
   for (int i = 0; i < 6000; ++i) {
-    RuleTable t = gen.Shape();
+    // Mostly small tables for many cases, now and then one up to the largest size.
+    RuleTable t = gen.Shape(i % 100 == 0 ? 784 : 150);
     const bool points_only = i % 3 == 0;
     gen.Consistent(t, points_only);
     if (i % 2 == 1) gen.Perturb(t, points_only);
