@@ -10,6 +10,7 @@
 
 #include "app/errors.h"
 #include "app/limits.h"
+#include "model/settings.h"
 #include "store/change_tally.h"
 #include "store/object_store.h"
 #include "store/typed_access.h"
@@ -104,11 +105,16 @@ struct KnowledgeBase {
   TextRec text;  // the knowledge base's name and description
   bool modified = false;
   bool opt_changed = false;
+  // The knowledge base's consistency setting (0 No, 1 Default, 2 Yes): kept with the
+  // knowledge base, so NewBase leaves it alone.
+  std::uint8_t chk_setting = 1;
   // The propagation method of evaluation, stored with the knowledge base: the combination of
   // argument memberships (1 minimum, 2 product) and the normalisation (0 none, 1 by the
   // maximum, 2 by the sum). Fuzzy (1, 0) at start; a file may bring any pair.
   std::uint8_t prop_comb = 1;
   std::uint8_t prop_norm = 0;
+  // Display and report settings that travel with the knowledge base; NewBase leaves them.
+  KbSettings settings;
   store::ChgTally tally;
 
   AttRec& A(int a) { return att[a]; }

@@ -1,0 +1,170 @@
+// Evaluation of the options on the largest knowledge base the limits allow: 24 attributes
+// (one tree: a top aggregate over three aggregates of six 3-value basic attributes each and
+// two basic attributes of its own, so rule tables of 729, 729, 729 and 243 rules), 10 options,
+// 5 groups, every aggregate with a function in every group. Measured: EvalAll with every
+// element flagged, and EvalAll after one option's value on one basic attribute changed.
+// range(0) selects the method: 0 Fuzzy, 1 Fuzzy normalized, 2 Probabilistic.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/errors.h"
+#include "app/limits.h"
+#include "eval/evaluation.h"
+#include "eval/propagation.h"
+#include "model/attribute_tree.h"
+#include "model/domain.h"
+#include "model/groups.h"
+#include "model/options.h"
+#include "model/utility_function.h"
+#include "model/value_vectors.h"
+#include "platform/memory.h"
+#include "store/object_store.h"
+
+namespace kav::eval {
+namespace {
+
+using namespace model;
+
+class QuietDisplay : public app::MessageDisplay {
+ public:
+  void Show(const app::Message&) override {}
+  void WaitAck() override {}
+  void WaitAbort() override {}
+};
+
+constexpr int kMethods[3][2] = {{1, 0}, {1, 1}, {2, 2}};
+
+class LargestBase {
+ public:
+  LargestBase() : errors_(display_), rng_(5) {
+    limits_.MaxAtt = 25;
+    limits_.MaxOpt = 10;
+    limits_.MaxRules = 784;
+    limits_.MaxVecSlots = 65;
+    char tmpl[] = "/tmp/kav_eval_bench_XXXXXX";
+    if (mkdtemp(tmpl) != nullptr) dir_ = tmpl;
+    arena_ = std::make_unique<platform::Arena>(platform::kDefaultArenaSize);
+    store_ = std::make_unique<store::ObjectStore>(errors_, *arena_, 400, 4000,
+                                                  (dir_ / "KAV_MEM").string());
+    kb_ = std::make_unique<KnowledgeBase>(*store_, errors_, limits_);
+    NewBase(*kb_);
+    Build();
+  }
+  ~LargestBase() {
+    kb_.reset();
+    store_->Close();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  KnowledgeBase& kb() { return *kb_; }
+  int basic() const { return first_basic_; }
+
+  void Dom(int a, int n) {
+    MakeDom(kb(), a, kDomDiscrete);
+    auto d = kb().LockDom(kb().A(a).dom);
+    d->SetCount(n);
+    for (int v = 1; v <= n; ++v) d->SetValue(v, TextRec::Make("v" + std::to_string(v)));
+    d.Mod();
+  }
+  std::vector<double> Values(int n) {
+    std::vector<double> m(10, 1.0);
+    for (int i = 0; i < n; ++i) m[i] = static_cast<double>(rng_() % 5) / 4.0;
+    return m;
+  }
+  void SetValue(int o, int a, const std::vector<double>& m) {
+    auto v = kb().LockVal(kb().opt[o].vec);
+    const int s = AttSlot(kb(), a, 1);
+    for (int i = 0; i < 10; ++i) v->SetMem(s, i + 1, m[i]);
+    FlagElem(kb(), o, *v, s);
+  }
+
+ private:
+  void Build() {
+    KnowledgeBase& k = kb();
+    const int top = InsAtt(k, kRoot, 1);
+    std::vector<int> aggs{top};
+    for (int i = 0; i < 3; ++i) {
+      const int a = InsAtt(k, top, i + 1);
+      aggs.push_back(a);
+      for (int j = 0; j < 6; ++j) Dom(InsAtt(k, a, j + 1), 3);
+    }
+    for (int j = 0; j < 2; ++j) Dom(InsAtt(k, top, 4 + j), 3);
+    for (int a : aggs) Dom(a, 3);
+    first_basic_ = k.first_basic;
+    for (int g = 2; g <= kMaxGroups; ++g) AddGrp(k, TextRec::Make("g" + std::to_string(g)));
+    for (int a : aggs) {
+      for (int g = 1; g <= kMaxGroups; ++g) {
+        int size = 0;
+        CreDisFnc(k, a, g, 0, size);
+        CreFnc(k, a, g, 0, size);
+        auto f = k.LockFnc(k.A(a).fnc[g]);
+        int entered = 0;
+        for (int r = 0; r < size; ++r) {
+          if (rng_() % 3 != 0) continue;
+          const int lo = 1 + static_cast<int>(rng_() % 3);
+          const int hi = lo + static_cast<int>(rng_() % (4 - lo));
+          f->SetRule(
+              r, store::RuleRec{1, static_cast<std::int16_t>(lo), static_cast<std::int16_t>(hi)});
+          ++entered;
+        }
+        f->SetEntered(entered);
+        f.Mod();
+      }
+    }
+    for (int o = 1; o <= k.max_opt; ++o) {
+      AddOpt(k, o);
+      for (int a = k.first_basic; a != 0; a = k.A(a).links[2]) SetValue(o, a, Values(3));
+    }
+  }
+
+  QuietDisplay display_;
+  app::Errors errors_;
+  app::Limits limits_;
+  std::filesystem::path dir_;
+  std::unique_ptr<platform::Arena> arena_;
+  std::unique_ptr<store::ObjectStore> store_;
+  std::unique_ptr<KnowledgeBase> kb_;
+  std::mt19937 rng_;
+  int first_basic_ = 0;
+};
+
+void BM_EvalAllEverythingFlagged(benchmark::State& state) {
+  LargestBase base;
+  KnowledgeBase& kb = base.kb();
+  const auto& m = kMethods[state.range(0)];
+  SetPropagation(kb, m[0], m[1]);
+  for (auto _ : state) {
+    state.PauseTiming();
+    FlagAll(kb);
+    state.ResumeTiming();
+    if (!EvalAll(kb)) state.SkipWithError("cycle");
+  }
+  state.SetLabel(std::string(PropagationWord(m[0], m[1])));
+}
+
+void BM_EvalAllAfterOneBasicValue(benchmark::State& state) {
+  LargestBase base;
+  KnowledgeBase& kb = base.kb();
+  const auto& m = kMethods[state.range(0)];
+  SetPropagation(kb, m[0], m[1]);
+  EvalAll(kb);
+  int o = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    o = o % kb.opt_count + 1;
+    base.SetValue(o, base.basic(), base.Values(3));
+    state.ResumeTiming();
+    if (!EvalAll(kb)) state.SkipWithError("cycle");
+  }
+  state.SetLabel(std::string(PropagationWord(m[0], m[1])));
+}
+
+BENCHMARK(BM_EvalAllEverythingFlagged)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvalAllAfterOneBasicValue)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kav::eval

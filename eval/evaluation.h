@@ -1,0 +1,53 @@
+// Evaluation of the options: for every option and group, the distribution of every aggregate
+// and chain attribute, computed bottom-up through the trees from the options' values on the
+// basic attributes. Incremental: only flagged options, groups and elements are recomputed,
+// and a recomputed element flags the elements that depend on it within the same pass.
+//
+// A basic attribute's one element serves every group, so once it is evaluated the elements of
+// its parent and of the attribute chaining from it are flagged in every group, not only in
+// the group of the pass; the passes of an option repeat until none of its groups is flagged.
+// So a changed basic value is recomputed upwards in every group of that option.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/errors.h"
+#include "model/knowledge_base.h"
+#include "store/typed_access.h"
+
+namespace kav::eval {
+
+using app::ErrCode;
+using model::KnowledgeBase;
+using store::ValView;
+
+// What evaluation shows while it runs; the screen implements it, tests and batch use take the
+// defaults, which show nothing.
+class EvalDisplay {
+ public:
+  virtual ~EvalDisplay() = default;
+  // The check-and-report step: code 22 (a cycle around att_name) refuses the evaluation; with
+  // code 0 nothing is announced, so it passes at once.
+  virtual void ConfirmChange(ErrCode /*code*/, std::string_view /*att_name*/) {}
+  // The status line (row 25) while an option is evaluated for a group, and its clearing.
+  virtual void ShowStatus(std::string_view /*text*/) {}
+  virtual void ClearStatus() {}
+};
+
+// " Evaluating option ", the option's name in 15 columns, " for group", a blank and the
+// group's name in 15 columns.
+std::string EvalStatusText(KnowledgeBase& kb, int o, int g);
+
+// Checks for cycles, then evaluates every flagged option in every flagged group. False when a
+// cycle stops it; then nothing is evaluated.
+bool EvalAll(KnowledgeBase& kb, EvalDisplay& display);
+bool EvalAll(KnowledgeBase& kb);
+
+// Evaluates a's subtree bottom-up (for a chain, the attribute it chains from first), then a.
+// vec is option o's value vector, locked by the caller.
+void EvalTree(KnowledgeBase& kb, int a, int g, int o, ValView& vec);
+// Computes a's element of group g (slot s of vec) when it is flagged.
+void Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s);
+
+}  // namespace kav::eval

@@ -1,0 +1,294 @@
+// The knowledge-base environment and builders shared by the file tests, fuzz target and
+// benchmark.
+#include "tests/files/kb_env.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "model/att_context.h"
+#include "model/attribute_tree.h"
+#include "model/domain.h"
+#include "model/groups.h"
+#include "model/options.h"
+#include "model/utility_function.h"
+#include "model/value_vectors.h"
+
+namespace kav::files {
+
+using model::KnowledgeBase;
+using store::TextRec;
+
+KbEnv::KbEnv(std::size_t arena_size) : errors_(display) {
+  errors_.ThrowOnFatal();
+  limits_.MaxAtt = 25;
+  limits_.MaxOpt = 10;
+  limits_.MaxRules = 784;
+  limits_.MaxVecSlots = 65;
+  limits_.MaxObjSize = 4000;
+  char tmpl[] = "/tmp/kav_files_XXXXXX";
+  if (mkdtemp(tmpl) == nullptr) std::abort();
+  dir_ = tmpl;
+  arena_ = std::make_unique<platform::Arena>(arena_size);
+  store_ = std::make_unique<store::ObjectStore>(errors_, *arena_, 400, limits_.MaxObjSize,
+                                                (dir_ / "KAV_MEM").string());
+  store_->SetDiskFree([] { return std::int64_t{1} << 40; });
+  kb_ = std::make_unique<KnowledgeBase>(*store_, errors_, limits_);
+  model::NewBase(*kb_);
+}
+
+KbEnv::~KbEnv() {
+  kb_.reset();
+  store_->Close();
+  store_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+namespace {
+
+class Builder {
+ public:
+  Builder(KnowledgeBase& kb, unsigned seed) : kb_(kb), rng_(seed) {}
+
+  int R(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  double U() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
+  bool Ok(app::ErrCode rc) { return rc == 0 || rc == app::kConfirmWarning; }
+
+  std::string Word(int max_len) {
+    const int n = R(0, max_len);
+    std::string s;
+    for (int i = 0; i < n; ++i) s.push_back(static_cast<char>(R(32, 254)));
+    return s;
+  }
+  TextRec Text() { return TextRec::Make(Word(R(0, 1) ? 20 : 25), R(0, 2) ? Word(60) : ""); }
+
+  std::vector<int> InUse() {
+    std::vector<int> v;
+    for (int a = 2; a <= kb_.max_att; ++a) {
+      if (!kb_.A(a).free) v.push_back(a);
+    }
+    return v;
+  }
+
+  void Run() {
+    Settings();
+    kb_.text = Text();
+    const int atts = R(0, 24);
+    for (int i = 0; i < atts; ++i) {
+      std::vector<int> parents = InUse();
+      parents.push_back(model::kRoot);
+      const int p = parents[R(0, static_cast<int>(parents.size()) - 1)];
+      const int k = R(1, kb_.A(p).low_count + 1);
+      if (model::CanInsAtt(kb_, p, k) == 0) {
+        const int a = model::InsAtt(kb_, p, k);
+        kb_.A(a).text = Text();
+      }
+    }
+    for (int a : InUse()) Domain(a);
+    for (int i = R(0, 4); i > 0; --i) Chain();
+    for (int g = R(1, 5); kb_.grp_count < g && model::CanAddGrp(kb_) == 0;) {
+      model::AddGrp(kb_, Text());
+    }
+    if (R(0, 3) == 0) model::SetGrpText(kb_, 1, Text());
+    for (int a : InUse()) {
+      if (kb_.A(a).kind != model::kAggregate) continue;
+      for (int g = 1; g <= kb_.grp_count; ++g) {
+        if (R(0, 3) != 0) Function(a, g);
+      }
+    }
+    for (int o = R(0, kb_.max_opt); o > 0; --o) Option();
+  }
+
+  void Settings() {
+    model::KbSettings& s = kb_.settings;
+    kb_.chk_setting = static_cast<std::uint8_t>(R(0, 2));
+    kb_.prop_comb = static_cast<std::uint8_t>(R(0, 2));
+    kb_.prop_norm = static_cast<std::uint8_t>(R(0, 2));
+    s.further = static_cast<std::uint8_t>(R(0, 6));
+    s.fnc_view = static_cast<std::uint8_t>(R(0, 6));
+    s.undef_display = static_cast<std::uint8_t>(R(0, 1));
+    s.undef_report = static_cast<std::uint8_t>(R(0, 1));
+    for (int i = 1; i <= model::kReportSections; ++i) s.sections[i] = static_cast<std::uint8_t>(R(0, 1));
+    s.width = static_cast<std::int16_t>(R(40, 255));
+    s.align_basic = static_cast<std::uint8_t>(R(0, 1));
+    s.top_down = static_cast<std::uint8_t>(R(0, 1));
+    s.fnc_columns = static_cast<std::int16_t>(R(0, 5));
+    s.tree_width = static_cast<std::int16_t>(R(0, 300));
+    s.tree_columns = static_cast<std::int16_t>(R(0, 9));
+    s.tree_break = static_cast<std::uint8_t>(R(0, 1));
+    s.fnc_summary = static_cast<std::uint8_t>(R(0, 1));
+    s.fnc_by_att = static_cast<std::uint8_t>(R(0, 1));
+    s.val_width = static_cast<std::int16_t>(R(0, 32767));
+    s.val_columns = static_cast<std::int16_t>(R(0, 9));
+    s.val_break = static_cast<std::uint8_t>(R(0, 1));
+    s.list_width = static_cast<std::int16_t>(R(0, 30));
+    s.list_columns = static_cast<std::int16_t>(R(0, 9));
+    s.list_group_mode = static_cast<std::uint8_t>(R(0, 1));
+    s.adv_by_group = static_cast<std::uint8_t>(R(0, 1));
+  }
+
+  void Domain(int a) {
+    const int type = R(0, 4);
+    if (type == 0 || kb_.A(a).dom != 0) return;
+    if (type == 1) {
+      if (!Ok(model::CreDom(kb_, a, model::kDomContiguous))) return;
+      model::MakeDom(kb_, a, model::kDomContiguous);
+      model::SetConDom(kb_, a, Text(), R(0, 6));
+      return;
+    }
+    if (!Ok(model::CreDom(kb_, a, model::kDomDiscrete))) return;
+    model::MakeDom(kb_, a, model::kDomDiscrete);
+    model::SetDomOrd(kb_, a, R(0, 2));
+    const int n = R(0, 10) == 0 ? R(0, 10) : R(1, 4);
+    for (int v = 1; v <= n; ++v) {
+      if (!Ok(model::InsDomVal(kb_, a, v))) break;
+      model::AddDomVal(kb_, a, v, Text(), true);
+    }
+    const int count = model::DomSize(kb_, a);
+    for (int v = 1; v <= count; ++v) {
+      const int cls = R(0, 2);
+      if (model::SetDomCls(kb_, a, v, cls) == 0) model::PutDomCls(kb_, a, v, cls);
+    }
+  }
+
+  void Chain() {
+    std::vector<int> v = InUse();
+    if (v.size() < 2) return;
+    const int a = v[R(0, static_cast<int>(v.size()) - 1)];
+    const int s = v[R(0, static_cast<int>(v.size()) - 1)];
+    if (a == s || model::CanChainSrc(kb_, a) != 0) return;
+    if (model::CanChain(kb_, a, s) == 0) model::SetChain(kb_, a, s);
+  }
+
+  void Function(int a, int g) {
+    int size = 0;
+    if (kb_.A(a).fnc[g] != 0 || !Ok(model::CreDisFnc(kb_, a, g, 0, size))) return;
+    model::CreFnc(kb_, a, g, 0, size);
+    const int n = model::DomSize(kb_, a);
+    auto f = kb_.LockFnc(kb_.A(a).fnc[g]);
+    f->SetWeight(U() * 10);
+    for (int i = 1; i <= kb_.A(a).low_count; ++i) f->SetArgWeight(i, U());
+    f->SetDetermined(U());
+    f->SetChkMode(R(0, 2));
+    f->SetFurther(R(0, 6));
+    f->SetView(R(0, 6));
+    int entered = 0;
+    for (int k = 0; k < size; ++k) {
+      const int low = R(1, n);
+      const int high = R(low, n);
+      const int e = R(0, 2) == 0 ? 1 : 0;
+      entered += e;
+      f->SetRule(k, store::RuleRec{static_cast<std::uint8_t>(e), static_cast<std::int16_t>(low),
+                                   static_cast<std::int16_t>(high)});
+    }
+    f->SetEntered(entered);
+    f.Mod();
+  }
+
+  void Option() {
+    if (model::InsOpt(kb_, kb_.opt_count + 1) != 0) return;
+    const int o = kb_.opt_count + 1;
+    model::AddOpt(kb_, o);
+    model::SetOptText(kb_, o, Text());
+    auto v = kb_.LockVal(kb_.opt[o].vec);
+    for (int s = 1; s <= kb_.vec_capacity; ++s) {
+      const int a = kb_.slots[s].att;
+      if (a == 0) continue;
+      model::ValElem e;
+      model::ClrElem(e);
+      const int n = model::DomSize(kb_, a);
+      const int pick = R(0, 3);
+      if (n == -2 && pick != 0) {
+        e.mem.fill(0.0);
+        e.mem[0] = (U() - 0.3) * 1000;
+      } else if (n > 0 && pick != 0) {
+        e.mem.fill(0.0);
+        if (pick == 1) {
+          e.mem[R(0, n - 1)] = 1.0;  // a single value
+        } else {
+          for (int i = 0; i < n; ++i) e.mem[i] = R(0, 2) == 0 ? 0.0 : U();
+        }
+      }
+      e.flag = 0;
+      v->Put(s, e);
+      if (R(0, 2) == 0) model::FlagElem(kb_, o, *v, s);
+    }
+    v.Mod();
+  }
+
+  KnowledgeBase& kb_;
+  std::mt19937 rng_;
+};
+
+}  // namespace
+
+void BuildRandomKb(KnowledgeBase& kb, unsigned seed) { Builder(kb, seed).Run(); }
+
+void BuildLargestKb(KnowledgeBase& kb) {
+  // Four trees of one aggregate over five lower levels: 4 x 6 = 24 attributes. The
+  // aggregates' arguments have 4, 4, 7, 7 and 1 values (784 rules, the rule limit).
+  const int counts[] = {4, 4, 7, 7, 1};
+  kb.text = TextRec::Make("LARGEST KB", std::string(58, 'd'));
+  for (int t = 1; t <= 4; ++t) {
+    const int top = model::InsAtt(kb, model::kRoot, t);
+    kb.A(top).text = TextRec::Make("Aggregate " + std::to_string(t), std::string(58, 'a'));
+    model::MakeDom(kb, top, model::kDomDiscrete);
+    for (int v = 1; v <= 10; ++v) {
+      model::AddDomVal(kb, top, v, TextRec::Make("value " + std::to_string(v), std::string(58, 'v')),
+                       true);
+    }
+    for (int i = 1; i <= 5; ++i) {
+      const int b = model::InsAtt(kb, top, i);
+      kb.A(b).text = TextRec::Make("Basic " + std::to_string(t) + "." + std::to_string(i),
+                                   std::string(58, 'b'));
+      model::MakeDom(kb, b, model::kDomDiscrete);
+      for (int v = 1; v <= counts[i - 1]; ++v) {
+        model::AddDomVal(kb, b, v, TextRec::Make("v" + std::to_string(v), std::string(58, 'w')),
+                         true);
+      }
+    }
+  }
+  while (kb.grp_count < model::kMaxGroups) model::AddGrp(kb, TextRec::Make("Group", "g"));
+  for (int a = 2; a <= kb.max_att; ++a) {
+    if (kb.A(a).free || kb.A(a).kind != model::kAggregate) continue;
+    for (int g = 1; g <= kb.grp_count; ++g) {
+      int size = 0;
+      model::CreDisFnc(kb, a, g, 0, size);
+      model::CreFnc(kb, a, g, 0, size);
+      auto f = kb.LockFnc(kb.A(a).fnc[g]);
+      for (int k = 0; k < size; ++k) {
+        const int v = 1 + k % 10;
+        f->SetRule(k, store::RuleRec{1, static_cast<std::int16_t>(v), static_cast<std::int16_t>(v)});
+      }
+      f->SetEntered(size);
+      f.Mod();
+    }
+  }
+  for (int o = 1; o <= kb.max_opt; ++o) {
+    model::AddOpt(kb, o);
+    model::SetOptText(kb, o, TextRec::Make("Option " + std::to_string(o), std::string(58, 'o')));
+    auto v = kb.LockVal(kb.opt[o].vec);
+    for (int s = 1; s <= kb.vec_capacity; ++s) {
+      if (kb.slots[s].att == 0) continue;
+      model::ValElem e;
+      for (int i = 0; i < 10; ++i) e.mem[i] = 0.1 * (i + 1);
+      v->Put(s, e);
+    }
+    v.Mod();
+  }
+}
+
+}  // namespace kav::files
