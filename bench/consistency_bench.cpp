@@ -1,11 +1,27 @@
 // Speed of the consistency work that runs on every edit of a rule: deriving the bounds and
 // checking a new rule, on the largest table the limits allow (7 x 7 x 4 x 4 = 784 rules, four
-// ordered arguments) with a quarter of the rules entered and consistent.
+// ordered arguments) with a quarter of the rules entered and consistent; on the table alone
+// and through a knowledge base's function (UpdFnc: the copy from the object, the derivation
+// and the bounds written back).
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <memory>
 #include <random>
+#include <string>
 
+#include "app/errors.h"
+#include "app/limits.h"
+#include "model/att_context.h"
+#include "model/attribute_tree.h"
 #include "model/consistency.h"
+#include "model/domain.h"
+#include "model/rule_checks.h"
+#include "model/update_function.h"
+#include "model/utility_function.h"
+#include "platform/memory.h"
+#include "store/object_store.h"
 
 namespace kav::model {
 namespace {
@@ -129,6 +145,134 @@ void BM_AskRule(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AskRule);
+
+class QuietDisplay : public app::MessageDisplay {
+ public:
+  void Show(const app::Message&) override {}
+  void WaitAck() override {}
+  void WaitAbort() override {}
+};
+
+// A knowledge base with one aggregate over four arguments shaped like MakeLargest's table,
+// whose function holds that table's entered rules, entered through SetPtRI and settled by one
+// UpdFnc. The context stays open for the measurements.
+class LargestFunction {
+ public:
+  LargestFunction() : errors_(display_) {
+    limits_.MaxAtt = 25;
+    limits_.MaxOpt = 10;
+    limits_.MaxRules = 784;
+    limits_.MaxVecSlots = 65;
+    char tmpl[] = "/tmp/kav_consistency_bench_XXXXXX";
+    if (mkdtemp(tmpl) != nullptr) dir_ = tmpl;
+    arena_ = std::make_unique<platform::Arena>(platform::kDefaultArenaSize);
+    store_ = std::make_unique<store::ObjectStore>(errors_, *arena_, 400, 4000,
+                                                  (dir_ / "KAV_MEM").string());
+    kb_ = std::make_unique<KnowledgeBase>(*store_, errors_, limits_);
+    NewBase(*kb_);
+    const int a = InsAtt(kb(), kRoot, 1);
+    Dom(a, 10, kIncreasing);
+    for (int i = 0; i < 4; ++i) Dom(InsAtt(kb(), a, i + 1), kCounts[i], kOrders[i]);
+    int size = 0;
+    CreDisFnc(kb(), a, 1, 0, size);
+    CreFnc(kb(), a, 1, 0, size);
+    AccCtx(kb(), a, 1, ctx_);
+    const RuleTable t = MakeLargest(kIncreasing);
+    for (int r = 0; r < static_cast<int>(t.rules.size()); ++r) {
+      if (t.rules[r].entered) SetPtRI(kb(), ctx_, r, t.rules[r].low, t.rules[r].high, 1);
+    }
+    conflicts_ = UpdFnc(kb(), ctx_);
+  }
+  ~LargestFunction() {
+    RelCtx(kb(), ctx_);
+    kb_.reset();
+    store_->Close();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  KnowledgeBase& kb() { return *kb_; }
+  AttCtx& ctx() { return ctx_; }
+  int conflicts() const { return conflicts_; }
+
+ private:
+  void Dom(int a, int n, int order) {
+    MakeDom(kb(), a, kDomDiscrete);
+    auto d = kb().LockDom(kb().A(a).dom);
+    d->SetCount(n);
+    d->SetOrder(order);
+    for (int v = 1; v <= n; ++v) {
+      std::string name(1, 'v');
+      name += std::to_string(v);
+      d->SetValue(v, TextRec::Make(name));
+    }
+    d.Mod();
+  }
+
+  QuietDisplay display_;
+  app::Errors errors_;
+  app::Limits limits_;
+  std::filesystem::path dir_;
+  std::unique_ptr<platform::Arena> arena_;
+  std::unique_ptr<store::ObjectStore> store_;
+  std::unique_ptr<KnowledgeBase> kb_;
+  AttCtx ctx_;
+  int conflicts_ = 0;
+};
+
+// What every edit of a rule costs through the model: one rule set and UpdFnc.
+void BM_UpdFncModel(benchmark::State& state) {
+  LargestFunction m;
+  if (m.conflicts() != 0) state.SkipWithError("table is not consistent");
+  AttCtx& ctx = m.ctx();
+  int r = 392;
+  while (ctx.function.Rule(r).entered) ++r;
+  // Entered with the interval its bounds allow, it contradicts nothing.
+  const store::RuleRec open = ctx.function.Rule(r);
+  const int n = ctx.value_count;
+  ConflictList out;
+  bool enter = true;
+  for (auto _ : state) {
+    // The editor's step: a rule entered or taken back, the function settled each time.
+    if (enter) {
+      SetPtRI(m.kb(), ctx, r, open.low, open.high, 1);
+    } else {
+      SetPtRI(m.kb(), ctx, r, 1, n, 0);
+    }
+    enter = !enter;
+    benchmark::DoNotOptimize(UpdFnc(m.kb(), ctx, out));
+  }
+  if (out.count != 0) state.SkipWithError("unexpected conflict");
+}
+BENCHMARK(BM_UpdFncModel);
+
+// UpdFnc alone on an unchanged table marked changed: copy, derivation, nothing to write back.
+void BM_UpdFncModelUnchanged(benchmark::State& state) {
+  LargestFunction m;
+  AttCtx& ctx = m.ctx();
+  ConflictList out;
+  for (auto _ : state) {
+    ctx.changed = 1;
+    benchmark::DoNotOptimize(UpdFnc(m.kb(), ctx, out));
+  }
+  if (out.count != 0) state.SkipWithError("unexpected conflict");
+}
+BENCHMARK(BM_UpdFncModelUnchanged);
+
+// The editor's new-rule check through the context (the copy of the table included).
+void BM_ChkNewRuleModel(benchmark::State& state) {
+  LargestFunction m;
+  AttCtx& ctx = m.ctx();
+  int r = 392;
+  while (ctx.function.Rule(r).entered) ++r;
+  ArgVals x{};
+  RuleArgs(ctx, r, x);
+  const store::RuleRec rule = ctx.function.Rule(r);
+  ConflictList out;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ChkNewRule(m.kb(), ctx, x, rule.low, rule.high, out));
+  }
+  if (out.count != 0) state.SkipWithError("unexpected conflict");
+}
+BENCHMARK(BM_ChkNewRuleModel);
 
 }  // namespace
 }  // namespace kav::model

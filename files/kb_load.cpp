@@ -306,8 +306,8 @@ class Loader {
   void ForLevels(F f) {
     std::vector<int> level;
     const AttRec& root = kb_.A(model::kRoot);
-    if (root.kind == model::kAggregate) level.assign(root.links.begin() + 1,
-                                                    root.links.begin() + 1 + root.low_count);
+    if (root.kind == model::kAggregate)
+      level.assign(root.links.begin() + 1, root.links.begin() + 1 + root.low_count);
     while (!level.empty()) {
       std::vector<int> next;
       for (int a : level) {
@@ -357,8 +357,8 @@ class Loader {
       if (!Good(r)) return;
       Next();
       int a = 0;
-      if (!model::FindAtt(kb_, number, a) || kb_.A(a).fnc[g] != 0 || fnc_type != 1 ||
-          repr != 0 || !Is(kTagRules)) {
+      if (!model::FindAtt(kb_, number, a) || kb_.A(a).fnc[g] != 0 || fnc_type != 1 || repr != 0 ||
+          !Is(kTagRules)) {
         SkipType(5, kTagFnc);
         continue;
       }

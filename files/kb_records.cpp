@@ -38,7 +38,9 @@ std::uint8_t* RecWriter::Room(int n) {
   return p;
 }
 
-void RecWriter::Byte(int b) { *Room(1) = static_cast<std::uint8_t>(b); }
+void RecWriter::Byte(int b) {
+  *Room(1) = static_cast<std::uint8_t>(b);
+}
 
 void RecWriter::Word(int w) {
   w = std::clamp(w, 0, 32767);
@@ -53,7 +55,9 @@ void RecWriter::Long(std::int32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
 }
 
-void RecWriter::Real(double v) { store::PutReal48(v, Room(store::kRealSize)); }
+void RecWriter::Real(double v) {
+  store::PutReal48(v, Room(store::kRealSize));
+}
 
 void RecWriter::Chars(std::string_view s) {
   std::uint8_t* p = Room(static_cast<int>(s.size()));

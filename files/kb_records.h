@@ -17,7 +17,9 @@ using store::RecBuf;
 using store::TextRec;
 
 // A record tag: type * 16 + subtype.
-constexpr std::uint8_t Tag(int type, int sub) { return static_cast<std::uint8_t>(type * 16 + sub); }
+constexpr std::uint8_t Tag(int type, int sub) {
+  return static_cast<std::uint8_t>(type * 16 + sub);
+}
 constexpr std::uint8_t kTagHeader = Tag(0, 1);
 constexpr std::uint8_t kTagEnd = Tag(0, 2);
 constexpr std::uint8_t kTagKbText = Tag(1, 1);

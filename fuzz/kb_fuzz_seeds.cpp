@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   for (unsigned seed = 1; seed <= 40; ++seed) {
     kav::files::KbEnv env;
     kav::files::BuildRandomKb(env.kb(), seed);
-    if (kav::files::SaveBase(env.kb(), dir + "/random" + std::to_string(seed) + ".KAV") != 0) return 1;
+    if (kav::files::SaveBase(env.kb(), dir + "/random" + std::to_string(seed) + ".KAV") != 0)
+      return 1;
   }
   kav::files::KbEnv env;
   kav::files::BuildLargestKb(env.kb());

@@ -65,6 +65,17 @@ void FlagParentGroups(KnowledgeBase& kb, int a) {
   for (int o = 1; o <= kb.opt_count; ++o) FlagAtt(kb, p, o, 2, kb.grp_count);
 }
 
+// Elements for groups 2.. of the attribute chaining from c flagged in every option, for c turned
+// basic: they copied c's elements of those groups, and c now serves every group from its
+// group-1 element. Further chain attributes follow when the first one is evaluated. (A chain
+// attribute that leaves its list needs none of this: the one after it chains from its
+// predecessor instead, whose values it held already.)
+void FlagChainGroups(KnowledgeBase& kb, int c) {
+  const int next = kb.A(c).chain_next;
+  if (next == 0) return;
+  for (int o = 1; o <= kb.opt_count; ++o) FlagAtt(kb, next, o, 2, kb.grp_count);
+}
+
 // ClrChain without the check and without the final relinking.
 void Unchain(KnowledgeBase& kb, int a) {
   AttRec& r = kb.A(a);
@@ -126,6 +137,7 @@ void MakeBasic(KnowledgeBase& kb, int a) {
   r.links.fill(0);
   FreeGrpSlots(kb, a, 2, kMaxGroups);
   FlagParentGroups(kb, a);
+  FlagChainGroups(kb, a);
 }
 
 int DupTree(KnowledgeBase& kb, int a) {
@@ -507,6 +519,8 @@ void SetChain(KnowledgeBase& kb, int a, int s) {
   if (r.chain_next != 0) kb.A(r.chain_next).links[1] = static_cast<std::int16_t>(a);
   r.links[1] = static_cast<std::int16_t>(s);
   rs.chain_next = static_cast<std::int16_t>(a);
+  // The group-1 element still holds a's own value; evaluation makes it a copy of s's.
+  FlagAttAll(kb, a, 1);
   if (new_counts && !old_counts) AddArg(kb, p, pos);
   Finish(kb);
 }

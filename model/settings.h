@@ -43,12 +43,12 @@ struct KbSettings {
   std::int16_t tree_width = 12;   // column width of the evaluation tree, 0 automatic
   std::int16_t tree_columns = 0;  // columns of the evaluation tree, 0 automatic
   std::uint8_t tree_break = 1;
-  std::uint8_t fnc_summary = 1;   // 1 Show
-  std::uint8_t fnc_by_att = 1;    // order of utility functions: 1 "Attrib", 0 "Groups"
-  std::int16_t val_width = 12;    // option values
+  std::uint8_t fnc_summary = 1;  // 1 Show
+  std::uint8_t fnc_by_att = 1;   // order of utility functions: 1 "Attrib", 0 "Groups"
+  std::int16_t val_width = 12;   // option values
   std::int16_t val_columns = 0;
   std::uint8_t val_break = 1;
-  std::int16_t list_width = 12;   // evaluation list
+  std::int16_t list_width = 12;  // evaluation list
   std::int16_t list_columns = 0;
   std::uint8_t list_group_mode = 0;
   std::uint8_t adv_by_group = 1;  // order of (dis)advantages: 1 "Groups", 0 "Options"

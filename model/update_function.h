@@ -1,24 +1,36 @@
 // Keeping a rule table's derived figures in step after a change: the bounds of the rules not
 // entered, the entered count and the determinedness, and the effective consistency checking
-// of a function. Every table change ends here.
-//
-// For now the rules not entered always hold the full interval 1..n; deriving narrower bounds
-// from the entered rules and the domain orders replaces that step without changing the callers.
+// of a function. Every table change ends here. The consistency work itself runs on a copy of
+// the table (RuleTable); CtxTable makes that copy from a context and PutTable stores back
+// what the work derives.
 #pragma once
 
 #include "model/att_context.h"
+#include "model/consistency.h"
 #include "model/knowledge_base.h"
 
 namespace kav::model {
 
-// When the context's change flag is set: every rule not entered gets 1..n (n the context's
-// value count), the entered count and the determinedness are recomputed, the flag is cleared,
-// the object is marked changed and the knowledge base modified. Returns the number of
-// conflicting rules found (none while bounds are not derived).
+// When the context's change flag is set: derives the bounds of the rules not entered from the
+// entered ones and the domain orders (the full interval 1..n when checking is off, or when the
+// entered rules contradict each other), recomputes the entered count and the determinedness,
+// clears the flag, marks the object changed and the knowledge base modified. Returns the
+// number of conflicting rules listed in out (0..10; 10 stands for ten or more).
+int UpdFnc(KnowledgeBase& kb, AttCtx& ctx, ConflictList& out);
+// The same for callers that do not show the conflicts.
 int UpdFnc(KnowledgeBase& kb, AttCtx& ctx);
 
 // The effective checking of the context's function: 0 (off) or 2 (on).
 int ChkState(KnowledgeBase& kb, const AttCtx& ctx);
+
+// The context's domains (own value count and order, each argument's value count and order)
+// and its function's mode, determinedness and rules. Without a function the table has the
+// shape only and no rules.
+void CtxTable(const AttCtx& ctx, RuleTable& t);
+// Stores into the context's function what the consistency work derives: the bounds of the
+// rules not entered, the entered count, and the determinedness rounded to the stored real
+// format (only when that differs from the stored value). Returns whether anything changed.
+bool PutTable(const RuleTable& t, AttCtx& ctx);
 
 // Mean rule determinedness of a table over n own values: 1 - (high - low) / (n - 1) per rule,
 // 0 for a rule with high < low.

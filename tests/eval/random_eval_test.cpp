@@ -233,7 +233,6 @@ class RandomEval {
       }
       case 17:
       case 18: {
-        structural_ = true;
         const auto basics = OfKind(kBasic);
         if (!basics.empty()) SetChainOf(Pick(basics));
         break;
@@ -243,12 +242,10 @@ class RandomEval {
         if (chains.empty()) break;
         const int a = Pick(chains);
         what_ << " ClrChain " << a;
-        structural_ = true;
         if (Ok(Check([&] { return CanClrChain(kb_, a); }))) ClrChain(kb_, a);
         break;
       }
       case 20:
-        structural_ = true;
         InsertAtt();
         break;
       case 21: {
@@ -256,7 +253,6 @@ class RandomEval {
         if (all.size() < 4) break;
         const int a = Pick(all);
         what_ << " DelTree " << a;
-        structural_ = true;
         if (Ok(Check([&] { return CanDelTree(kb_, a); }))) DelTree(kb_, a);
         break;
       }
@@ -266,14 +262,6 @@ class RandomEval {
         break;
       default:
         break;
-    }
-    // The tree operations leave some chain elements unflagged whose source changed: SetChain
-    // keeps the new chain's basic value in its group-1 element, and an attribute turned basic
-    // (MakeBasic, ClrChain) does not flag the chains of it in groups 2 and up. Until they flag
-    // those themselves, every chain element is flagged after a structural change.
-    if (structural_) {
-      for (int a : OfKind(kChain)) t_.FlagAttEverywhere(a);
-      structural_ = false;
     }
     history_.push_back(what_.str());
     if (history_.size() > 6) history_.erase(history_.begin());
@@ -386,7 +374,6 @@ class RandomEval {
   int evaluated_ = 0;
   std::ostringstream what_;
   std::vector<std::string> history_;
-  bool structural_ = false;
 
  private:
   EvalTest& t_;

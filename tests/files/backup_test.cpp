@@ -1,11 +1,12 @@
 // The backup step of the save command, and the writer's clean-up after a failed save.
+#include "files/backup.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <csignal>
 #include <filesystem>
 
-#include "files/backup.h"
 #include "files/kb_load.h"
 #include "files/kb_save.h"
 #include "store/file_names.h"

@@ -54,7 +54,8 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 namespace {
@@ -121,7 +122,8 @@ class Builder {
     s.fnc_view = static_cast<std::uint8_t>(R(0, 6));
     s.undef_display = static_cast<std::uint8_t>(R(0, 1));
     s.undef_report = static_cast<std::uint8_t>(R(0, 1));
-    for (int i = 1; i <= model::kReportSections; ++i) s.sections[i] = static_cast<std::uint8_t>(R(0, 1));
+    for (int i = 1; i <= model::kReportSections; ++i)
+      s.sections[i] = static_cast<std::uint8_t>(R(0, 1));
     s.width = static_cast<std::int16_t>(R(40, 255));
     s.align_basic = static_cast<std::uint8_t>(R(0, 1));
     s.top_down = static_cast<std::uint8_t>(R(0, 1));
@@ -235,7 +237,9 @@ class Builder {
 
 }  // namespace
 
-void BuildRandomKb(KnowledgeBase& kb, unsigned seed) { Builder(kb, seed).Run(); }
+void BuildRandomKb(KnowledgeBase& kb, unsigned seed) {
+  Builder(kb, seed).Run();
+}
 
 void BuildLargestKb(KnowledgeBase& kb) {
   // Four trees of one aggregate over five lower levels: 4 x 6 = 24 attributes. The
@@ -247,8 +251,8 @@ void BuildLargestKb(KnowledgeBase& kb) {
     kb.A(top).text = TextRec::Make("Aggregate " + std::to_string(t), std::string(58, 'a'));
     model::MakeDom(kb, top, model::kDomDiscrete);
     for (int v = 1; v <= 10; ++v) {
-      model::AddDomVal(kb, top, v, TextRec::Make("value " + std::to_string(v), std::string(58, 'v')),
-                       true);
+      model::AddDomVal(kb, top, v,
+                       TextRec::Make("value " + std::to_string(v), std::string(58, 'v')), true);
     }
     for (int i = 1; i <= 5; ++i) {
       const int b = model::InsAtt(kb, top, i);
@@ -271,7 +275,8 @@ void BuildLargestKb(KnowledgeBase& kb) {
       auto f = kb.LockFnc(kb.A(a).fnc[g]);
       for (int k = 0; k < size; ++k) {
         const int v = 1 + k % 10;
-        f->SetRule(k, store::RuleRec{1, static_cast<std::int16_t>(v), static_cast<std::int16_t>(v)});
+        f->SetRule(k,
+                   store::RuleRec{1, static_cast<std::int16_t>(v), static_cast<std::int16_t>(v)});
       }
       f->SetEntered(size);
       f.Mod();

@@ -28,7 +28,9 @@ using model::KnowledgeBase;
 using store::TextRec;
 
 // Field encodings written out independently of the writer.
-Bytes W(int w) { return {static_cast<std::uint8_t>(w / 256), static_cast<std::uint8_t>(w % 256)}; }
+Bytes W(int w) {
+  return {static_cast<std::uint8_t>(w / 256), static_cast<std::uint8_t>(w % 256)};
+}
 Bytes L(std::uint32_t v) {
   return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
           static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
@@ -96,19 +98,29 @@ struct HeaderSizes {
 };
 Bytes Header(const HeaderSizes& h, int major = 1) {
   return Cat({{'K', 'A', 'V', 'K', 'K', 'B', 26, 'I', static_cast<std::uint8_t>(major), 5},
-              L(h.largest), W(h.atts), W(h.widest), W(h.trees), W(h.domain), W(h.groups),
-              W(h.options), W(h.slots), W(h.aggregates), W(h.basics), W(h.chains)});
+              L(h.largest),
+              W(h.atts),
+              W(h.widest),
+              W(h.trees),
+              W(h.domain),
+              W(h.groups),
+              W(h.options),
+              W(h.slots),
+              W(h.aggregates),
+              W(h.basics),
+              W(h.chains)});
 }
 
 // The settings records with the start-up values.
 Recs DefaultSettings(const std::string& name, const std::string& desc) {
-  return {{0x11, T(name, desc)},
-          {0x12, {1, 1, 32}},
-          {0x13, {1, 0}},
-          {0x14, {1, 1}},
-          {0x1A, {1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 0}},
-          {0x1B, Cat({W(78), {0, 0}, W(1), W(12), W(0), {1, 1, 1}, W(12), W(0), {1}, W(12), W(0),
-                      {0, 1}})}};
+  return {
+      {0x11, T(name, desc)},
+      {0x12, {1, 1, 32}},
+      {0x13, {1, 0}},
+      {0x14, {1, 1}},
+      {0x1A, {1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 0}},
+      {0x1B,
+       Cat({W(78), {0, 0}, W(1), W(12), W(0), {1, 1, 1}, W(12), W(0), {1}, W(12), W(0), {0, 1}})}};
 }
 
 // The small knowledge base: two trees (Car over Price and Speed; Cost, a chain of Price), a
@@ -260,8 +272,8 @@ std::string Dump(KnowledgeBase& kb) {
   const model::KbSettings& s = kb.settings;
   os << int(s.further) << int(s.fnc_view) << int(s.undef_display) << int(s.undef_report) << " "
      << s.width << int(s.align_basic) << int(s.top_down) << s.fnc_columns << " " << s.tree_width
-     << " " << s.tree_columns << int(s.tree_break) << int(s.fnc_summary) << int(s.fnc_by_att)
-     << " " << s.val_width << " " << s.val_columns << int(s.val_break) << " " << s.list_width << " "
+     << " " << s.tree_columns << int(s.tree_break) << int(s.fnc_summary) << int(s.fnc_by_att) << " "
+     << s.val_width << " " << s.val_columns << int(s.val_break) << " " << s.list_width << " "
      << s.list_columns << int(s.list_group_mode) << int(s.adv_by_group) << " sections";
   for (int i = 1; i <= model::kReportSections; ++i) os << int(s.sections[i]);
   os << "\ngroups " << kb.grp_count;
@@ -354,7 +366,8 @@ TEST_F(KbFileTest, SmallKnowledgeBaseIsWrittenByteForByte) {
   const Bytes got = ReadBytes(path);
   const Bytes want = SmallKb::Expected();
   ASSERT_EQ(got.size(), want.size());
-  for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(int(got[i]), int(want[i])) << "byte " << i;
+  for (std::size_t i = 0; i < want.size(); ++i)
+    ASSERT_EQ(int(got[i]), int(want[i])) << "byte " << i;
 }
 
 TEST_F(KbFileTest, SmallKnowledgeBaseLoadsBackAsSaved) {
@@ -438,7 +451,9 @@ struct HeaderCase {
   const char* reason;
 };
 
-void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class HeaderRefusalTest : public KbFileTest, public ::testing::WithParamInterface<HeaderCase> {};
 
@@ -499,7 +514,9 @@ struct FormatCase {
   const char* message;
   const char* reason;
 };
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // Offset of the n-th record with the tag in the small file.
 std::size_t Offset(const Bytes& b, std::uint8_t tag, int nth = 0) {
@@ -517,16 +534,17 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"signature", [](Bytes& b) { b[4] = 'X'; }, -2, "Invalid file format", ""},
         FormatCase{"letter", [](Bytes& b) { b[9] = 'J'; }, -2, "Invalid file format", ""},
         FormatCase{"no_header", [](Bytes& b) { b[0] = 0x02; }, -2, "Invalid file format", ""},
-        FormatCase{"short_header", [](Bytes& b) { b.erase(b.begin() + 2, b.begin() + 6), b[1] -= 4; },
-                   -2, "Invalid file format", ""},
+        FormatCase{"short_header",
+                   [](Bytes& b) { b.erase(b.begin() + 2, b.begin() + 6), b[1] -= 4; }, -2,
+                   "Invalid file format", ""},
         FormatCase{"truncated_record", [](Bytes& b) { b.resize(Offset(b, 0x61) + 4); }, -1,
                    "Invalid record structure", ""},
         FormatCase{"tag_without_length", [](Bytes& b) { b.resize(Offset(b, 0x61) + 1); }, -1,
                    "Invalid record structure", ""},
         FormatCase{"no_end_record", [](Bytes& b) { b.resize(b.size() - 2); }, -2,
                    "Invalid file format", ""},
-        FormatCase{"word_first_byte_128",
-                   [](Bytes& b) { b[Offset(b, 0x21, 1) + 2] = 128; }, -2, "Invalid file format", ""},
+        FormatCase{"word_first_byte_128", [](Bytes& b) { b[Offset(b, 0x21, 1) + 2] = 128; }, -2,
+                   "Invalid file format", ""},
         FormatCase{"word_in_header", [](Bytes& b) { b[2 + 14] = 200; }, -2, "Invalid file format",
                    ""},
         FormatCase{"text_length_128", [](Bytes& b) { b[Offset(b, 0x41) + 2] = 130; }, -2,
@@ -537,12 +555,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "Invalid file format", ""},
         FormatCase{"stray_record", [](Bytes& b) { b[Offset(b, 0x61)] = 0x55; }, -2,
                    "Invalid file format", ""},
-        FormatCase{"level_skips",
-                   [](Bytes& b) { b[Offset(b, 0x21, 1) + 3] = 3; }, -3, "Unable to load file:",
-                   "Bad tree structure"},
-        FormatCase{"level_zero",
-                   [](Bytes& b) { b[Offset(b, 0x21) + 3] = 0; }, -3, "Unable to load file:",
-                   "Bad tree structure"}),
+        FormatCase{"level_skips", [](Bytes& b) { b[Offset(b, 0x21, 1) + 3] = 3; }, -3,
+                   "Unable to load file:", "Bad tree structure"},
+        FormatCase{"level_zero", [](Bytes& b) { b[Offset(b, 0x21) + 3] = 0; }, -3,
+                   "Unable to load file:", "Bad tree structure"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(FormatFailureTest, FailsWithItsCodeAndLeavesAnEmptyModel) {
@@ -601,6 +617,24 @@ TEST_F(KbFileTest, LevelDropAttachesAboveAndRecordsBeyondTheHeaderStop) {
   ExpectEmpty();
 }
 
+// Groups beyond what the header announced would need more vector slots than there are.
+TEST_F(KbFileTest, GroupsBeyondTheHeaderThatOverflowTheVectorsStopTheLoad) {
+  // 13 aggregates in a line over one basic attribute: 14 slots more for every group.
+  HeaderSizes h{812, 14, 1, 1, 0, 1, 0, 15, 13, 1, 0};
+  Recs recs{{0x01, Header(h)}};
+  for (int i = 1; i <= 14; ++i) recs.push_back({0x21, Cat({W(i), {1}, W(0), T("D")})});
+  for (int g = 1; g <= 5; ++g) recs.push_back({0x41, T("G" + std::to_string(g))});
+  recs.push_back({0x02, {}});
+  EXPECT_EQ(LoadBytes(Join(recs)), -3);
+  EXPECT_EQ(env.errors().Reason(), "Too many groups");
+  ExpectEmpty();
+  recs.erase(recs.end() - 2);  // four groups fit
+  EXPECT_EQ(LoadBytes(Join(recs)), 0);
+  EXPECT_EQ(kb().grp_count, 4);
+  EXPECT_EQ(kb().slots_in_use, 57);
+  EXPECT_EQ(model::CheckModel(kb()), "");
+}
+
 // Records that no longer fit are passed over; the rest of the file loads.
 TEST_F(KbFileTest, RuleCountThatNoLongerMatchesDropsOnlyThatFunction) {
   Recs recs = Split(SmallKb::Expected());
@@ -620,7 +654,8 @@ TEST_F(KbFileTest, EleventhDomainValueSixthGroupEleventhOptionAndUnknownAttribut
   // Car gets values 3 to 11 (the header's largest domain stays 2: only the records grow).
   std::size_t at = Find(recs, 0x33, 1) + 1;
   for (int v = 3; v <= 11; ++v) {
-    recs.insert(recs.begin() + static_cast<long>(at++), Rec{0x33, Cat({{2}, T("x" + std::to_string(v))})});
+    recs.insert(recs.begin() + static_cast<long>(at++),
+                Rec{0x33, Cat({{2}, T("x" + std::to_string(v))})});
   }
   // Four more groups, the sixth with a function of Car that must not arrive anywhere.
   at = Find(recs, 0x61);
@@ -638,14 +673,18 @@ TEST_F(KbFileTest, EleventhDomainValueSixthGroupEleventhOptionAndUnknownAttribut
   recs.insert(recs.begin() + static_cast<long>(at), Rec{0x51, Cat({W(99), {1, 1}, kReal1})});
   recs.insert(recs.begin() + static_cast<long>(at) + 1, Rec{0x52, Cat({W(2), kReal0, {1, 1, 1}})});
   at = Find(recs, 0x62) + 1;
-  recs.insert(recs.begin() + static_cast<long>(at), Rec{0x62, Cat({W(99), W(1), {0, 0}, {1}, kReal1})});
-  recs.insert(recs.begin() + static_cast<long>(at), Rec{0x62, Cat({W(2), W(2), {0, 0}, {1}, kReal1})});
-  recs.insert(recs.begin() + static_cast<long>(at), Rec{0x62, Cat({W(1), W(6), {0, 0}, {1}, kReal1})});
+  recs.insert(recs.begin() + static_cast<long>(at),
+              Rec{0x62, Cat({W(99), W(1), {0, 0}, {1}, kReal1})});
+  recs.insert(recs.begin() + static_cast<long>(at),
+              Rec{0x62, Cat({W(2), W(2), {0, 0}, {1}, kReal1})});
+  recs.insert(recs.begin() + static_cast<long>(at),
+              Rec{0x62, Cat({W(1), W(6), {0, 0}, {1}, kReal1})});
   // Eleven options in all.
   at = recs.size() - 1;
   for (int o = 3; o <= 11; ++o) {
     recs.insert(recs.begin() + static_cast<long>(at++), Rec{0x61, T("O" + std::to_string(o))});
-    recs.insert(recs.begin() + static_cast<long>(at++), Rec{0x62, Cat({W(2), W(1), {0, 0}, {1}, kReal1})});
+    recs.insert(recs.begin() + static_cast<long>(at++),
+                Rec{0x62, Cat({W(2), W(1), {0, 0}, {1}, kReal1})});
   }
   HeaderSizes h;
   h.groups = 5, h.options = 10;
@@ -670,7 +709,7 @@ TEST_F(KbFileTest, EleventhDomainValueSixthGroupEleventhOptionAndUnknownAttribut
 TEST_F(KbFileTest, MissingSettingsRecordsKeepTheCurrentValues) {
   Recs recs = Split(SmallKb::Expected());
   recs.erase(recs.begin() + 2, recs.begin() + 6);  // 1/2, 1/3, 1/4, 1/10
-  recs[2].data[0] = 0, recs[2].data[1] = 99;      // 1/11: width 99
+  recs[2].data[0] = 0, recs[2].data[1] = 99;       // 1/11: width 99
   kb().chk_setting = 2;
   kb().prop_comb = 2, kb().prop_norm = 2;
   kb().settings.undef_display = 0;
@@ -686,10 +725,10 @@ TEST_F(KbFileTest, MissingSettingsRecordsKeepTheCurrentValues) {
 
 TEST_F(KbFileTest, SettingsBytesAreDecodedAsTheTablesSay) {
   Recs recs = Split(SmallKb::Expected());
-  recs[2].data = {10, 33, 7};      // 1/2: Yes, decision tree, unknown byte
-  recs[3].data = {2, 9};           // 1/3: 9 is no method
-  recs[4].data = {0, 5};           // 1/4: any non-zero byte is 1
-  recs[5].data.assign(14, 3);      // 1/10
+  recs[2].data = {10, 33, 7};  // 1/2: Yes, decision tree, unknown byte
+  recs[3].data = {2, 9};       // 1/3: 9 is no method
+  recs[4].data = {0, 5};       // 1/4: any non-zero byte is 1
+  recs[5].data.assign(14, 3);  // 1/10
   ASSERT_EQ(LoadBytes(Join(recs)), 0);
   EXPECT_EQ(kb().chk_setting, 2);
   EXPECT_EQ(kb().settings.further, 6);
@@ -740,6 +779,18 @@ TEST_F(KbFileTest, ChainsOfChainsKeepTheirChainList) {
     EXPECT_EQ(model::CheckModel(kb()), "");
     EXPECT_EQ(Dump(kb()), Dump(s));
   }
+}
+
+TEST_F(KbFileTest, FunctionsThatAreNotRuleTablesAreInternalErrors) {
+  SmallKb small(kb());
+  const std::string path = env.Path("X.KAV");
+  {
+    auto f = kb().LockFnc(kb().A(small.car).fnc[2]);
+    f->SetRepr(1);
+  }
+  EXPECT_EQ(model::InternalTag([&] { SaveBase(kb(), path); }), "SaveFnc: Represent.");
+  kb().A(small.car).fnc_type = 2;
+  EXPECT_EQ(model::InternalTag([&] { SaveBase(kb(), path); }), "SaveFnc: Non-discr.");
 }
 
 TEST_F(KbFileTest, WordsAndLongsHaveTheirByteOrders) {

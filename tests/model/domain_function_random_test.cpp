@@ -1,10 +1,10 @@
 // Long random sequences of domain, function and tree operations on knowledge bases with
 // functions. After every check the model is exactly as before it (the tally aside); after every
 // performer the model's invariants hold, every table matches its arguments (rule count, entered
-// count, intervals within the own domain, the rules not entered over the full interval, the
-// determinedness), and every option's memberships still belong to the values they were given
-// for: each value carries an id in its name, and a defined distribution holds, for each value,
-// the membership the test gave that id, or 0 for a value inserted since.
+// count, intervals within the own domain, the rules not entered holding the bounds the entered
+// ones imply, the determinedness), and every option's memberships still belong to the values they
+// were given for: each value carries an id in its name, and a defined distribution holds, for each
+// value, the membership the test gave that id, or 0 for a value inserted since.
 #include <random>
 #include <set>
 #include <sstream>
@@ -130,10 +130,13 @@ class DomFncRandom {
           const store::RuleRec rule = f->Rule(k);
           entered += rule.entered;
           if (rule.low < 1 || rule.low > rule.high || rule.high > n) return os.str() + "interval";
-          if (!rule.entered && (rule.low != 1 || rule.high != n)) return os.str() + "open rule";
         }
         if (entered != f->Entered()) return os.str() + "entered count";
         if (f->Determined() != store::RoundReal48(TableDet(*f, n))) return os.str() + "determined";
+        bool narrowed = false;
+        const std::string derived = CheckDerived(kb_, a, g, &narrowed);
+        if (!derived.empty()) return os.str() + derived;
+        narrowed_ += narrowed;
       }
     }
     return "";
@@ -418,6 +421,7 @@ class DomFncRandom {
   int refused_ = 0;
   long rules_seen_ = 0;
   long values_seen_ = 0;
+  long narrowed_ = 0;  // functions seen with bounds narrower than the full interval
 
  private:
   ModelTest& t_;
@@ -445,6 +449,7 @@ class DomFncRandomTest : public ModelTest {
     EXPECT_GT(m.checks_ - m.refused_, 0);
     EXPECT_GT(m.rules_seen_, steps);
     EXPECT_GT(m.values_seen_, steps);
+    EXPECT_GT(m.narrowed_, 0);
   }
 };
 

@@ -89,6 +89,75 @@ std::string SnapshotDiff(const Snapshot& a, const Snapshot& b) {
   return "";
 }
 
+std::string CheckDerived(KnowledgeBase& kb, int a, int g, bool* narrowed) {
+  const AttRec& r = kb.A(a);
+  const int n = DomSize(kb, a);
+  int own = kOrderNone;
+  if (r.dom != 0) own = kb.LockDom(r.dom)->Order();
+  std::vector<int> count, order;  // the counting arguments
+  for (int i = 1; i <= r.low_count; ++i) {
+    const int x = r.links[i];
+    const int c = DomSize(kb, x);
+    if (c < 2) continue;
+    count.push_back(c);
+    order.push_back(kb.A(x).dom != 0 ? kb.LockDom(kb.A(x).dom)->Order() : kOrderNone);
+  }
+  auto f = kb.LockFnc(r.fnc[g]);
+  const int size = f->RuleCount();
+  std::vector<store::RuleRec> rules(size);
+  std::vector<std::vector<int>> vals(size);
+  for (int k = 0; k < size; ++k) {
+    rules[k] = f->Rule(k);
+    for (int rest = k, i = 0; i < static_cast<int>(count.size()); rest /= count[i], ++i) {
+      vals[k].push_back(rest % count[i] + 1);
+    }
+  }
+  auto below = [&](int e, int x) {
+    for (std::size_t i = 0; i < count.size(); ++i) {
+      const int ve = vals[e][i], vx = vals[x][i];
+      if (order[i] == kOrderNone ? ve != vx : (order[i] == kOrderIncreasing ? ve > vx : ve < vx)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  std::vector<int> entered;
+  for (int k = 0; k < size; ++k) {
+    if (rules[k].entered) entered.push_back(k);
+  }
+  const int mode = f->ChkMode();
+  bool derive = (mode == 2 || (mode == 1 && kb.chk_setting != 0)) && own != kOrderNone;
+  for (int e : entered) {
+    for (int x : entered) {
+      if (e == x || !below(e, x)) continue;
+      if (own == kOrderIncreasing ? rules[e].low > rules[x].high : rules[x].low > rules[e].high) {
+        derive = false;
+      }
+    }
+  }
+  if (narrowed) *narrowed = false;
+  for (int x = 0; x < size; ++x) {
+    if (rules[x].entered) continue;
+    int lo = 1, hi = n;
+    for (int e : entered) {
+      if (!derive) break;
+      // Increasing: the rules below bound the low, those above the high; Decreasing the other
+      // way round.
+      const bool under = below(e, x), over = below(x, e);
+      if (own == kOrderIncreasing ? under : over) lo = std::max<int>(lo, rules[e].low);
+      if (own == kOrderIncreasing ? over : under) hi = std::min<int>(hi, rules[e].high);
+    }
+    if (rules[x].low != lo || rules[x].high != hi) {
+      std::ostringstream os;
+      os << "rule " << x << " of " << a << " group " << g << " holds " << rules[x].low << ".."
+         << rules[x].high << ", not " << lo << ".." << hi;
+      return os.str();
+    }
+    if (narrowed && (lo != 1 || hi != n)) *narrowed = true;
+  }
+  return "";
+}
+
 std::string CheckModel(KnowledgeBase& kb) {
   const int G = kb.grp_count;
   KAV_REQUIRE(G >= 1 && G <= kMaxGroups, "group count " << G);

@@ -46,6 +46,14 @@ std::string SnapshotDiff(const Snapshot& a, const Snapshot& b);
 // "" when every invariant holds, else the first one broken.
 std::string CheckModel(KnowledgeBase& kb);
 
+// "" when every rule not entered of a's function for group g holds the bounds that its entered
+// rules imply under the domain orders, worked out here rule pair by rule pair: the largest low
+// of the entered rules below and the smallest high of those above (mirrored for a Decreasing
+// own domain); the full interval 1..n when checking is off, the own domain is unordered or two
+// entered rules contradict each other. Else the first rule that differs. *narrowed is set when
+// some rule not entered holds less than the full interval.
+std::string CheckDerived(KnowledgeBase& kb, int a, int g, bool* narrowed = nullptr);
+
 std::string InternalTag(const std::function<void()>& f);
 
 class NullDisplay : public app::MessageDisplay {

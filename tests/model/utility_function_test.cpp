@@ -99,9 +99,10 @@ TEST_F(FncTest, DeletingAnArgumentMergesItsLines) {
   GiveFnc(a, 1, {{0, 2, 2}, {2, 4, 5}});
   ASSERT_EQ(CanDelTree(kb(), args_[1]), 0);
   DelTree(kb(), args_[1]);
-  EXPECT_EQ(Rules(a), (std::vector<RuleRec>{R(1, 2, 5), R(0, 1, 5)}));
+  // The merged line x = 2 had no entered rule; lying above x = 1, it takes that rule's low.
+  EXPECT_EQ(Rules(a), (std::vector<RuleRec>{R(1, 2, 5), R(0, 2, 5)}));
   EXPECT_EQ(Entered(a), 1);
-  EXPECT_DOUBLE_EQ(Det(a), store::RoundReal48((1 - 3.0 / 4) / 2));
+  EXPECT_DOUBLE_EQ(Det(a), store::RoundReal48(1 - 3.0 / 4));
   ExpectSound();
 }
 
@@ -166,13 +167,15 @@ TEST_F(FncTest, InsertingAnArgumentValueKeepsTheEnteredRules) {
   GiveFnc(a, 1, all);
   ASSERT_EQ(InsDomVal(kb(), args_[0], 2), 0);
   AddDomVal(kb(), args_[0], 2, TextRec::Make("new"), true);
-  // x 1, 3, 4 carry the old x 1, 2, 3; the new x = 2 is not entered.
+  // x 1, 3, 4 carry the old x 1, 2, 3; the new x = 2 is not entered and lies between x 1 and
+  // 3 of its line (values 3y - 2 and 3y - 1); the line y = 2 above it does not bound it.
   const int old_x[] = {1, 0, 2, 3};
   for (int y = 1; y <= 2; ++y) {
     for (int x = 1; x <= 4; ++x) {
       const int ox = old_x[x - 1];
       const int old_k = (ox - 1) + 3 * (y - 1);
-      EXPECT_EQ(Rule(a, 1, (x - 1) + 4 * (y - 1)), ox ? R(1, old_k + 1, old_k + 1) : R(0, 1, 6));
+      EXPECT_EQ(Rule(a, 1, (x - 1) + 4 * (y - 1)),
+                ox ? R(1, old_k + 1, old_k + 1) : R(0, 3 * y - 2, 3 * y - 1));
     }
   }
   EXPECT_EQ(Entered(a), 6);
@@ -220,7 +223,8 @@ TEST_F(FncTest, OwnValueDeleted) {
     ASSERT_EQ(DelDomVal(kb(), a, c.v), 0);
     CutDomVal(kb(), a, c.v);
     EXPECT_EQ(Rule(a, 1, 0), c.after);
-    EXPECT_EQ(Rule(a, 1, 1), R(0, 1, 4));
+    // Rule 1 lies above rule 0: an entered rule 0 gives it its low.
+    EXPECT_EQ(Rule(a, 1, 1), R(0, c.after.entered ? c.after.low : 1, 4));
     ExpectSound();
   }
 }
@@ -238,10 +242,11 @@ TEST_F(FncTest, OwnValueInsertedAndMoved) {
   GiveFnc(a, 1, {{0, 2, 3}});
   ASSERT_EQ(InsDomVal(kb(), a, 2), 0);
   AddDomVal(kb(), a, 2, TextRec::Make("new"), true);
-  EXPECT_EQ(Rules(a), (std::vector<RuleRec>{R(1, 3, 4), R(0, 1, 5)}));
+  // The rule not entered lies above the entered one and keeps its low.
+  EXPECT_EQ(Rules(a), (std::vector<RuleRec>{R(1, 3, 4), R(0, 3, 5)}));
   // Appending leaves the entered rule and widens the open one.
   AddDomVal(kb(), a, 6, TextRec::Make("end"), true);
-  EXPECT_EQ(Rules(a), (std::vector<RuleRec>{R(1, 3, 4), R(0, 1, 6)}));
+  EXPECT_EQ(Rules(a), (std::vector<RuleRec>{R(1, 3, 4), R(0, 3, 6)}));
   // Value 4 to position 1: 3..4 would become 4..1 and is no longer entered.
   RotDomVal(kb(), a, 4, 1);
   EXPECT_EQ(Rules(a), (std::vector<RuleRec>{R(0, 1, 6), R(0, 1, 6)}));
@@ -335,23 +340,24 @@ TEST_F(FncTest, ComplexRuleWalks) {
 }
 
 TEST_F(FncTest, SetPtRIAndUpdFnc) {
-  const int a = Agg(2, {2});
+  const int a = Agg(3, {2});
   GiveFnc(a, 1);
   kb().modified = false;
   AttCtx ctx;
   AccCtx(kb(), a, 1, ctx);
-  SetPtRI(kb(), ctx, 1, 1, 2, 0);  // as stored
+  SetPtRI(kb(), ctx, 1, 1, 3, 0);  // as stored
   EXPECT_EQ(ctx.changed, 0);
   EXPECT_EQ(ctx.last_rule, 1);
   EXPECT_FALSE(kb().modified);
   SetPtRI(kb(), ctx, 0, 2, 2, 1);
   EXPECT_EQ(ctx.changed, 1);
   EXPECT_EQ(ctx.function.Entered(), 1);
-  ctx.function.SetRule(1, R(0, 2, 2));  // a stale bound
+  ctx.function.SetRule(1, R(0, 1, 1));  // a stale bound
   UpdFnc(kb(), ctx);
   EXPECT_EQ(ctx.changed, 0);
-  EXPECT_EQ(ctx.function.Rule(1), R(0, 1, 2));
-  EXPECT_DOUBLE_EQ(ctx.function.Determined(), 0.5);
+  EXPECT_TRUE(kb().modified);
+  EXPECT_EQ(ctx.function.Rule(1), R(0, 2, 3));  // above rule 0
+  EXPECT_DOUBLE_EQ(ctx.function.Determined(), store::RoundReal48((1 + 0.5) / 2));
   SetChkRI(kb(), ctx, 2);
   EXPECT_EQ(ctx.function.ChkMode(), 2);
   EXPECT_EQ(ctx.changed, 1);
@@ -362,13 +368,15 @@ TEST_F(FncTest, OrderChangeStoresTheEffectiveChecking) {
   struct Case {
     int global, mode, own_order, arg_order;  // arg_order: the order set on the argument
     int want;
+    int high;  // of rule 1, (2, 1): below rule 0, (1, 1) -> 2..2, when both orders count
   };
   for (const Case& c :
-       {Case{1, 1, kOrderIncreasing, kOrderNone, 0},
-        Case{1, 1, kOrderIncreasing, kOrderDecreasing, 2},
-        Case{1, 1, kOrderNone, kOrderDecreasing, 0},
-        Case{0, 1, kOrderIncreasing, kOrderDecreasing, 0}, Case{2, 1, kOrderNone, kOrderNone, 2},
-        Case{1, 2, kOrderNone, kOrderNone, 2}, Case{2, 0, kOrderIncreasing, kOrderDecreasing, 0}}) {
+       {Case{1, 1, kOrderIncreasing, kOrderNone, 0, 3},
+        Case{1, 1, kOrderIncreasing, kOrderDecreasing, 2, 2},
+        Case{1, 1, kOrderNone, kOrderDecreasing, 0, 3},
+        Case{0, 1, kOrderIncreasing, kOrderDecreasing, 0, 3},
+        Case{2, 1, kOrderNone, kOrderNone, 2, 3}, Case{1, 2, kOrderNone, kOrderNone, 2, 3},
+        Case{2, 0, kOrderIncreasing, kOrderDecreasing, 0, 3}}) {
     NewBase(kb());
     kb().chk_setting = static_cast<std::uint8_t>(c.global);
     const int a = Agg(3, {2, 2});
@@ -384,7 +392,7 @@ TEST_F(FncTest, OrderChangeStoresTheEffectiveChecking) {
     SetDomOrd(kb(), args_[0], c.arg_order);
     auto f = kb().LockFnc(kb().A(a).fnc[1]);
     EXPECT_EQ(f->ChkMode(), c.want) << c.global << c.mode << c.own_order << c.arg_order;
-    EXPECT_EQ(f->Rule(1), R(0, 1, 3));
+    EXPECT_EQ(f->Rule(1), R(0, 1, c.high)) << c.global << c.mode << c.own_order << c.arg_order;
   }
   kb().chk_setting = 1;
 }

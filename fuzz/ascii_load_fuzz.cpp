@@ -1,0 +1,38 @@
+// Fuzz target of the interchange reader: any input either loads or fails with a code, and
+// the model is sound either way; a loaded model saves, and what it saves loads and saves
+// into the same text again. No crash, hang, leak or sanitizer report; an internal error of
+// the model (thrown in this harness) is a finding too.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "files/ascii_load.h"
+#include "files/ascii_save.h"
+#include "tests/files/kb_env.h"
+
+namespace {
+
+kav::files::KbEnv& Env() {
+  // One environment for the whole run: building a store per input would dominate the time.
+  static auto* env = new kav::files::KbEnv(64 * 1024);
+  return *env;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  kav::files::KbEnv& env = Env();
+  const std::string path = env.Path("F.KIF");
+  kav::files::WriteBytes(path, std::vector<std::uint8_t>(data, data + size));
+  kav::model::KnowledgeBase& kb = env.kb();
+  const int rc = kav::files::LoadAsc(kb, path);
+  env.display.shown.clear();
+  if (rc != 0) return 0;
+  const std::string again = env.Path("G.KIF");
+  if (kav::files::SaveAsc(kb, again) != 0) std::abort();
+  const auto first = kav::files::ReadBytes(again);
+  if (kav::files::LoadAsc(kb, again) != 0) std::abort();
+  if (kav::files::SaveAsc(kb, again) != 0) std::abort();
+  if (kav::files::ReadBytes(again) != first) std::abort();
+  return 0;
+}
