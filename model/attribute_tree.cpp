@@ -22,22 +22,6 @@ using store::kChgFnc;
 using store::kChgOpt;
 using store::kChgOptVal;
 
-template <class F>
-void Preorder(KnowledgeBase& kb, int a, F f) {
-  f(a);
-  const AttRec& r = kb.A(a);
-  if (r.kind != kAggregate) return;
-  for (int i = 1; i <= r.low_count; ++i) Preorder(kb, r.links[i], f);
-}
-
-// Walks the trees (not the root) in preorder.
-template <class F>
-void PreorderTrees(KnowledgeBase& kb, F f) {
-  const AttRec& root = kb.A(kRoot);
-  if (root.kind != kAggregate) return;
-  for (int i = 1; i <= root.low_count; ++i) Preorder(kb, root.links[i], f);
-}
-
 void Finish(KnowledgeBase& kb) {
   LinkLevels(kb);
   BasicList(kb);

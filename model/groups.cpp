@@ -19,25 +19,6 @@ void GrpIdx(KnowledgeBase& kb, int g, char letter) {
   kb.IntErr(false, tag);
 }
 
-template <class F>
-void Preorder(KnowledgeBase& kb, int a, F f) {
-  f(a);
-  const AttRec& r = kb.A(a);
-  if (r.kind != kAggregate) return;
-  for (int i = 1; i <= r.low_count; ++i) Preorder(kb, r.links[i], f);
-}
-
-// Takes element a of the 1-based array out and puts it in at b.
-template <class Arr>
-void Rotate(Arr& arr, int a, int b) {
-  auto first = arr.begin();
-  if (a < b) {
-    std::rotate(first + a, first + a + 1, first + b + 1);
-  } else if (a > b) {
-    std::rotate(first + b, first + a, first + a + 1);
-  }
-}
-
 // After the slots of aggregate and chain attributes were renumbered: each slot is registered
 // under the group it now serves.
 void RegisterSlots(KnowledgeBase& kb, int a) {
@@ -191,15 +172,15 @@ void MovGrp(KnowledgeBase& kb, int a, int b) {
   GrpIdx(kb, a, 'M');
   GrpIdx(kb, b, 'N');
   if (a == b) return;
-  Rotate(kb.grp, a, b);
+  RotArr(kb.grp, a, b);
   Preorder(kb, kRoot, [&](int x) {
     AttRec& r = kb.A(x);
-    Rotate(r.fnc, a, b);
+    RotArr(r.fnc, a, b);
     if (r.kind == kBasic) return;
-    Rotate(r.slot, a, b);
+    RotArr(r.slot, a, b);
     RegisterSlots(kb, x);
   });
-  for (int o = 1; o <= kb.opt_count; ++o) Rotate(kb.opt[o].grp_flag, a, b);
+  for (int o = 1; o <= kb.opt_count; ++o) RotArr(kb.opt[o].grp_flag, a, b);
   ReflagGroups(kb);
   kb.modified = true;
 }

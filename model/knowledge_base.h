@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <algorithm>
+
 #include "app/errors.h"
 #include "app/limits.h"
 #include "model/settings.h"
@@ -134,5 +136,33 @@ struct KnowledgeBase {
 // Empties the model: no options, a root with no trees, one unnamed group, vector capacity 10,
 // flags cleared. Settings kept elsewhere are not touched.
 void NewBase(KnowledgeBase& kb);
+
+// Visits attribute a and its subtree in preorder (the file-number order).
+template <class F>
+void Preorder(const KnowledgeBase& kb, int a, F f) {
+  f(a);
+  const AttRec& r = kb.A(a);
+  if (r.kind != kAggregate) return;
+  for (int i = 1; i <= r.low_count; ++i) Preorder(kb, r.links[i], f);
+}
+
+// Visits the trees (not the root) in preorder.
+template <class F>
+void PreorderTrees(const KnowledgeBase& kb, F f) {
+  const AttRec& root = kb.A(kRoot);
+  if (root.kind != kAggregate) return;
+  for (int i = 1; i <= root.low_count; ++i) Preorder(kb, root.links[i], f);
+}
+
+// Entry b of a 1-based array taken out and put in at c, those in between shifting.
+template <class Arr>
+void RotArr(Arr& arr, int b, int c) {
+  auto first = arr.begin();
+  if (b < c) {
+    std::rotate(first + b, first + b + 1, first + c + 1);
+  } else if (b > c) {
+    std::rotate(first + c, first + b, first + b + 1);
+  }
+}
 
 }  // namespace kav::model

@@ -28,17 +28,6 @@ void DropArg(AttCtx& c, int p) {
   c.low_order[kMaxLow] = 0;
 }
 
-// Entry b of a 1-based array taken out and put in at c, those in between shifting.
-template <class Arr>
-void RotArr(Arr& arr, int b, int c) {
-  auto first = arr.begin();
-  if (b < c) {
-    std::rotate(first + b, first + b + 1, first + c + 1);
-  } else if (b > c) {
-    std::rotate(first + c, first + b, first + b + 1);
-  }
-}
-
 // Where value x goes when value b moves to position c.
 int MapVal(int x, int b, int c) {
   if (x == b) return c;
