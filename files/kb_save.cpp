@@ -14,14 +14,7 @@ namespace {
 
 using model::AttRec;
 using model::KnowledgeBase;
-
-template <class F>
-void Preorder(KnowledgeBase& kb, int a, F f) {
-  f(a);
-  const AttRec& r = kb.A(a);
-  if (r.kind != model::kAggregate) return;
-  for (int i = 1; i <= r.low_count; ++i) Preorder(kb, r.links[i], f);
-}
+using model::Preorder;
 
 class Saver {
  public:
