@@ -3,6 +3,7 @@
 // into the same text again. No crash, hang, leak or sanitizer report; an internal error of
 // the model (thrown in this harness) is a finding too.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -20,19 +21,40 @@ kav::files::KbEnv& Env() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+[[noreturn]] void Finding(const char* what) {
+  std::fprintf(stderr, "finding: %s\n", what);
+  std::abort();
+}
+
+void OneInput(const std::uint8_t* data, std::size_t size) {
   kav::files::KbEnv& env = Env();
   const std::string path = env.Path("F.KIF");
   kav::files::WriteBytes(path, std::vector<std::uint8_t>(data, data + size));
   kav::model::KnowledgeBase& kb = env.kb();
   const int rc = kav::files::LoadAsc(kb, path);
   env.display.shown.clear();
-  if (rc != 0) return 0;
+  if (rc != 0) return;
   const std::string again = env.Path("G.KIF");
-  if (kav::files::SaveAsc(kb, again) != 0) std::abort();
+  if (kav::files::SaveAsc(kb, again) != 0) Finding("the loaded model does not save");
   const auto first = kav::files::ReadBytes(again);
-  if (kav::files::LoadAsc(kb, again) != 0) std::abort();
-  if (kav::files::SaveAsc(kb, again) != 0) std::abort();
-  if (kav::files::ReadBytes(again) != first) std::abort();
+  if (kav::files::LoadAsc(kb, again) != 0) Finding("the saved text does not load");
+  if (kav::files::SaveAsc(kb, again) != 0) Finding("the reloaded model does not save");
+  if (kav::files::ReadBytes(again) != first) Finding("the text changed on the second round");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    OneInput(data, size);
+  } catch (const kav::app::InternalError& e) {
+    std::fprintf(stderr, "internal error: %s\n", e.tag.c_str());
+    std::abort();
+  } catch (const kav::app::FatalIoError& e) {
+    std::fprintf(stderr, "fatal I/O error: %s\n", e.what());
+    std::abort();
+  }
   return 0;
 }
