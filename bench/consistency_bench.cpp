@@ -4,15 +4,11 @@
 // and through a knowledge base's function (UpdFnc: the copy from the object, the derivation
 // and the bounds written back).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
+#include <algorithm>
 #include <random>
 #include <string>
 
-#include "app/errors.h"
-#include "app/limits.h"
 #include "model/att_context.h"
 #include "model/attribute_tree.h"
 #include "model/consistency.h"
@@ -21,7 +17,7 @@
 #include "model/update_function.h"
 #include "model/utility_function.h"
 #include "platform/memory.h"
-#include "store/object_store.h"
+#include "tests/model/kb_sandbox.h"
 
 namespace kav::model {
 namespace {
@@ -146,30 +142,12 @@ void BM_AskRule(benchmark::State& state) {
 }
 BENCHMARK(BM_AskRule);
 
-class QuietDisplay : public app::MessageDisplay {
- public:
-  void Show(const app::Message&) override {}
-  void WaitAck() override {}
-  void WaitAbort() override {}
-};
-
 // A knowledge base with one aggregate over four arguments shaped like MakeLargest's table,
 // whose function holds that table's entered rules, entered through SetPtRI and settled by one
 // UpdFnc. The context stays open for the measurements.
 class LargestFunction {
  public:
-  LargestFunction() : errors_(display_) {
-    limits_.MaxAtt = 25;
-    limits_.MaxOpt = 10;
-    limits_.MaxRules = 784;
-    limits_.MaxVecSlots = 65;
-    char tmpl[] = "/tmp/kav_consistency_bench_XXXXXX";
-    if (mkdtemp(tmpl) != nullptr) dir_ = tmpl;
-    arena_ = std::make_unique<platform::Arena>(platform::kDefaultArenaSize);
-    store_ = std::make_unique<store::ObjectStore>(errors_, *arena_, 400, 4000,
-                                                  (dir_ / "KAV_MEM").string());
-    kb_ = std::make_unique<KnowledgeBase>(*store_, errors_, limits_);
-    NewBase(*kb_);
+  LargestFunction() : box_("kav_consistency_bench_", platform::kDefaultArenaSize, false) {
     const int a = InsAtt(kb(), kRoot, 1);
     Dom(a, 10, kIncreasing);
     for (int i = 0; i < 4; ++i) Dom(InsAtt(kb(), a, i + 1), kCounts[i], kOrders[i]);
@@ -183,13 +161,8 @@ class LargestFunction {
     }
     conflicts_ = UpdFnc(kb(), ctx_);
   }
-  ~LargestFunction() {
-    RelCtx(kb(), ctx_);
-    kb_.reset();
-    store_->Close();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-  KnowledgeBase& kb() { return *kb_; }
+  ~LargestFunction() { RelCtx(kb(), ctx_); }
+  KnowledgeBase& kb() { return box_.kb(); }
   AttCtx& ctx() { return ctx_; }
   int conflicts() const { return conflicts_; }
 
@@ -207,13 +180,7 @@ class LargestFunction {
     d.Mod();
   }
 
-  QuietDisplay display_;
-  app::Errors errors_;
-  app::Limits limits_;
-  std::filesystem::path dir_;
-  std::unique_ptr<platform::Arena> arena_;
-  std::unique_ptr<store::ObjectStore> store_;
-  std::unique_ptr<KnowledgeBase> kb_;
+  KbSandbox box_;
   AttCtx ctx_;
   int conflicts_ = 0;
 };

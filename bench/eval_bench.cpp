@@ -5,15 +5,10 @@
 // element flagged, and EvalAll after one option's value on one basic attribute changed.
 // range(0) selects the method: 0 Fuzzy, 1 Fuzzy normalized, 2 Probabilistic.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
 #include <random>
 #include <string>
 
-#include "app/errors.h"
-#include "app/limits.h"
 #include "eval/evaluation.h"
 #include "eval/propagation.h"
 #include "model/attribute_tree.h"
@@ -23,44 +18,19 @@
 #include "model/utility_function.h"
 #include "model/value_vectors.h"
 #include "platform/memory.h"
-#include "store/object_store.h"
+#include "tests/model/kb_sandbox.h"
 
 namespace kav::eval {
 namespace {
 
 using namespace model;
 
-class QuietDisplay : public app::MessageDisplay {
- public:
-  void Show(const app::Message&) override {}
-  void WaitAck() override {}
-  void WaitAbort() override {}
-};
-
 constexpr int kMethods[3][2] = {{1, 0}, {1, 1}, {2, 2}};
 
 class LargestBase {
  public:
-  LargestBase() : errors_(display_), rng_(5) {
-    limits_.MaxAtt = 25;
-    limits_.MaxOpt = 10;
-    limits_.MaxRules = 784;
-    limits_.MaxVecSlots = 65;
-    char tmpl[] = "/tmp/kav_eval_bench_XXXXXX";
-    if (mkdtemp(tmpl) != nullptr) dir_ = tmpl;
-    arena_ = std::make_unique<platform::Arena>(platform::kDefaultArenaSize);
-    store_ = std::make_unique<store::ObjectStore>(errors_, *arena_, 400, 4000,
-                                                  (dir_ / "KAV_MEM").string());
-    kb_ = std::make_unique<KnowledgeBase>(*store_, errors_, limits_);
-    NewBase(*kb_);
-    Build();
-  }
-  ~LargestBase() {
-    kb_.reset();
-    store_->Close();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-  KnowledgeBase& kb() { return *kb_; }
+  LargestBase() : box_("kav_eval_bench_", platform::kDefaultArenaSize, false), rng_(5) { Build(); }
+  KnowledgeBase& kb() { return box_.kb(); }
   int basic() const { return first_basic_; }
 
   void Dom(int a, int n) {
@@ -121,13 +91,7 @@ class LargestBase {
     }
   }
 
-  QuietDisplay display_;
-  app::Errors errors_;
-  app::Limits limits_;
-  std::filesystem::path dir_;
-  std::unique_ptr<platform::Arena> arena_;
-  std::unique_ptr<store::ObjectStore> store_;
-  std::unique_ptr<KnowledgeBase> kb_;
+  KbSandbox box_;
   std::mt19937 rng_;
   int first_basic_ = 0;
 };

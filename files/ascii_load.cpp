@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/ascii_lexer.h"
+#include "files/kb_build.h"
 #include "model/att_context.h"
 #include "model/attribute_tree.h"
 #include "model/domain.h"
@@ -43,67 +44,6 @@ constexpr int kNoOption = 5;
 
 constexpr std::string_view kSectionLetters = "IKACDFEdgfoveX";
 constexpr int kNoValue = -1;
-
-// Room in the attribute table and in the vectors for the announced attributes, with the
-// slots of the announced groups: the model has no group while its attributes are read.
-bool RoomForAtts(KnowledgeBase& kb, int aggregates, int basics, int chains, int groups) {
-  if (kb.att_count + aggregates + basics + chains > kb.max_att) return false;
-  const int g = std::clamp(groups, 1, model::kMaxGroups);
-  const int root = aggregates + basics + chains > 0 ? g : 1;
-  return root + basics + (aggregates + chains) * g <= kb.max_vec_slots;
-}
-
-// Every attribute of the trees, level by level, each level from left to right.
-template <class F>
-void ForLevels(KnowledgeBase& kb, F f) {
-  std::vector<int> level;
-  const AttRec& root = kb.A(model::kRoot);
-  if (root.kind == model::kAggregate)
-    level.assign(root.links.begin() + 1, root.links.begin() + 1 + root.low_count);
-  while (!level.empty()) {
-    std::vector<int> next;
-    for (int a : level) {
-      f(a);
-      const AttRec& r = kb.A(a);
-      if (r.kind == model::kAggregate) {
-        next.insert(next.end(), r.links.begin() + 1, r.links.begin() + 1 + r.low_count);
-      }
-    }
-    level.swap(next);
-  }
-}
-
-// Chains are made once the trees stand, level by level from the top; chain_src holds the
-// source number each attribute asked for. A chain whose source is itself waiting to become a
-// chain waits for it: making a chain of an attribute that others already chain from would
-// cut them out of their chain list. A source not found, or refused by CanChain, is dropped.
-void ResolveChains(KnowledgeBase& kb, std::vector<int>& chain_src) {
-  bool progress = true;
-  bool any_deferred = true;
-  while (any_deferred) {
-    any_deferred = false;
-    bool moved = false;
-    ForLevels(kb, [&](int a) {
-      const int n = chain_src[a];
-      if (n == 0) return;
-      int s = 0;
-      const bool found = model::FindAtt(kb, n, s);
-      if (found && s != a && chain_src[s] != 0 && progress) {
-        any_deferred = true;
-        return;
-      }
-      chain_src[a] = 0;
-      moved = true;
-      const AttRec& r = kb.A(a);
-      if (found && s != a && r.kind == model::kBasic && r.chain_next == 0 &&
-          model::CanChain(kb, a, s) == 0) {
-        model::SetChain(kb, a, s);
-      }
-    });
-    // Sources that wait on each other in a circle: take them in the walk's order.
-    progress = moved;
-  }
-}
 
 class AscLoader {
  public:
@@ -178,9 +118,7 @@ class AscLoader {
     Enter("KKB");
     TextRec text = TextRec::Make(lex_.Rest(TextRec::kNameLen));
     std::string desc;
-    int trees = 0, widest = 0, aggregates = 0, basics = 0, chains = 0, largest_dom = 0;
-    int groups = 0, options = 0;
-    double largest = 0;
+    KbSizes sz;
     std::uint8_t comb = kb_.prop_comb, norm = kb_.prop_norm;
     std::uint8_t chk = kb_.chk_setting;
     model::KbSettings s = kb_.settings;
@@ -190,31 +128,31 @@ class AscLoader {
           desc = lex_.Rest(TextRec::kDescLen);
           break;
         case 'T':
-          trees = lex_.Integer();
+          sz.trees = lex_.Integer();
           break;
         case 't':
-          widest = lex_.Integer();
+          sz.widest = lex_.Integer();
           break;
         case 'A':
           lex_.Integer();
           break;
         case 'a':
-          aggregates = lex_.Integer();
+          sz.aggregates = lex_.Integer();
           break;
         case 'b':
-          basics = lex_.Integer();
+          sz.basics = lex_.Integer();
           break;
         case 'c':
-          chains = lex_.Integer();
+          sz.chains = lex_.Integer();
           break;
         case 'v':
-          largest_dom = lex_.Integer();
+          sz.largest_dom = lex_.Integer();
           break;
         case 'G':
-          groups = lex_.Integer();
+          sz.groups = lex_.Integer();
           break;
         case 'O':
-          options = lex_.Integer();
+          sz.options = lex_.Integer();
           break;
         case 'o':
           lex_.Integer();
@@ -250,20 +188,15 @@ class AscLoader {
           break;
         }
         case '=':
-          largest = lex_.Real();
+          sz.largest = lex_.Real();
           break;
         default:
           return DataError(kUnknownParam);
       }
     }
     if (!Ok()) return;
-    if (largest > kb_.store.MaxObjSize() + 0.5) return Refuse("Objects too large");
-    if (widest > model::kMaxLow) return Refuse("Tree(s) too wide");
-    if (trees > model::kMaxLow) return Refuse("Too many trees");
-    if (largest_dom > model::kMaxValues) return Refuse("Domains too large");
-    if (!RoomForAtts(kb_, aggregates, basics, chains, groups)) return Refuse("Too many attributes");
-    if (groups > model::kMaxGroups) return Refuse("Too many groups");
-    if (options > kb_.max_opt) return Refuse("Too many options");
+    const std::string_view refused = CheckSizes(kb_, sz);
+    if (!refused.empty()) return Refuse(refused);
     kb_.text = TextRec::Make(text.Name(), desc);
     kb_.prop_comb = comb;
     kb_.prop_norm = norm;
@@ -493,12 +426,9 @@ class AscLoader {
     model::SetOptText(kb_, o, TextRec::Make(name, desc));
     kb_.opt[o].grp_flag.fill(0);
     while (Is("VAL")) Value(o);
-    // Elements the file gave no value keep the flag of a new option; their group flags
-    // follow them, after an error too, so that the model stays sound as far as it was built.
+    // After an error too, so that the model stays sound as far as it was built.
     auto v = kb_.LockVal(kb_.opt[o].vec);
-    for (int s = 1; s <= kb_.vec_capacity; ++s) {
-      if (kb_.slots[s].att != 0 && v->Flag(s) != 0) model::FlagElem(kb_, o, *v, s);
-    }
+    FlagUnread(kb_, o, *v);
     v.Mod();
   }
 
@@ -634,11 +564,7 @@ class AscLoader {
 
 int LoadAsc(KnowledgeBase& kb, const std::string& name) {
   app::Errors& errors = kb.errors;
-  errors.ClearIoResult();
-  errors.SetReason("");
-  model::NewBase(kb);
-  model::DelGrp(kb, 1);
-  for (int a = 1; a <= kb.max_att; ++a) kb.A(a).number = 0;
+  StartLoad(kb);
   platform::TextReader in;
   const int open = in.Open(name);
   if (open != 0) {

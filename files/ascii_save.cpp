@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/ascii_lexer.h"
+#include "files/kb_walk.h"
 #include "model/att_context.h"
 #include "model/attribute_tree.h"
 #include "model/value_vectors.h"
@@ -44,14 +45,6 @@ double AsWritten(double v) {
   return std::strtod(AscReal(v).c_str(), nullptr);
 }
 
-template <class F>
-void Preorder(KnowledgeBase& kb, int a, F f) {
-  f(a);
-  const AttRec& r = kb.A(a);
-  if (r.kind != model::kAggregate) return;
-  for (int i = 1; i <= r.low_count; ++i) Preorder(kb, r.links[i], f);
-}
-
 class AscWriter {
  public:
   AscWriter(KnowledgeBase& kb, platform::TextWriter& out) : kb_(kb), out_(out) {}
@@ -59,12 +52,7 @@ class AscWriter {
   void Run() {
     Line(" KAV I" + Int(1) + "." + Int(5));
     Identification();
-    const AttRec& root = kb_.A(model::kRoot);
-    if (root.kind == model::kAggregate) {
-      for (int i = 1; i <= root.low_count; ++i) {
-        Preorder(kb_, root.links[i], [&](int a) { Attribute(a); });
-      }
-    }
+    model::PreorderTrees(kb_, [&](int a) { Attribute(a); });
     for (int g = 1; g <= kb_.grp_count; ++g) Group(g);
     for (int o = 1; o <= kb_.opt_count; ++o) Option(o);
     Report();
@@ -145,11 +133,7 @@ class AscWriter {
   void Group(int g) {
     Line(" GRP " + kb_.grp[g].Name());
     Line("D" + kb_.grp[g].Desc());
-    Preorder(kb_, model::kRoot, [&](int a) {
-      const AttRec& r = kb_.A(a);
-      kb_.IntErr(r.fnc_type == 0 || r.fnc_type == 1, "SaveFnc: Non-discr.");
-      if (r.fnc_type == 1 && r.fnc[g] != 0) Function(a, g);
-    });
+    ForEachFnc(kb_, g, [&](int a) { Function(a, g); });
   }
 
   void Function(int a, int g) {
@@ -184,34 +168,30 @@ class AscWriter {
   void Option(int o) {
     Line(" OPT " + kb_.opt[o].text.Name());
     Line("D" + kb_.opt[o].text.Desc());
-    auto v = kb_.LockVal(kb_.opt[o].vec);
-    Preorder(kb_, model::kRoot, [&](int a) {
+    ForEachElem(kb_, o, [&](int a, int k, const model::ValElem& e) {
       const AttRec& r = kb_.A(a);
       const int n = model::DomSize(kb_, a);
-      for (int k = 1; k <= model::SlotCount(kb_, a); ++k) {
-        const model::ValElem e = v->Get(model::AttSlot(kb_, a, k));
-        const bool undef = model::IsUndef(e);
-        std::string head = " VAL";
-        if (e.flag != 0) head += " E";
-        if (undef) head += " *";
-        Line(head + " G" + Int(k) + " I" + Int(r.number));
-        if (undef) continue;
-        if (r.dom_type == model::kDomContiguous) {
-          Line("V" + AscReal(e.mem[0]));
-          continue;
-        }
-        std::vector<std::string> vals;
-        for (int i = 1; i <= n; ++i) {
-          const double m = AsWritten(e.mem[i - 1]);
-          if (m <= 0) continue;
-          vals.push_back("V" + Int(i) + (m < 1.0 ? "=" + AscReal(e.mem[i - 1]) : ""));
-          if (static_cast<int>(vals.size()) == kValuesPerLine) {
-            Params(vals);
-            vals.clear();
-          }
-        }
-        Params(vals);
+      const bool undef = model::IsUndef(e);
+      std::string head = " VAL";
+      if (e.flag != 0) head += " E";
+      if (undef) head += " *";
+      Line(head + " G" + Int(k) + " I" + Int(r.number));
+      if (undef) return;
+      if (r.dom_type == model::kDomContiguous) {
+        Line("V" + AscReal(e.mem[0]));
+        return;
       }
+      std::vector<std::string> vals;
+      for (int i = 1; i <= n; ++i) {
+        const double m = AsWritten(e.mem[i - 1]);
+        if (m <= 0) continue;
+        vals.push_back("V" + Int(i) + (m < 1.0 ? "=" + AscReal(e.mem[i - 1]) : ""));
+        if (static_cast<int>(vals.size()) == kValuesPerLine) {
+          Params(vals);
+          vals.clear();
+        }
+      }
+      Params(vals);
     });
   }
 

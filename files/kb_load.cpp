@@ -7,9 +7,11 @@
 // loop, which waits for a type of its own, ends.
 #include "files/kb_load.h"
 
-#include <algorithm>
+#include <array>
+#include <string_view>
 #include <vector>
 
+#include "files/kb_build.h"
 #include "files/kb_records.h"
 #include "model/att_context.h"
 #include "model/attribute_tree.h"
@@ -95,43 +97,28 @@ class Loader {
     }
     const int major = r.Byte();
     r.Byte();  // minor version
-    const std::int32_t largest = r.Long();
-    const int atts = r.Word();
-    const int widest = r.Word();
-    const int trees = r.Word();
-    const int largest_dom = r.Word();
-    const int groups = r.Word();
-    const int options = r.Word();
+    KbSizes sz;
+    sz.largest = r.Long();
+    r.Word();  // attributes: the kinds' counts follow
+    sz.widest = r.Word();
+    sz.trees = r.Word();
+    sz.largest_dom = r.Word();
+    sz.groups = r.Word();
+    sz.options = r.Word();
     r.Word();  // slots in use: what the rebuilt model holds is what counts
-    const int aggregates = r.Word();
-    const int basics = r.Word();
-    const int chains = r.Word();
-    static_cast<void>(atts);
+    sz.aggregates = r.Word();
+    sz.basics = r.Word();
+    sz.chains = r.Word();
     if (!Good(r)) return false;
     if (major >= 2) return Refuse("Invalid version");
-    if (largest > kb_.store.MaxObjSize()) return Refuse("Objects too large");
-    if (widest > model::kMaxLow) return Refuse("Tree(s) too wide");
-    if (trees > model::kMaxLow) return Refuse("Too many trees");
-    if (largest_dom > model::kMaxValues) return Refuse("Domains too large");
-    if (!RoomForAtts(aggregates, basics, chains, groups)) return Refuse("Too many attributes");
-    if (groups > model::kMaxGroups) return Refuse("Too many groups");
-    if (options > kb_.max_opt) return Refuse("Too many options");
+    const std::string_view refused = CheckSizes(kb_, sz);
+    if (!refused.empty()) return Refuse(refused);
     return true;
   }
 
   bool Refuse(std::string_view reason) {
     Fail(kRefused, reason);
     return false;
-  }
-
-  // Room in the attribute table and in the vectors for the file's attributes, with the slots
-  // of the groups the file announces: the model has no group yet while its attributes are
-  // read, so its own slot check would count one slot per attribute only.
-  bool RoomForAtts(int aggregates, int basics, int chains, int groups) {
-    if (kb_.att_count + aggregates + basics + chains > kb_.max_att) return false;
-    const int g = std::clamp(groups, 1, model::kMaxGroups);
-    const int root = aggregates + basics + chains > 0 ? g : 1;
-    return root + basics + (aggregates + chains) * g <= kb_.max_vec_slots;
   }
 
   void Settings() {
@@ -269,56 +256,8 @@ class Loader {
     }
   }
 
-  // Chains are made once the trees stand, walking the levels from the top. A chain whose
-  // source is itself waiting to become a chain waits for it: making a chain of an attribute
-  // that others already chain from would cut them out of their chain list.
   void Chains() {
-    if (!Ok() || chains_ == 0) return;
-    bool progress = true;
-    bool any_deferred = true;
-    while (any_deferred) {
-      any_deferred = false;
-      bool moved = false;
-      ForLevels([&](int a) {
-        const int n = chain_src_[a];
-        if (n == 0) return;
-        int s = 0;
-        const bool found = model::FindAtt(kb_, n, s);
-        if (found && s != a && chain_src_[s] != 0 && progress) {
-          any_deferred = true;
-          return;
-        }
-        chain_src_[a] = 0;
-        moved = true;
-        AttRec& r = kb_.A(a);
-        if (found && s != a && r.kind == model::kBasic && r.chain_next == 0 &&
-            model::CanChain(kb_, a, s) == 0) {
-          model::SetChain(kb_, a, s);
-        }
-      });
-      // Sources that wait on each other in a circle: take them in the walk's order.
-      progress = moved;
-    }
-  }
-
-  // Every attribute of the trees, level by level, each level from left to right.
-  template <class F>
-  void ForLevels(F f) {
-    std::vector<int> level;
-    const AttRec& root = kb_.A(model::kRoot);
-    if (root.kind == model::kAggregate)
-      level.assign(root.links.begin() + 1, root.links.begin() + 1 + root.low_count);
-    while (!level.empty()) {
-      std::vector<int> next;
-      for (int a : level) {
-        f(a);
-        const AttRec& r = kb_.A(a);
-        if (r.kind == model::kAggregate) {
-          next.insert(next.end(), r.links.begin() + 1, r.links.begin() + 1 + r.low_count);
-        }
-      }
-      level.swap(next);
-    }
+    if (Ok() && chains_ > 0) ResolveChains(kb_, chain_src_);
   }
 
   void Groups() {
@@ -456,11 +395,7 @@ class Loader {
       }
       Next();
     }
-    // Elements the file gave no value keep the flag of a new option; their group flags
-    // follow them.
-    for (int s = 1; s <= kb_.vec_capacity; ++s) {
-      if (kb_.slots[s].att != 0 && v->Flag(s) != 0) model::FlagElem(kb_, o, *v, s);
-    }
+    FlagUnread(kb_, o, *v);
     v.Mod();
   }
 
@@ -478,11 +413,7 @@ class Loader {
 
 int LoadBase(KnowledgeBase& kb, const std::string& name) {
   app::Errors& errors = kb.errors;
-  errors.ClearIoResult();
-  errors.SetReason("");
-  model::NewBase(kb);
-  model::DelGrp(kb, 1);
-  for (int a = 1; a <= kb.max_att; ++a) kb.A(a).number = 0;
+  StartLoad(kb);
   store::RecFile file(errors);
   file.OpenRec(name, store::kRecRead);
   if (errors.IoResult() == 0) Loader(kb, file).Run();

@@ -3,6 +3,7 @@
 #include "files/kb_save.h"
 
 #include "files/kb_records.h"
+#include "files/kb_walk.h"
 #include "model/att_context.h"
 #include "model/attribute_tree.h"
 #include "model/value_vectors.h"
@@ -14,7 +15,6 @@ namespace {
 
 using model::AttRec;
 using model::KnowledgeBase;
-using model::Preorder;
 
 class Saver {
  public:
@@ -23,12 +23,7 @@ class Saver {
   void Run() {
     Header();
     Settings();
-    const AttRec& root = kb_.A(model::kRoot);
-    if (root.kind == model::kAggregate) {
-      for (int i = 1; i <= root.low_count; ++i) {
-        Preorder(kb_, root.links[i], [&](int a) { Attribute(a); });
-      }
-    }
+    model::PreorderTrees(kb_, [&](int a) { Attribute(a); });
     for (int g = 1; g <= kb_.grp_count; ++g) Group(g);
     for (int o = 1; o <= kb_.opt_count; ++o) Option(o);
     RecWriter w(rec_, kTagEnd);
@@ -154,11 +149,7 @@ class Saver {
       w.Text(kb_.grp[g]);
       Put();
     }
-    Preorder(kb_, model::kRoot, [&](int a) {
-      const AttRec& r = kb_.A(a);
-      kb_.IntErr(r.fnc_type == 0 || r.fnc_type == 1, "SaveFnc: Non-discr.");
-      if (r.fnc_type == 1 && r.fnc[g] != 0) Function(a, g);
-    });
+    ForEachFnc(kb_, g, [&](int a) { Function(a, g); });
   }
 
   void Function(int a, int g) {
@@ -199,31 +190,27 @@ class Saver {
       w.Text(kb_.opt[o].text);
       Put();
     }
-    auto v = kb_.LockVal(kb_.opt[o].vec);
-    Preorder(kb_, model::kRoot, [&](int a) {
+    ForEachElem(kb_, o, [&](int a, int k, const model::ValElem& e) {
       const AttRec& r = kb_.A(a);
       const int n = model::DomSize(kb_, a);
-      for (int k = 1; k <= model::SlotCount(kb_, a); ++k) {
-        const model::ValElem e = v->Get(model::AttSlot(kb_, a, k));
-        const bool undef = model::IsUndef(e);
-        RecWriter w(rec_, kTagOptVal);
-        w.Word(r.number);
-        w.Word(k);
-        w.Byte(e.flag);
-        w.Byte(undef ? 1 : 0);
-        if (!undef && r.dom_type == model::kDomContiguous) {
-          w.Byte(0);
-          w.Real(e.mem[0]);
-        } else if (!undef) {
-          for (int i = 1; i <= n; ++i) {
-            if (e.mem[i - 1] > 0) {
-              w.Byte(i);
-              w.Real(e.mem[i - 1]);
-            }
+      const bool undef = model::IsUndef(e);
+      RecWriter w(rec_, kTagOptVal);
+      w.Word(r.number);
+      w.Word(k);
+      w.Byte(e.flag);
+      w.Byte(undef ? 1 : 0);
+      if (!undef && r.dom_type == model::kDomContiguous) {
+        w.Byte(0);
+        w.Real(e.mem[0]);
+      } else if (!undef) {
+        for (int i = 1; i <= n; ++i) {
+          if (e.mem[i - 1] > 0) {
+            w.Byte(i);
+            w.Real(e.mem[i - 1]);
           }
         }
-        Put();
       }
+      Put();
     });
   }
 

@@ -4,9 +4,9 @@
 // file and the interchange file converted into each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 
 #include "files/ascii_load.h"
@@ -46,74 +46,29 @@ std::vector<std::string> Lines(const std::string& text) {
 // The model as the interchange file carries it, with every real at six decimals; independent
 // of record and slot numbers.
 std::string Dump(KnowledgeBase& kb) {
-  std::ostringstream os;
   auto real = [](double v) { return AscReal(v); };
-  model::NumAtts(kb);
-  model::SetLevels(kb);
-  auto text = [](const TextRec& t) { return "[" + t.Name() + "|" + t.Desc() + "]"; };
-  const model::KbSettings& s = kb.settings;
-  os << "kb " << text(kb.text) << " chk " << int(kb.chk_setting) << " prop " << int(kb.prop_comb)
-     << "," << int(kb.prop_norm) << "\n"
-     << int(s.further) << int(s.fnc_view) << int(s.undef_display) << int(s.undef_report) << " "
-     << s.width << int(s.align_basic) << int(s.top_down) << s.fnc_columns << " " << s.tree_width
-     << " " << s.tree_columns << int(s.tree_break) << int(s.fnc_summary) << int(s.fnc_by_att) << " "
-     << s.val_width << " " << s.val_columns << int(s.val_break) << " " << s.list_width << " "
-     << s.list_columns << int(s.list_group_mode) << int(s.adv_by_group) << " sections";
-  for (int i = 1; i <= model::kReportSections; ++i) os << int(s.sections[i]);
-  os << "\ngroups " << kb.grp_count;
-  for (int g = 1; g <= kb.grp_count; ++g) os << " " << text(kb.grp[g]);
-  std::vector<int> pre;
-  std::function<void(int)> walk = [&](int a) {
-    pre.push_back(a);
-    if (kb.A(a).kind == model::kAggregate) {
-      for (int i = 1; i <= kb.A(a).low_count; ++i) walk(kb.A(a).links[i]);
-    }
-  };
-  walk(model::kRoot);
-  for (int a : pre) {
-    const model::AttRec& r = kb.A(a);
-    os << "\natt " << r.number << " level " << r.level << " kind " << int(r.kind) << " "
-       << text(r.text) << " src " << (r.kind == model::kChain ? kb.A(r.links[1]).number : -1)
-       << " dom " << int(r.dom_type);
-    if (r.dom != 0) {
-      auto d = kb.LockDom(r.dom);
-      if (r.dom_type == model::kDomContiguous) {
-        os << " unit " << text(d->Unit()) << " dec " << d->Decimals();
-      } else {
-        os << " order " << d->Order();
-        for (int v = 1; v <= d->Count(); ++v) os << " " << text(d->Value(v)) << d->Class(v);
-      }
-    }
-    for (int g = 1; g <= model::kMaxGroups; ++g) {
-      if (r.fnc[g] == 0) continue;
-      auto f = kb.LockFnc(r.fnc[g]);
-      os << "\n  fnc " << g << " W " << real(f->Weight());
-      for (int i = 1; i <= model::kMaxLow; ++i) os << " " << real(f->ArgWeight(i));
-      os << " repr " << f->Repr() << " entered " << f->Entered() << " det " << real(f->Determined())
-         << " M " << f->ChkMode() << f->Further() << f->View() << " rules";
-      for (int k = 0; k < f->RuleCount(); ++k) {
-        const store::RuleRec q = f->Rule(k);
-        os << " " << int(q.entered) << ":" << q.low << "-" << q.high;
-      }
-    }
-  }
-  for (int o = 1; o <= kb.opt_count; ++o) {
-    os << "\nopt " << text(kb.opt[o].text);
-    auto v = kb.LockVal(kb.opt[o].vec);
-    for (int a : pre) {
-      for (int k = 1; k <= model::SlotCount(kb, a); ++k) {
-        const model::ValElem e = v->Get(model::AttSlot(kb, a, k));
-        os << "\n  " << kb.A(a).number << "/" << k << " f" << int(e.flag);
+  return DumpModel(
+      kb,
+      [&](std::ostream& os, int a, int g) {
+        auto f = kb.LockFnc(kb.A(a).fnc[g]);
+        os << " W " << real(f->Weight());
+        for (int i = 1; i <= model::kMaxLow; ++i) os << " " << real(f->ArgWeight(i));
+        os << " repr " << f->Repr() << " entered " << f->Entered() << " det "
+           << real(f->Determined()) << " M " << f->ChkMode() << f->Further() << f->View()
+           << " rules";
+        for (int k = 0; k < f->RuleCount(); ++k) {
+          const store::RuleRec q = f->Rule(k);
+          os << " " << int(q.entered) << ":" << q.low << "-" << q.high;
+        }
+      },
+      [&](std::ostream& os, int a, const model::ValElem& e) {
         // What a file carries of an element: undefined or not, and the memberships of the
         // attribute's values (the value of a contiguous one).
         const int n = model::DomSize(kb, a);
         const int shown = model::IsUndef(e) ? 0 : n == -2 ? 1 : std::max(n, 0);
         os << (model::IsUndef(e) ? " undefined" : " defined");
         for (int i = 0; i < shown; ++i) os << " " << real(e.mem[i]);
-      }
-    }
-  }
-  return os.str();
+      });
 }
 
 // "" when the dumps agree, else the first line in which they differ.

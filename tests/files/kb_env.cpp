@@ -2,11 +2,10 @@
 // benchmark.
 #include "tests/files/kb_env.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 
 #include "model/att_context.h"
 #include "model/attribute_tree.h"
@@ -21,30 +20,57 @@ namespace kav::files {
 using model::KnowledgeBase;
 using store::TextRec;
 
-KbEnv::KbEnv(std::size_t arena_size) : errors_(display) {
-  errors_.ThrowOnFatal();
-  limits_.MaxAtt = 25;
-  limits_.MaxOpt = 10;
-  limits_.MaxRules = 784;
-  limits_.MaxVecSlots = 65;
-  limits_.MaxObjSize = 4000;
-  char tmpl[] = "/tmp/kav_files_XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) std::abort();
-  dir_ = tmpl;
-  arena_ = std::make_unique<platform::Arena>(arena_size);
-  store_ = std::make_unique<store::ObjectStore>(errors_, *arena_, 400, limits_.MaxObjSize,
-                                                (dir_ / "KAV_MEM").string());
-  store_->SetDiskFree([] { return std::int64_t{1} << 40; });
-  kb_ = std::make_unique<KnowledgeBase>(*store_, errors_, limits_);
-  model::NewBase(*kb_);
-}
-
-KbEnv::~KbEnv() {
-  kb_.reset();
-  store_->Close();
-  store_.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
+std::string DumpModel(KnowledgeBase& kb, const DumpFnc& fnc, const DumpElem& elem) {
+  std::ostringstream os;
+  os.precision(17);
+  model::NumAtts(kb);
+  model::SetLevels(kb);
+  auto text = [](const TextRec& t) { return "[" + t.Name() + "|" + t.Desc() + "]"; };
+  os << "kb " << text(kb.text) << " chk " << int(kb.chk_setting) << " prop " << int(kb.prop_comb)
+     << "," << int(kb.prop_norm) << " settings " << (kb.settings == model::KbSettings{}) << "\n";
+  const model::KbSettings& s = kb.settings;
+  os << int(s.further) << int(s.fnc_view) << int(s.undef_display) << int(s.undef_report) << " "
+     << s.width << int(s.align_basic) << int(s.top_down) << s.fnc_columns << " " << s.tree_width
+     << " " << s.tree_columns << int(s.tree_break) << int(s.fnc_summary) << int(s.fnc_by_att) << " "
+     << s.val_width << " " << s.val_columns << int(s.val_break) << " " << s.list_width << " "
+     << s.list_columns << int(s.list_group_mode) << int(s.adv_by_group) << " sections";
+  for (int i = 1; i <= model::kReportSections; ++i) os << int(s.sections[i]);
+  os << "\ngroups " << kb.grp_count;
+  for (int g = 1; g <= kb.grp_count; ++g) os << " " << text(kb.grp[g]);
+  std::vector<int> pre;
+  model::Preorder(kb, model::kRoot, [&](int a) { pre.push_back(a); });
+  for (int a : pre) {
+    const model::AttRec& r = kb.A(a);
+    os << "\natt " << r.number << " level " << r.level << " kind " << int(r.kind) << " "
+       << text(r.text) << " src " << (r.kind == model::kChain ? kb.A(r.links[1]).number : -1)
+       << " dom " << int(r.dom_type);
+    if (r.dom != 0) {
+      auto d = kb.LockDom(r.dom);
+      if (r.dom_type == model::kDomContiguous) {
+        os << " unit " << text(d->Unit()) << " dec " << d->Decimals();
+      } else {
+        os << " order " << d->Order();
+        for (int v = 1; v <= d->Count(); ++v) os << " " << text(d->Value(v)) << d->Class(v);
+      }
+    }
+    for (int g = 1; g <= model::kMaxGroups; ++g) {
+      if (r.fnc[g] == 0) continue;
+      os << "\n  fnc " << g;
+      fnc(os, a, g);
+    }
+  }
+  for (int o = 1; o <= kb.opt_count; ++o) {
+    os << "\nopt " << text(kb.opt[o].text);
+    auto v = kb.LockVal(kb.opt[o].vec);
+    for (int a : pre) {
+      for (int k = 1; k <= model::SlotCount(kb, a); ++k) {
+        const model::ValElem e = v->Get(model::AttSlot(kb, a, k));
+        os << "\n  " << kb.A(a).number << "/" << k << " f" << int(e.flag);
+        elem(os, a, e);
+      }
+    }
+  }
+  return os.str();
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {

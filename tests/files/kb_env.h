@@ -1,51 +1,32 @@
 // A knowledge base over its own store and swap directory, for the file tests, the fuzz
-// target and the benchmark; and builders of knowledge bases: random ones and the largest the
-// limits allow. Internal and fatal errors throw (app::InternalError, app::FatalIoError).
+// target and the benchmark; builders of knowledge bases: random ones and the largest the
+// limits allow; and a dump for comparing two models. Internal and fatal errors throw
+// (app::InternalError, app::FatalIoError).
 #pragma once
 
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/errors.h"
-#include "app/limits.h"
 #include "model/knowledge_base.h"
 #include "platform/memory.h"
-#include "store/object_store.h"
+#include "tests/model/kb_sandbox.h"
 
 namespace kav::files {
 
-class QuietDisplay : public app::MessageDisplay {
+class KbEnv : public model::KbSandbox {
  public:
-  void Show(const app::Message& m) override { shown.push_back(m); }
-  void WaitAck() override {}
-  void WaitAbort() override {}
-  std::vector<app::Message> shown;
-};
+  explicit KbEnv(std::size_t arena_size = platform::kDefaultArenaSize)
+      : KbSandbox("kav_files_", arena_size, true) {}
 
-class KbEnv {
- public:
-  explicit KbEnv(std::size_t arena_size = platform::kDefaultArenaSize);
-  ~KbEnv();
-  KbEnv(const KbEnv&) = delete;
-  KbEnv& operator=(const KbEnv&) = delete;
-
-  model::KnowledgeBase& kb() { return *kb_; }
   app::Errors& errors() { return errors_; }
   // A path in the environment's own directory.
   std::string Path(const std::string& file) const { return (dir_ / file).string(); }
   const std::filesystem::path& Dir() const { return dir_; }
 
-  QuietDisplay display;
-
- private:
-  app::Errors errors_;
-  app::Limits limits_;
-  std::filesystem::path dir_;
-  std::unique_ptr<platform::Arena> arena_;
-  std::unique_ptr<store::ObjectStore> store_;
-  std::unique_ptr<model::KnowledgeBase> kb_;
+  model::QuietDisplay& display = display_;
 };
 
 // Builds a random knowledge base into an empty model through the model's checks and
@@ -56,6 +37,14 @@ void BuildRandomKb(model::KnowledgeBase& kb, unsigned seed);
 // The largest knowledge base the limits allow: 24 attributes, 5 groups, 10 options, every
 // function as large as the rule limit lets it be, every value defined.
 void BuildLargestKb(model::KnowledgeBase& kb);
+
+// The model in a form independent of record and slot numbers: texts, settings, groups, the
+// attributes in preorder with their domains, and the options' elements. What a function and
+// an element show is up to the caller: fnc(os, a, g) follows "fnc g", elem(os, a, e) follows
+// "number/slot f<flag>".
+using DumpFnc = std::function<void(std::ostream&, int a, int g)>;
+using DumpElem = std::function<void(std::ostream&, int a, const store::ValElem& e)>;
+std::string DumpModel(model::KnowledgeBase& kb, const DumpFnc& fnc, const DumpElem& elem);
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
+#include <functional>
 
 #include "files/kb_load.h"
 #include "files/kb_records.h"
@@ -262,64 +262,18 @@ class SmallKb {
 
 // The model in a form that does not depend on record or slot numbers: what a file carries.
 std::string Dump(KnowledgeBase& kb) {
-  std::ostringstream os;
-  os.precision(17);
-  model::NumAtts(kb);
-  model::SetLevels(kb);
-  auto text = [](const TextRec& t) { return "[" + t.Name() + "|" + t.Desc() + "]"; };
-  os << "kb " << text(kb.text) << " chk " << int(kb.chk_setting) << " prop " << int(kb.prop_comb)
-     << "," << int(kb.prop_norm) << " settings " << (kb.settings == model::KbSettings{}) << "\n";
-  const model::KbSettings& s = kb.settings;
-  os << int(s.further) << int(s.fnc_view) << int(s.undef_display) << int(s.undef_report) << " "
-     << s.width << int(s.align_basic) << int(s.top_down) << s.fnc_columns << " " << s.tree_width
-     << " " << s.tree_columns << int(s.tree_break) << int(s.fnc_summary) << int(s.fnc_by_att) << " "
-     << s.val_width << " " << s.val_columns << int(s.val_break) << " " << s.list_width << " "
-     << s.list_columns << int(s.list_group_mode) << int(s.adv_by_group) << " sections";
-  for (int i = 1; i <= model::kReportSections; ++i) os << int(s.sections[i]);
-  os << "\ngroups " << kb.grp_count;
-  for (int g = 1; g <= kb.grp_count; ++g) os << " " << text(kb.grp[g]);
-  std::vector<int> pre;
-  std::function<void(int)> walk = [&](int a) {
-    pre.push_back(a);
-    if (kb.A(a).kind == model::kAggregate) {
-      for (int i = 1; i <= kb.A(a).low_count; ++i) walk(kb.A(a).links[i]);
-    }
-  };
-  walk(model::kRoot);
-  for (int a : pre) {
-    const model::AttRec& r = kb.A(a);
-    os << "\natt " << r.number << " level " << r.level << " kind " << int(r.kind) << " "
-       << text(r.text) << " src " << (r.kind == model::kChain ? kb.A(r.links[1]).number : -1)
-       << " dom " << int(r.dom_type);
-    if (r.dom != 0) {
-      auto d = kb.LockDom(r.dom);
-      if (r.dom_type == model::kDomContiguous) {
-        os << " unit " << text(d->Unit()) << " dec " << d->Decimals();
-      } else {
-        os << " order " << d->Order();
-        for (int v = 1; v <= d->Count(); ++v) os << " " << text(d->Value(v)) << d->Class(v);
-      }
-    }
-    for (int g = 1; g <= model::kMaxGroups; ++g) {
-      if (r.fnc[g] == 0) continue;
-      auto f = kb.LockFnc(r.fnc[g]);
-      os << "\n  fnc " << g << ":";
-      const std::int32_t size = kb.store.ObjSize(r.fnc[g]);
-      for (std::int32_t i = 0; i < size; ++i) os << " " << int(f->Bytes()[i]);
-    }
-  }
-  for (int o = 1; o <= kb.opt_count; ++o) {
-    os << "\nopt " << text(kb.opt[o].text);
-    auto v = kb.LockVal(kb.opt[o].vec);
-    for (int a : pre) {
-      for (int k = 1; k <= model::SlotCount(kb, a); ++k) {
-        const model::ValElem e = v->Get(model::AttSlot(kb, a, k));
-        os << "\n  " << kb.A(a).number << "/" << k << " f" << int(e.flag);
+  return DumpModel(
+      kb,
+      [&](std::ostream& os, int a, int g) {
+        const store::ObjHandle h = kb.A(a).fnc[g];
+        auto f = kb.LockFnc(h);
+        os << ":";
+        const std::int32_t size = kb.store.ObjSize(h);
+        for (std::int32_t i = 0; i < size; ++i) os << " " << int(f->Bytes()[i]);
+      },
+      [](std::ostream& os, int, const model::ValElem& e) {
         for (double m : e.mem) os << " " << m;
-      }
-    }
-  }
-  return os.str();
+      });
 }
 
 class KbFileTest : public ::testing::Test {

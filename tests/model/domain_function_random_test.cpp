@@ -23,41 +23,20 @@
 namespace kav::model {
 namespace {
 
-class DomFncRandom {
+class DomFncRandom : public RandomSteps {
  public:
-  DomFncRandom(ModelTest& t, KnowledgeBase& kb, unsigned seed) : t_(t), kb_(kb), rng_(seed) {}
+  using RandomSteps::RandomSteps;
 
-  int R(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   int Att() {
-    std::vector<int> in_use;
-    for (int a = kRoot + 1; a <= kb_.max_att; ++a) {
-      if (!kb_.A(a).free) in_use.push_back(a);
-    }
-    return in_use.empty() ? 0 : in_use[R(0, static_cast<int>(in_use.size()) - 1)];
+    return PickAtt(kRoot + 1, [](int) { return true; });
   }
   // A random attribute of the trees for which ok holds, or 0.
   template <class F>
   int Pick(F ok) {
-    std::vector<int> found;
-    for (int a = kRoot + 1; a <= kb_.max_att; ++a) {
-      if (!kb_.A(a).free && ok(a)) found.push_back(a);
-    }
-    return found.empty() ? 0 : found[R(0, static_cast<int>(found.size()) - 1)];
+    return PickAtt(kRoot + 1, ok);
   }
   int Size(int a) { return DomSize(kb_, a); }
   bool Discrete(int a) { return kb_.A(a).dom_type == kDomDiscrete; }
-
-  template <class F>
-  ErrCode Check(F f) {
-    const Snapshot before = TakeSnapshot(kb_);
-    kb_.tally.ClrChg();
-    const ErrCode rc = f();
-    EXPECT_EQ(SnapshotDiff(before, TakeSnapshot(kb_)), "") << what_.str() << " rc " << rc;
-    ++checks_;
-    if (rc != 0 && rc != app::kConfirmWarning) ++refused_;
-    return rc;
-  }
-  static bool Ok(ErrCode rc) { return rc == 0 || rc == app::kConfirmWarning; }
 
   TextRec NewName() { return TextRec::Make("#" + std::to_string(++last_id_)); }
   static int IdOf(const TextRec& t) {
@@ -417,17 +396,11 @@ class DomFncRandom {
     }
   }
 
-  int checks_ = 0;
-  int refused_ = 0;
   long rules_seen_ = 0;
   long values_seen_ = 0;
   long narrowed_ = 0;  // functions seen with bounds narrower than the full interval
 
  private:
-  ModelTest& t_;
-  KnowledgeBase& kb_;
-  std::mt19937 rng_;
-  std::ostringstream what_;
   int last_id_ = 0;
   std::set<std::pair<int, int>> stamped_;  // (option, value id) given a membership
 };

@@ -1,8 +1,6 @@
 // The model's test harness: invariant checker, snapshots and builders.
 #include "tests/model/model_fixture.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -336,29 +334,9 @@ std::string InternalTag(const std::function<void()>& f) {
   return "(no internal error)";
 }
 
-ModelTest::ModelTest(std::size_t arena_size) : errors_(display_) {
-  errors_.ThrowOnFatal();
-  limits_.MaxAtt = 25;
-  limits_.MaxOpt = 10;
-  limits_.MaxRules = 784;
-  limits_.MaxVecSlots = 65;
-  char tmpl[] = "/tmp/kav_model_test_XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) std::abort();
-  dir_ = tmpl;
-  arena_ = std::make_unique<platform::Arena>(arena_size);
-  store_ = std::make_unique<store::ObjectStore>(errors_, *arena_, 400, 4000,
-                                                (dir_ / "KAV_MEM").string());
-  store_->SetDiskFree([] { return std::int64_t{1} << 40; });
-  kb_ = std::make_unique<KnowledgeBase>(*store_, errors_, limits_);
-  NewBase(*kb_);
-}
+ModelTest::ModelTest(std::size_t arena_size) : KbSandbox("kav_model_test_", arena_size, true) {}
 
-ModelTest::~ModelTest() {
-  kb_.reset();
-  store_->Close();
-  store_.reset();
-  std::filesystem::remove_all(dir_);
-}
+ModelTest::~ModelTest() = default;
 
 void ModelTest::GiveDom(int a, int n, int order) {
   MakeDom(kb(), a, n < 0 ? kDomContiguous : kDomDiscrete);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "model/knowledge_base.h"
 #include "platform/memory.h"
 #include "store/object_store.h"
+#include "tests/model/kb_sandbox.h"
 
 namespace kav::model {
 
@@ -56,14 +59,7 @@ std::string CheckDerived(KnowledgeBase& kb, int a, int g, bool* narrowed = nullp
 
 std::string InternalTag(const std::function<void()>& f);
 
-class NullDisplay : public app::MessageDisplay {
- public:
-  void Show(const app::Message&) override {}
-  void WaitAck() override {}
-  void WaitAbort() override {}
-};
-
-class ModelTest : public ::testing::Test {
+class ModelTest : public ::testing::Test, public KbSandbox {
  public:
   explicit ModelTest(std::size_t arena_size = platform::kDefaultArenaSize);
   ~ModelTest() override;
@@ -80,15 +76,45 @@ class ModelTest : public ::testing::Test {
   std::vector<double> Elem(int o, int a, int g, int n = 10);
   int Ins(int p, int k = 0);  // k 0 appends
   void ExpectSound() { EXPECT_EQ(CheckModel(kb()), ""); }
-  KnowledgeBase& kb() { return *kb_; }
+};
 
-  NullDisplay display_;
-  app::Errors errors_;
-  app::Limits limits_;
-  std::filesystem::path dir_;
-  std::unique_ptr<platform::Arena> arena_;
-  std::unique_ptr<store::ObjectStore> store_;
-  std::unique_ptr<KnowledgeBase> kb_;
+// The common part of the random sequences: the generator, random attributes, and checks that
+// must leave the model as it was (the tally aside). what_ describes the step under way.
+class RandomSteps {
+ public:
+  RandomSteps(ModelTest& t, KnowledgeBase& kb, unsigned seed) : t_(t), kb_(kb), rng_(seed) {}
+
+  int R(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  // A random attribute in use, numbered from first on, for which ok holds; or 0.
+  template <class F>
+  int PickAtt(int first, F ok) {
+    std::vector<int> found;
+    for (int a = first; a <= kb_.max_att; ++a) {
+      if (!kb_.A(a).free && ok(a)) found.push_back(a);
+    }
+    return found.empty() ? 0 : found[R(0, static_cast<int>(found.size()) - 1)];
+  }
+  // Runs a check and expects that it changed nothing but the tally.
+  template <class F>
+  ErrCode Check(F f) {
+    const Snapshot before = TakeSnapshot(kb_);
+    kb_.tally.ClrChg();
+    const ErrCode rc = f();
+    EXPECT_EQ(SnapshotDiff(before, TakeSnapshot(kb_)), "") << what_.str() << " rc " << rc;
+    ++checks_;
+    if (rc != 0 && rc != app::kConfirmWarning) ++refused_;
+    return rc;
+  }
+  static bool Ok(ErrCode rc) { return rc == 0 || rc == app::kConfirmWarning; }
+
+  int checks_ = 0;
+  int refused_ = 0;
+
+ protected:
+  ModelTest& t_;
+  KnowledgeBase& kb_;
+  std::mt19937 rng_;
+  std::ostringstream what_;
 };
 
 }  // namespace kav::model

@@ -16,34 +16,15 @@
 namespace kav::model {
 namespace {
 
-class RandomModel {
+class RandomModel : public RandomSteps {
  public:
-  RandomModel(ModelTest& t, KnowledgeBase& kb, unsigned seed) : t_(t), kb_(kb), rng_(seed) {}
+  using RandomSteps::RandomSteps;
 
-  int R(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   // A random attribute in use; the root only when allowed.
   int Att(bool root) {
-    std::vector<int> in_use;
-    for (int a = root ? 1 : 2; a <= kb_.max_att; ++a) {
-      if (!kb_.A(a).free) in_use.push_back(a);
-    }
-    return in_use.empty() ? 0 : in_use[R(0, static_cast<int>(in_use.size()) - 1)];
+    return PickAtt(root ? kRoot : kRoot + 1, [](int) { return true; });
   }
   int Gap(int p) { return R(1, kb_.A(p).low_count + 1); }
-
-  // Runs a check and asserts that it changed nothing but the tally.
-  template <class F>
-  ErrCode Check(F f) {
-    const Snapshot before = TakeSnapshot(kb_);
-    kb_.tally.ClrChg();
-    const ErrCode rc = f();
-    const Snapshot after = TakeSnapshot(kb_);
-    EXPECT_EQ(SnapshotDiff(before, after), "") << what_.str() << " rc " << rc;
-    ++checks_;
-    if (rc != 0 && rc != app::kConfirmWarning) ++refused_;
-    return rc;
-  }
-  bool Ok(ErrCode rc) { return rc == 0 || rc == app::kConfirmWarning; }
 
   void Step() {
     what_.str("");
@@ -253,15 +234,6 @@ class RandomModel {
     const std::string broken = CheckModel(kb_);
     ASSERT_EQ(broken, "") << what_.str();
   }
-
-  int checks_ = 0;
-  int refused_ = 0;
-
- private:
-  ModelTest& t_;
-  KnowledgeBase& kb_;
-  std::mt19937 rng_;
-  std::ostringstream what_;
 };
 
 class RandomModelTest : public ModelTest {
