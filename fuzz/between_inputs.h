@@ -10,7 +10,7 @@
 // /tmp/kav_files_* while fuzzing); every file operation then fails and the input looks
 // guilty. So a failure is checked against the directory first: if it is gone, it is made
 // again and the input tried once more, and only a failure that repeats is a finding. The
-// environment is destroyed at exit, so that a run leaves no directory behind.
+// directory is removed at exit, so that runs leave none behind to be cleaned up by hand.
 #pragma once
 
 #include <cstdint>
@@ -60,10 +60,18 @@ inline void BetweenInputs(model::KnowledgeBase& kb) {
 
 inline KbEnv& TheEnv() {
   // One environment for the whole run: building a store per input would dominate the time.
-  static KbEnv env(kArenaSize);
-  static const bool scrubbed = (BetweenInputs(env.kb()), true);
-  (void)scrubbed;
-  return env;
+  // It is never destroyed (its store would fail at exit on a swap file removed under it);
+  // only its directory goes at exit.
+  static KbEnv* env = [] {
+    auto* e = new KbEnv(kArenaSize);
+    BetweenInputs(e->kb());
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(TheEnv().Dir(), ec);
+    });
+    return e;
+  }();
+  return *env;
 }
 
 // The input as the file at path; nullptr, or what failed.
@@ -88,13 +96,17 @@ inline std::string Attempt(KbEnv& env, OneInputFn one, const std::uint8_t* data,
 inline void RunInput(OneInputFn one, const std::uint8_t* data, std::size_t size) {
   KbEnv& env = TheEnv();
   std::string what = Attempt(env, one, data, size);
+  bool removed = false;
   std::error_code ec;
-  if (!what.empty() && !std::filesystem::exists(env.Dir(), ec)) {
+  for (int tries = 0; !what.empty() && tries < 3 && !std::filesystem::exists(env.Dir(), ec);
+       ++tries) {
     std::fprintf(stderr, "warning: %s was removed during the run (%s); made again, input retried\n",
                  env.Dir().c_str(), what.c_str());
+    removed = true;
     std::filesystem::create_directories(env.Dir(), ec);
     what = Attempt(env, one, data, size);
   }
+  if (removed && !what.empty()) what += " (the run's directory kept being removed: suspect that)";
   if (!what.empty()) Finding(what);
   BetweenInputs(env.kb());
 }
