@@ -93,12 +93,21 @@ int Program::Run(const std::vector<std::string>& params) {
 }
 
 void Program::Shutdown() {
-  if (shut_down_) return;
-  shut_down_ = true;
-  if (tui_) tui_->windows.CloseAllWnd();
-  if (store_) store_->Close();
-  output_.ScreenDone();
-  errors_.SetScreenOpen(false);
+  // A fatal error inside a step comes back here from the fatal stop: the steps already begun
+  // are not repeated, the later ones still run.
+  if (shutdown_step_ < 1) {
+    shutdown_step_ = 1;
+    if (tui_) tui_->windows.CloseAllWnd();
+  }
+  if (shutdown_step_ < 2) {
+    shutdown_step_ = 2;
+    if (store_) store_->Close();
+  }
+  if (shutdown_step_ < 3) {
+    shutdown_step_ = 3;
+    output_.ScreenDone();
+    errors_.SetScreenOpen(false);
+  }
 }
 
 void StartScreenLoop(Program& program) { tui::RunMainMenuPlaceholder(program.Ui()); }

@@ -87,7 +87,7 @@ class Program {
     std::size_t size;
   };
   std::vector<Reserved> tables_;
-  bool shut_down_ = false;
+  int shutdown_step_ = 0;  // the last step of the shutdown begun
 };
 
 // The main screen's frame and menus until the screens take over; eXit leaves.

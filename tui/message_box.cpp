@@ -39,7 +39,8 @@ void ScreenMessageDisplay::Show(const app::Message& msg) {
   MsgBox(*windows_, out_, TitleField(msg.title), kPressEsc, width, msg.height, kDoubleFrame, first,
          first + 1, first + 2, first + 3);
   platform::Screen& s = out_.Scr();
-  const int rows = s.WinY2() - s.WinY1() + 1, cols = width;
+  // The body runs to the box's right column: the warning's second line needs width + 2.
+  const int rows = s.WinY2() - s.WinY1() + 1, cols = s.WinX2() - s.WinX1() + 1;
   for (std::size_t i = 0; i < msg.lines.size() && static_cast<int>(i) < rows; ++i) {
     s.GotoXY(1, static_cast<int>(i) + 1);
     out_.OutText(std::string_view(msg.lines[i]).substr(0, static_cast<std::size_t>(cols)));
@@ -112,7 +113,7 @@ void ScreenMessageDisplay::ShowDirect(const app::Message& msg) {
   out_.SetCol(first + 2);
   for (std::size_t i = 0; i < msg.lines.size() && static_cast<int>(i) <= msg.height; ++i) {
     s.GotoXY(3, static_cast<int>(i) + 2);
-    out_.OutText(std::string_view(msg.lines[i]).substr(0, static_cast<std::size_t>(width)));
+    out_.OutText(std::string_view(msg.lines[i]).substr(0, static_cast<std::size_t>(width) + 2));
   }
   out_.SetWin(ws);
   out_.Flush();

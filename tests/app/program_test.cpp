@@ -118,5 +118,33 @@ TEST(Program, InternalErrorWaitsForEscThenShutsDown) {
   EXPECT_FALSE(run.console.KeysLeft());  // every key up to Esc was read
 }
 
+TEST(Program, FatalErrorWhileErasingTheSwapFileStillRestoresTheScreen) {
+  // The shutdown's own fatal error stops through a second shutdown, which must still give the
+  // terminal back.
+  ProgramRun run(64 * 1024);
+  std::string swap;
+  run.program.SetMainLoop([&](Program& p) {
+    store::ObjectStore& st = p.Store();
+    for (int i = 0; i < 30; ++i) {
+      void* a = nullptr;
+      st.RelObj(st.CreObj(4000, &a));
+    }
+    ASSERT_TRUE(st.SwapFileCreated());
+    swap = st.SwapFileName();
+    std::filesystem::remove(swap);  // erasing it at shutdown now fails
+  });
+  run.console.PushKey(platform::KeyEsc);
+  try {
+    run.Run({});
+    FAIL() << "no stop";
+  } catch (const Exited& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+  ASSERT_FALSE(run.console.seen.empty());
+  EXPECT_NE(run.console.seen.back().find(" Fatal Error "), std::string::npos);
+  EXPECT_NE(run.console.seen.back().find("File not found"), std::string::npos);
+  EXPECT_FALSE(run.console.IsOpen());
+}
+
 }  // namespace
 }  // namespace kav::app

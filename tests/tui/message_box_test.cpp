@@ -43,6 +43,8 @@ TEST_F(MessageBoxTest, ErrorBoxWaitsForEscWithGlobalCommandsAndCloses) {
 TEST_F(MessageBoxTest, BoxShowsItsKeyBarWhileWaiting) {
   display_.Show(app::DiskWarningMessage('C'));
   EXPECT_EQ(Cut(11, 14, 64), "Virtual data size larger than free space on disk C:");
+  // The body reaches the box's right column, so this 53-character line shows whole.
+  EXPECT_EQ(Cut(12, 14, 66), "Further expansion of data may cause \"Disk full\" error");
   console_.PushKey(platform::KeyEsc);
   display_.WaitAck();
   // The bar drawn while the box waited: Esc, F2 and F4 only.
