@@ -56,6 +56,15 @@ struct ProgramRun {
     program.SetTerminate([](int code) { throw Exited{code}; });
   }
   int Run(const std::vector<std::string>& params) { return program.Run(params); }
+  // Runs until the fatal stop and gives its exit code; -1 when the program ended normally.
+  int RunToStop(const std::vector<std::string>& params = {}) {
+    try {
+      program.Run(params);
+    } catch (const Exited& e) {
+      return e.code;
+    }
+    return -1;
+  }
 
   TempDir dir;
   RecordingConsole console;

@@ -9,7 +9,6 @@
 namespace kav::app {
 namespace {
 
-using testing::Exited;
 using testing::ProgramRun;
 
 // Row y (1-based) of a dump of 25 lines.
@@ -71,12 +70,7 @@ TEST(Program, StartupErrorAfterTheScreenIsOpenIsInternal) {
   ProgramRun run;
   run.program.SetMainLoop([](Program& p) { p.IErr(1); });
   run.console.PushKey(platform::KeyEsc);  // acknowledges the error box
-  try {
-    run.Run({});
-    FAIL() << "no stop";
-  } catch (const Exited& e) {
-    EXPECT_EQ(e.code, 1);
-  }
+  EXPECT_EQ(run.RunToStop(), 1);
   ASSERT_FALSE(run.console.seen.empty());
   EXPECT_NE(run.console.seen.back().find(" Internal Error "), std::string::npos);
   EXPECT_NE(run.console.seen.back().find("IErr: Screen open"), std::string::npos);
@@ -105,7 +99,7 @@ TEST(Program, InternalErrorWaitsForEscThenShutsDown) {
   run.console.PushKey('a');
   run.console.PushKey(platform::FunctionKey(2));
   run.console.PushKey(platform::KeyEsc);
-  EXPECT_THROW(run.Run({}), Exited);
+  EXPECT_EQ(run.RunToStop(), 1);
   // The box stood through every key up to Esc.
   ASSERT_EQ(run.console.seen.size(), 3u);
   for (const std::string& text : run.console.seen) {
@@ -134,12 +128,7 @@ TEST(Program, FatalErrorWhileErasingTheSwapFileStillRestoresTheScreen) {
     std::filesystem::remove(swap);  // erasing it at shutdown now fails
   });
   run.console.PushKey(platform::KeyEsc);
-  try {
-    run.Run({});
-    FAIL() << "no stop";
-  } catch (const Exited& e) {
-    EXPECT_EQ(e.code, 1);
-  }
+  EXPECT_EQ(run.RunToStop(), 1);
   ASSERT_FALSE(run.console.seen.empty());
   EXPECT_NE(run.console.seen.back().find(" Fatal Error "), std::string::npos);
   EXPECT_NE(run.console.seen.back().find("File not found"), std::string::npos);
