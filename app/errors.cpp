@@ -108,15 +108,6 @@ std::string IoMessage(int code) {
   }
 }
 
-int BoxFirstRole(BoxKind kind) {
-  switch (kind) {
-    case BoxKind::kInternal: return 21;
-    case BoxKind::kError: return 25;
-    case BoxKind::kWarning: return 29;
-  }
-  return 25;
-}
-
 Message InternalErrorMessage(std::string_view tag) {
   Message m;
   m.title = " Internal Error ";
@@ -209,6 +200,15 @@ void Errors::FatalIoFailure(int code, std::string_view file) {
   if (throw_on_fatal_) throw FatalIoError(code, std::string(file));
   if (!stopping_) Display().Show(FatalIoMessage(code, file, reason_));
   FatalStop();
+}
+
+void Errors::LostInput() {
+  error_flag_ = true;
+  if (throw_on_fatal_) throw InternalError("Input lost");
+  stopping_ = true;
+  if (policy_.shutdown) policy_.shutdown();
+  if (policy_.terminate) policy_.terminate(1);
+  std::exit(1);
 }
 
 void Errors::FatalStop() {

@@ -31,9 +31,8 @@ std::vector<std::string> ConfirmWarningLines();
 // the second line of codes -3 and -5.
 std::string IoMessage(int code);
 
-// Which colour roles a box uses: frame, title, text, highlighted text follow in that order.
+// Which kind of box a message is shown in; the screen gives each kind its colours.
 enum class BoxKind { kInternal, kError, kWarning };
-int BoxFirstRole(BoxKind kind);
 
 struct Message {
   std::string title;
@@ -103,7 +102,7 @@ class Errors {
   explicit Errors(MessageDisplay& plain) : plain_(&plain) {}
 
   // The display used once the screen is open (a message box).
-  void SetScreenDisplay(MessageDisplay* display) { screen_display_ = display; }
+  void SetScreenDisplay(MessageDisplay& display) { screen_display_ = &display; }
   void SetStopPolicy(StopPolicy policy) { policy_ = std::move(policy); }
   // Tests: internal and fatal errors throw InternalError / FatalIoError, nothing is shown.
   void ThrowOnFatal() { throw_on_fatal_ = true; }
@@ -131,6 +130,9 @@ class Errors {
     if (code != 0) FatalIoFailure(code, file);
   }
   [[noreturn]] void FatalIoFailure(int code, std::string_view file);
+  // The keyboard is gone for good: nothing can be shown or acknowledged any more, so the
+  // program stops at once through the shutdown.
+  [[noreturn]] void LostInput();
   // Shows the I/O error in the accumulator for file, when there is one, and waits; the
   // accumulator stays as it was.
   void IoErrorReport(std::string_view file);

@@ -16,9 +16,10 @@
 #include "platform/screen.h"
 #include "platform/terminal_console_internal.h"
 #include "store/object_store.h"
-#include "tui/menu_tree.h"
 #include "tui/screen_output.h"
-#include "tui/start_screen.h"
+#include "screens/main_screen.h"
+#include "screens/session.h"
+#include "tests/support/scenario.h"
 #include "tui/tui.h"
 
 namespace {
@@ -46,15 +47,21 @@ class Rig {
     o.cols = 80;
     o.rows = 25;
     o.install_handlers = false;
-    o.exit_on_lost_input = false;
     console_ = platform::internal::MakeTerminalConsole(o);
     out_ = std::make_unique<tui::ScreenOutput>(screen_, *console_);
     store_ = std::make_unique<store::ObjectStore>(errors_, arena_, 105, 4000, swap_.string());
     if (!out_->ScreenInit()) std::abort();
-    tui_ = std::make_unique<tui::Tui>(*out_, *store_, errors_);
+    kb_ = std::make_unique<model::KnowledgeBase>(*store_, errors_, limits_);
+    model::NewBase(*kb_);
+    tui_ = std::make_unique<tui::Tui>(*out_, *store_, errors_, actions_);
+    session_ = std::make_unique<screens::Session>(*tui_, *kb_, errors_, "/", "");
+    main_ = std::make_unique<screens::MainScreen>(*session_);
   }
   ~Rig() {
+    main_.reset();
+    session_.reset();
     tui_.reset();
+    kb_.reset();
     out_->ScreenDone();
     store_->Close();
     console_.reset();
@@ -72,6 +79,7 @@ class Rig {
   }
 
   tui::Tui& T() { return *tui_; }
+  screens::MainScreen& Main() { return *main_; }
   tui::ScreenOutput& Out() { return *out_; }
 
  private:
@@ -88,12 +96,25 @@ class Rig {
   std::unique_ptr<platform::Console> console_;
   std::unique_ptr<tui::ScreenOutput> out_;
   std::unique_ptr<store::ObjectStore> store_;
+  app::Limits limits_ = [] {
+    app::Limits l;
+    l.MaxAtt = 25;
+    l.MaxOpt = 10;
+    l.MaxRules = 784;
+    l.MaxVecSlots = 65;
+    return l;
+  }();
+  std::unique_ptr<model::KnowledgeBase> kb_;
+  test_support::CountingActions actions_;
   std::unique_ptr<tui::Tui> tui_;
+  std::unique_ptr<screens::Session> session_;
+  std::unique_ptr<screens::MainScreen> main_;
 };
 
-tui::MainMenus DrawMainScreen(tui::Tui& t) {
-  tui::DrawMainScreenFrame(t);
-  const tui::MainMenus mm = tui::BuildMainMenus(t.menus, t.tree);
+screens::MainMenus DrawMainScreen(Rig& rig) {
+  tui::Tui& t = rig.T();
+  rig.Main().DrawFrame();
+  const screens::MainMenus mm = rig.Main().BuildMenus();
   t.menus.ShowBar(mm.bar);
   t.cmds.SetShown(tui::GlobalCmds |
                   tui::CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdReturn});
@@ -109,7 +130,7 @@ void BM_FirstFullScreen(benchmark::State& state) {
     auto rig = std::make_unique<Rig>();
     const long before = rig->Sent();
     state.ResumeTiming();
-    DrawMainScreen(rig->T());
+    DrawMainScreen(*rig);
     state.PauseTiming();
     bytes = rig->Sent() - before;
     rig.reset();
@@ -121,7 +142,7 @@ BENCHMARK(BM_FirstFullScreen)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenClosePullDown(benchmark::State& state) {
   Rig rig;
-  const tui::MainMenus mm = DrawMainScreen(rig.T());
+  const screens::MainMenus mm = DrawMainScreen(rig);
   tui::Menus& m = rig.T().menus;
   m.NewMenu(mm.bar);
   rig.Out().Flush();
@@ -143,7 +164,7 @@ BENCHMARK(BM_OpenClosePullDown)->Unit(benchmark::kMicrosecond);
 
 void BM_MoveSelection(benchmark::State& state) {
   Rig rig;
-  const tui::MainMenus mm = DrawMainScreen(rig.T());
+  const screens::MainMenus mm = DrawMainScreen(rig);
   tui::Menus& m = rig.T().menus;
   m.NewMenu(mm.bar);
   m.NewMenu(mm.file);

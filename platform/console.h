@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/keys.h"
@@ -28,14 +29,25 @@ class Console {
 
   // True when a key is waiting; never waits.
   virtual bool KeyPressed() = 0;
-  // The next key; waits for it without using the processor.
+  // The next key; waits for it without using the processor. Gives kNoKey once the input is
+  // gone for good.
   virtual KeyCode ReadKey() = 0;
+  // True once the input is gone for good (the terminal hung up, end of file).
+  virtual bool InputLost() const { return false; }
 
   // The error tone.
   virtual void Beep() = 0;
 };
 
-// Keys come from a script; the screen is kept as the last presented copy.
+// What a headless console's ReadKey throws when its key script has run out: a test that
+// waits for a key it never scripted would otherwise hang.
+struct KeyScriptExhausted : std::runtime_error {
+  KeyScriptExhausted() : std::runtime_error("headless console: key script exhausted") {}
+};
+
+// Keys come from a script, one at a time as a typist presses them: no key is ever waiting
+// ahead, so the program presents its screen before it reads each one. The screen is kept as
+// the last presented copy.
 class HeadlessConsole : public Console {
  public:
   explicit HeadlessConsole(bool colours = true) : colours_(colours) {}
@@ -44,10 +56,10 @@ class HeadlessConsole : public Console {
   void Close() override { open_ = false; }
   bool HasColours() const override { return colours_; }
   void Present(const Screen& screen) override;
-  bool KeyPressed() override { return !keys_.empty(); }
-  // Throws std::runtime_error when the script has run out: a test that waits for a key it
-  // never scripted would otherwise hang.
+  bool KeyPressed() override { return false; }
+  // Throws KeyScriptExhausted when the script has run out.
   KeyCode ReadKey() override;
+  bool KeysLeft() const { return !keys_.empty(); }
   void Beep() override { ++beeps_; }
 
   void PushKey(KeyCode k) { keys_.push_back(k); }

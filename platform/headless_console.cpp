@@ -11,7 +11,7 @@ void HeadlessConsole::Present(const Screen& screen) {
 }
 
 KeyCode HeadlessConsole::ReadKey() {
-  if (keys_.empty()) throw std::runtime_error("headless console: key script exhausted");
+  if (keys_.empty()) throw KeyScriptExhausted();
   KeyCode k = keys_.front();
   keys_.pop_front();
   return k;

@@ -346,11 +346,13 @@ class TerminalConsole final : public Console {
   KeyCode Decode(RawKey raw);
   KeyCode DecodeEscape();
   KeyCode MapCode(wint_t code);
-  bool InputLost() const;
+  bool CheckInputLost() const;
+  bool InputLost() const override { return lost_; }
 
   TerminalOptions options_;
   SCREEN* scr_ = nullptr;
   bool open_ = false;
+  bool lost_ = false;
   bool handlers_ = false;
   bool utf8_ = true;
   bool xterm_meta_ = false;
@@ -783,7 +785,7 @@ KeyCode TerminalConsole::DecodeEscape() {
   return kNoKey;
 }
 
-bool TerminalConsole::InputLost() const {
+bool TerminalConsole::CheckInputLost() const {
   if (errno == EINTR) return false;
   pollfd p{fileno(options_.in), POLLIN, 0};
   if (poll(&p, 1, 0) <= 0) return false;
@@ -814,16 +816,16 @@ KeyCode TerminalConsole::ReadKey() {
     pending_ = kNoKey;
     return key;
   }
-  if (!open_) return kNoKey;
+  if (!open_ || lost_) return kNoKey;
   set_term(scr_);
   for (;;) {
     errno = 0;
     RawKey raw = Next(-1);
     if (raw.rc == ERR) {
-      if (!InputLost()) continue;
-      if (!options_.exit_on_lost_input) return kNoKey;
-      Close();
-      std::exit(1);
+      if (!CheckInputLost()) continue;
+      // The program stops through its own shutdown, which gives the terminal back.
+      lost_ = true;
+      return kNoKey;
     }
     KeyCode key = Decode(raw);
     if (key != kNoKey && !too_small_) return key;

@@ -23,9 +23,6 @@ struct TerminalOptions {
   int rows = 0;
   // Emergency restore on fatal signals, termination signals, std::terminate and exit.
   bool install_handlers = true;
-  // When the input is gone for good (hang-up, end of file), restore the terminal and end the
-  // program with exit code 1; otherwise ReadKey returns kNoKey.
-  bool exit_on_lost_input = true;
 };
 
 std::unique_ptr<Console> MakeTerminalConsole(const TerminalOptions& options);

@@ -12,7 +12,8 @@ using namespace platform;
 constexpr char kEnterGlyph[] = "\x11\xD9";
 }  // namespace
 
-CommandQueue::CommandQueue(ScreenOutput& out, app::Errors& errors) : out_(out), errors_(errors) {
+CommandQueue::CommandQueue(ScreenOutput& out, app::Errors& errors, GlobalActions& actions)
+    : out_(out), errors_(errors), actions_(actions) {
   for (std::string& l : labels_) l = "$";
   // Command 2 stands for every character key.
   ranges_[CmdChar][0] = {32, 255};
@@ -172,6 +173,7 @@ void CommandQueue::GetCmd() {
       Console& con = out_.Con();
       if (!con.KeyPressed()) out_.Flush();
       cur_key_ = con.ReadKey();
+      if (con.InputLost()) errors_.LostInput();
       cur_cmd_ = KeyCmd(cur_key_);
       bar_suspended_ = false;
     } else {
@@ -188,13 +190,10 @@ void CommandQueue::WaitCmd() {
     if (GlobalCmds.Has(cur_cmd_)) {
       const std::uint16_t shape = out_.GetCursor();
       out_.SetCursor(kCursorHidden);
-      if (actions_ != nullptr && cur_cmd_ == CmdSave) {
-        actions_->SaveKB();
-      } else if (actions_ != nullptr && cur_cmd_ == CmdStatus) {
-        actions_->StatusReport();
-      } else {
-        out_.Beep();
-      }
+      if (cur_cmd_ == CmdSave)
+        actions_.SaveKB();
+      else
+        actions_.StatusReport();
       cur_cmd_ = 0;
       out_.SetCursor(shape);
     }

@@ -75,7 +75,8 @@ constexpr CmdSet TreeCmds{CmdUp,        CmdLeft, CmdDown,    CmdRight,  CmdWordL
                           CmdWordRight, CmdPgUp, CmdPgDn,    CmdHome,   CmdSelect,
                           CmdMinus,     CmdPlus, CmdZoomOut, CmdZoomIn, CmdCancel};
 
-// What the global commands do; the save command and the status report install theirs.
+// What the global commands do: saving the knowledge base and the status report, wherever a
+// command is awaited.
 class GlobalActions {
  public:
   virtual ~GlobalActions() = default;
@@ -90,9 +91,9 @@ class CommandQueue {
   static constexpr int kKeyTableSize = 512;
 
   // Creates and binds the commands of the fixed table.
-  CommandQueue(ScreenOutput& out, app::Errors& errors);
+  CommandQueue(ScreenOutput& out, app::Errors& errors, GlobalActions& actions);
 
-  void SetGlobalActions(GlobalActions* actions) { actions_ = actions; }
+  const app::Errors& Err() const { return errors_; }
 
   // Creating commands; each creation makes the new command the one being defined.
   Cmd CreLabCmd(std::string_view label);
@@ -159,7 +160,7 @@ class CommandQueue {
 
   ScreenOutput& out_;
   app::Errors& errors_;
-  GlobalActions* actions_ = nullptr;
+  GlobalActions& actions_;
   std::array<std::array<Range, 3>, 64> ranges_{};
   std::array<std::string, 38> labels_;
   std::array<Cmd, kKeyTableSize> key_table_{};

@@ -7,35 +7,31 @@
 namespace kav::tui {
 
 void DrawLine(ScreenOutput& out, int x, int y, int to, int direction, int kind) {
-  platform::Screen& s = out.Scr();
-  const std::uint8_t attr = s.Attr();
   const bool vertical = direction == kUp || direction == kDown;
   const std::uint8_t ch = vertical ? BoxChr(kind, 0, kind, 0) : BoxChr(0, kind, 0, kind);
   const int from = vertical ? y : x;
   const int lo = std::min(from, to), hi = std::max(from, to);
   for (int i = lo; i <= hi; ++i) {
     if (vertical)
-      s.Put(x, i, {ch, attr});
+      out.PutChar(x, i, ch);
     else
-      s.Put(i, y, {ch, attr});
+      out.PutChar(i, y, ch);
   }
 }
 
-void DrawFrame(ScreenOutput& out, int x1, int y1, int x2, int y2, Frame f, int role) {
-  platform::Screen& s = out.Scr();
+void DrawFrame(ScreenOutput& out, int x1, int y1, int x2, int y2, Frame f, Role role) {
   const WinState saved = out.GetWin();
   // Window-relative corners become absolute ones.
   x1 += saved.x1 - 1;
   x2 += saved.x1 - 1;
   y1 += saved.y1 - 1;
   y2 += saved.y1 - 1;
-  s.Window(1, 1, platform::kScreenCols, platform::kScreenRows);
+  out.WholeScreen();
   out.SetCol(role);
-  const std::uint8_t attr = s.Attr();
-  s.Put(x1, y1, {BoxChr(0, 0, f.left, f.top), attr});
-  s.Put(x2, y1, {BoxChr(0, f.top, f.right, 0), attr});
-  s.Put(x1, y2, {BoxChr(f.left, 0, 0, f.bottom), attr});
-  s.Put(x2, y2, {BoxChr(f.right, f.bottom, 0, 0), attr});
+  out.PutChar(x1, y1, BoxChr(0, 0, f.left, f.top));
+  out.PutChar(x2, y1, BoxChr(0, f.top, f.right, 0));
+  out.PutChar(x1, y2, BoxChr(f.left, 0, 0, f.bottom));
+  out.PutChar(x2, y2, BoxChr(f.right, f.bottom, 0, 0));
   if (x2 - x1 >= 2) {
     DrawLine(out, x1 + 1, y1, x2 - 1, kRightward, f.top);
     DrawLine(out, x1 + 1, y2, x2 - 1, kRightward, f.bottom);
@@ -48,13 +44,16 @@ void DrawFrame(ScreenOutput& out, int x1, int y1, int x2, int y2, Frame f, int r
 }
 
 void MovRect(ScreenOutput& out, int x1, int y1, int x2, int y2, int tx, int ty) {
-  platform::Screen& s = out.Scr();
   const int width = x2 - x1 + 1;
   if (width <= 0 || y2 < y1) return;
-  std::vector<platform::Cell> row(static_cast<std::size_t>(width));
+  struct Styled {
+    platform::Cell cell;
+    Role role;
+  };
+  std::vector<Styled> row(static_cast<std::size_t>(width));
   auto copy_row = [&](int y) {
-    for (int i = 0; i < width; ++i) row[i] = s.Get(x1 + i, y);
-    for (int i = 0; i < width; ++i) s.Put(tx + i, ty + (y - y1), row[i]);
+    for (int i = 0; i < width; ++i) row[i] = {out.CellAt(x1 + i, y), out.RoleAt(x1 + i, y)};
+    for (int i = 0; i < width; ++i) out.PutCell(tx + i, ty + (y - y1), row[i].cell, row[i].role);
   };
   // Rows go top to bottom when the target lies above, else bottom to top, so a row is
   // always read before it is overwritten.
@@ -65,8 +64,7 @@ void MovRect(ScreenOutput& out, int x1, int y1, int x2, int y2, int tx, int ty) 
   }
 }
 
-void ScrollRect(ScreenOutput& out, int x1, int y1, int x2, int y2, int n, int direction, int role) {
-  platform::Screen& s = out.Scr();
+void ScrollRect(ScreenOutput& out, int x1, int y1, int x2, int y2, int n, int direction, Role role) {
   const WinState saved = out.GetWin();
   const int height = y2 - y1 + 1, width = x2 - x1 + 1;
   const bool vertical = direction == kUp || direction == kDown;
@@ -85,21 +83,21 @@ void ScrollRect(ScreenOutput& out, int x1, int y1, int x2, int y2, int n, int di
       if (n < width) MovRect(out, x1, y1, x2 - n, y2, x1 + n, y1);
       break;
   }
-  const platform::Cell blank{' ', out.RoleAttr(role)};
+  out.SetCol(role);
   for (int i = 0; i < n; ++i) {
     for (int k = vertical ? x1 : y1; k <= (vertical ? x2 : y2); ++k) {
       switch (direction) {
         case kUp:
-          s.Put(k, y2 - i, blank);
+          out.PutChar(k, y2 - i, ' ');
           break;
         case kDown:
-          s.Put(k, y1 + i, blank);
+          out.PutChar(k, y1 + i, ' ');
           break;
         case kLeftward:
-          s.Put(x2 - i, k, blank);
+          out.PutChar(x2 - i, k, ' ');
           break;
         default:
-          s.Put(x1 + i, k, blank);
+          out.PutChar(x1 + i, k, ' ');
           break;
       }
     }

@@ -5,15 +5,11 @@
 
 namespace kav::tui {
 
-namespace {
-constexpr int kBarText = 13, kBarKey = 14;
-}  // namespace
-
 void DrawKeyBar(ScreenOutput& out, CmdSet shown,
                 const std::function<std::string_view(Cmd)>& label) {
   const WinState saved = out.GetWin();
-  out.Scr().Window(1, platform::kScreenRows, platform::kScreenCols, platform::kScreenRows);
-  out.SetCol(kBarText);
+  out.Window(1, platform::kScreenRows, platform::kScreenCols, platform::kScreenRows);
+  out.SetCol(Role::KeyBarText);
   out.Out(' ');
   int column = 2;
   const CmdSet arrows{CmdUp, CmdLeft, CmdDown, CmdRight};
@@ -23,13 +19,13 @@ void DrawKeyBar(ScreenOutput& out, CmdSet shown,
     column += VisibleLen(label(cmd), 15);
     if (column >= 80) break;
     // Key names are in the key role, the rest in the text role.
-    WrToggled(out, label(cmd), 15, kBarKey, kBarText);
-    out.SetCol(kBarText);
+    WrToggled(out, label(cmd), 15, Role::KeyBarKey, Role::KeyBarText);
+    out.SetCol(Role::KeyBarText);
     column += 2;
     if (column < 80) out.OutSpaces(2);
   }
   if (column < 79 && !(shown & arrows).Empty()) {
-    out.SetCol(kBarKey);
+    out.SetCol(Role::KeyBarKey);
     const bool up = shown.Has(CmdUp), down = shown.Has(CmdDown);
     const bool left = shown.Has(CmdLeft), right = shown.Has(CmdRight);
     if (up && down)
@@ -45,8 +41,8 @@ void DrawKeyBar(ScreenOutput& out, CmdSet shown,
     else if (right)
       out.Out(26);
   }
-  out.SetCol(kBarText);
-  out.Scr().ClrEol();
+  out.SetCol(Role::KeyBarText);
+  out.ClrEol();
   out.SetWin(saved);
 }
 

@@ -1,7 +1,7 @@
 // Menus: a horizontal bar on row 1, pull-downs under its entries and cascades beside
-// pull-down entries. Entries and headings are created once at start and shared by the
-// screens; each screen builds its menus from them when it is entered. Running a menu turns
-// the user's choice into command 1 with the chosen menu and entry.
+// pull-down entries. Entries and headings are created once at start by the screens that own
+// them; each screen builds its menus from them when it is entered. Running a menu turns the
+// user's choice into command 1 with the chosen menu and entry.
 #pragma once
 
 #include <array>
@@ -16,6 +16,15 @@
 #include "tui/windows.h"
 
 namespace kav::tui {
+
+// Entries, headings and menus are numbered from 1; 0 is none. Distinct types, so that one is
+// never passed for another.
+enum class EntryId : std::uint8_t { None = 0 };
+enum class HeadingId : std::uint8_t { None = 0 };
+enum class MenuId : std::uint8_t { None = 0 };
+
+// An entry label whose shortcut text ('%') starts at inner column col of its pull-down.
+std::string PadLabel(std::string_view text, int col);
 
 class Menus {
  public:
@@ -32,7 +41,7 @@ class Menus {
     std::string shortcut;  // 10 characters at most
     bool show_shortcut = false;
     bool marked = false;
-    std::uint8_t submenu = 0;
+    MenuId submenu = MenuId::None;
     bool dirty = false;
     std::int16_t col = 0, row = 0;
   };
@@ -43,68 +52,76 @@ class Menus {
   struct Menu {
     std::int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::uint8_t n_entries = 0, sel = 1;
-    std::array<std::uint8_t, kMenuEntries> entries{};
+    std::array<EntryId, kMenuEntries> entries{};
     std::uint8_t n_heads = 0;
-    std::array<std::uint8_t, kMenuHeadings> heads{};
+    std::array<HeadingId, kMenuHeadings> heads{};
   };
 
   Menus(ScreenOutput& out, WindowStack& windows, CommandQueue& cmds, app::Errors& errors);
 
-  // Building: entries and headings at start, menus on each screen entry.
+  // Building: entries and headings at start, menus on each screen entry. InitMenus forgets
+  // everything and makes the two default headings.
   void InitMenus();
-  int CreEntry(char hot, std::string_view label, std::string_view shortcut = {});
-  int CreHeading(std::string_view caption, int column);
+  EntryId CreEntry(char hot, std::string_view label, std::string_view shortcut = {});
+  HeadingId CreHeading(std::string_view caption, int column);
   void BeginMenus(int x);
-  int CreMenu();
-  void PlaceMenu(int menu, int x1, int y1, int x2);
-  void AddMainMenu(int bar, int entry, int submenu, int width, int gap);
-  void AddMenu(int menu, int entry, int submenu, int width, bool show_shortcut);
-  void AddHead(int menu, int heading);
-  void MoveMenu(int menu, int dx, int dy);
-  void MarkEntry(int entry, bool flag);
-  void MarkRadio(int menu, int entry);
-  void SetShortcut(int entry, std::string_view text);
-  void SetShortcutNum(int entry, long number);
+  MenuId CreMenu();
+  void PlaceMenu(MenuId menu, int x1, int y1, int x2);
+  void AddMainMenu(MenuId bar, EntryId entry, MenuId submenu, int width, int gap);
+  void AddMenu(MenuId menu, EntryId entry, MenuId submenu, int width, bool show_shortcut);
+  void AddHead(MenuId menu, HeadingId heading);
+  void MoveMenu(MenuId menu, int dx, int dy);
+  void MarkEntry(EntryId entry, bool flag);
+  void MarkRadio(MenuId menu, EntryId entry);
+  void SetShortcut(EntryId entry, std::string_view text);
+  void SetShortcutNum(EntryId entry, long number);
 
   // Running.
-  void ShowBar(int menu);
-  void RedrawBar() { ShowBar(1); }
-  void NewMenu(int menu);
+  void ShowBar(MenuId menu);
+  void RedrawBar() { ShowBar(MenuId{1}); }
+  void NewMenu(MenuId menu);
   void LeaveMenu();
   void CloseMenus();
   void SelEntry(int position);
   // Leaves CurCmd 1 (a choice; the menus stay open), a member of exit (the menus stay open)
   // or 0 (the user left with Esc; all are closed).
-  void RunMenu(int menu, CmdSet exit);
-  void OpenMenuAt(int entry);
+  void RunMenu(MenuId menu, CmdSet exit);
+  void OpenMenuAt(EntryId entry);
   void PromptLine(std::string_view text);
   // As PromptLine, with the name in place of each '%'.
   void PromptName(std::string_view text, std::string_view name);
 
-  int ChoiceMenu() const { return choice_menu_; }
-  int ChoiceEntry() const { return choice_entry_; }
+  const app::Errors& Err() const { return errors_; }
+  MenuId ChoiceMenu() const { return choice_menu_; }
+  EntryId ChoiceEntry() const { return choice_entry_; }
   int OpenDepth() const { return static_cast<int>(open_.size()); }
-  int Innermost() const { return open_.empty() ? 0 : open_.back(); }
+  MenuId Innermost() const { return open_.empty() ? MenuId::None : open_.back(); }
   bool BarMode() const { return bar_mode_; }
 
-  const Entry& EntryAt(int entry) const { return entries_[entry]; }
-  const Heading& HeadingAt(int heading) const { return headings_[heading]; }
-  const Menu& MenuAt(int menu) const { return menus_[menu]; }
+  const Entry& EntryAt(EntryId entry) const { return entries_[Ix(entry)]; }
+  const Heading& HeadingAt(HeadingId heading) const { return headings_[Ix(heading)]; }
+  const Menu& MenuAt(MenuId menu) const { return menus_[Ix(menu)]; }
   int EntryCount() const { return static_cast<int>(entries_.size()) - 1; }
   int HeadingCount() const { return static_cast<int>(headings_.size()) - 1; }
   int MenuCount() const { return static_cast<int>(menus_.size()) - 1; }
-  // The two empty headings created first at start: the default top line of a pull-down and
-  // a plain separator.
-  int TopLine() const { return 1; }
-  int Separator() const { return 2; }
+  // The two empty headings made by InitMenus: the default top line of a pull-down and a
+  // plain separator.
+  HeadingId TopLine() const { return top_line_; }
+  HeadingId Separator() const { return separator_; }
 
  private:
-  void DrawEntry(int menu, int position, bool selected);
-  void DrawHeading(int menu, int heading);
-  void RedrawDirty(int menu);
-  void Activate(int menu);
-  bool IsBar(int menu) const { return bar_mode_ && open_.size() == 1 && open_[0] == menu; }
-  void SetWindowTo(int menu);
+  template <typename Id>
+  static int Ix(Id id) {
+    return static_cast<int>(id);
+  }
+  Entry& EntryOf(EntryId e) { return entries_[Ix(e)]; }
+  Menu& MenuOf(MenuId m) { return menus_[Ix(m)]; }
+  void DrawEntry(MenuId menu, int position, bool selected);
+  void DrawHeading(HeadingId heading);
+  void RedrawDirty(MenuId menu);
+  void Activate(MenuId menu);
+  bool IsBar(MenuId menu) const { return bar_mode_ && open_.size() == 1 && open_[0] == menu; }
+  void SetWindowTo(MenuId menu);
   void Prompt(std::string_view text, const std::string_view* name);
 
   ScreenOutput& out_;
@@ -114,11 +131,13 @@ class Menus {
   std::vector<Entry> entries_;     // index 0 unused
   std::vector<Heading> headings_;  // index 0 unused
   std::vector<Menu> menus_;        // index 0 unused
-  std::vector<int> open_;
+  std::vector<MenuId> open_;
   bool bar_mode_ = false;
   bool reopen_ = false;
   int bar_next_ = 3;
-  int choice_menu_ = 0, choice_entry_ = 0;
+  MenuId choice_menu_ = MenuId::None;
+  EntryId choice_entry_ = EntryId::None;
+  HeadingId top_line_ = HeadingId::None, separator_ = HeadingId::None;
 };
 
 }  // namespace kav::tui

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tui/drawing.h"
+#include "tui/guards.h"
 #include "tui/text_out.h"
 
 namespace kav::tui {
@@ -18,119 +19,131 @@ std::string TitleField(const std::string& title) {
 }  // namespace
 
 void MsgBox(WindowStack& windows, ScreenOutput& out, std::string_view title,
-            std::string_view prompt, int width, int height, Frame frame, int frame_role,
-            int title_role, int text_role, int highlight_role) {
+            std::string_view prompt, int width, int height, Frame frame, BoxRoles roles) {
   const int x1 = (76 - width) / 2, y1 = 10;
   const int x2 = x1 + width + 3, y2 = y1 + height + 3;
-  windows.OpenBox(x1, y1, x2, y2, text_role, frame, frame_role, title, title_role);
-  WrHot(out, 1, width + 4, height + 3, prompt, text_role, highlight_role);
-  out.Scr().Window(x1 + 2, 11, x2, height + 11);
-  out.SetCol(text_role);
+  windows.OpenBox(x1, y1, x2, y2, roles.text, frame, roles.frame, title, roles.title);
+  WrHot(out, 1, width + 4, height + 3, prompt, roles.text, roles.high);
+  out.Window(x1 + 2, 11, x2, height + 11);
+  out.SetCol(roles.text);
 }
 
-void ScreenMessageDisplay::Show(const app::Message& msg) {
-  if (windows_ == nullptr) {
-    ShowDirect(msg);
-    return;
+BoxRoles BoxRolesOf(app::BoxKind kind) {
+  switch (kind) {
+    case app::BoxKind::kInternal:
+      return kFatalBox;
+    case app::BoxKind::kWarning:
+      return kWarningBox;
+    case app::BoxKind::kError:
+      break;
   }
-  const int first = app::BoxFirstRole(msg.kind);
+  return kErrorBox;
+}
+
+void BoxMessageDisplay::Show(const app::Message& msg) {
   const int width = std::clamp(msg.width, 1, 74);
-  on_stack_.push_back(!errors_->ErrorFlag());
-  MsgBox(*windows_, out_, TitleField(msg.title), kPressEsc, width, msg.height, kDoubleFrame, first,
-         first + 1, first + 2, first + 3);
-  platform::Screen& s = out_.Scr();
+  on_stack_.push_back(!errors_.ErrorFlag());
+  MsgBox(windows_, out_, TitleField(msg.title), kPressEsc, width, msg.height, kDoubleFrame,
+         BoxRolesOf(msg.kind));
   // The body runs to the box's right column: the warning's second line needs width + 2.
-  const int rows = s.WinY2() - s.WinY1() + 1, cols = s.WinX2() - s.WinX1() + 1;
+  const int rows = out_.WinHeight(), cols = out_.WinWidth();
   for (std::size_t i = 0; i < msg.lines.size() && static_cast<int>(i) < rows; ++i) {
-    s.GotoXY(1, static_cast<int>(i) + 1);
+    out_.GotoXY(1, static_cast<int>(i) + 1);
     out_.OutText(std::string_view(msg.lines[i]).substr(0, static_cast<std::size_t>(cols)));
   }
   out_.Flush();
 }
 
-void ScreenMessageDisplay::WaitAck() {
-  if (windows_ == nullptr) {
-    WaitForEsc();
-    RestoreDirect();
-    return;
-  }
+void BoxMessageDisplay::WaitAck() {
   const CmdSet accepted = GlobalCmds | CmdSet{CmdContinue};
-  cmds_->NewCmd();
-  cmds_->SetCmds(accepted);
-  cmds_->SetShown(accepted);
-  do {
-    cmds_->WaitCmd();
-  } while (cmds_->CurCmd() != CmdContinue);
-  cmds_->OldCmd();
+  {
+    const CmdState state(cmds_);
+    cmds_.SetCmds(accepted);
+    cmds_.SetShown(accepted);
+    do {
+      cmds_.WaitCmd();
+    } while (cmds_.CurCmd() != CmdContinue);
+  }
   const bool on_stack = !on_stack_.empty() && on_stack_.back();
   if (!on_stack_.empty()) on_stack_.pop_back();
-  if (on_stack) windows_->OldWnd();
+  if (on_stack) windows_.OldWnd();
   out_.Flush();
 }
 
-void ScreenMessageDisplay::WaitAbort() {
-  if (windows_ == nullptr) {
-    WaitForEsc();
-    RestoreDirect();
-  } else {
-    // The program is stopping: the command stack may be full, so the state is not pushed.
-    const CmdSet accepted{CmdStatus, CmdAbort};
-    cmds_->SetCmds(accepted);
-    cmds_->SetShown(accepted);
-    do {
-      cmds_->WaitCmd();
-    } while (cmds_->CurCmd() != CmdAbort);
-  }
-  platform::Screen& s = out_.Scr();
+void BoxMessageDisplay::WaitAbort() {
+  // The program is stopping: the command stack may be full, so the state is not pushed.
+  const CmdSet accepted{CmdStatus, CmdAbort};
+  cmds_.SetCmds(accepted);
+  cmds_.SetShown(accepted);
+  do {
+    cmds_.WaitCmd();
+  } while (cmds_.CurCmd() != CmdAbort);
+  ClearBottomRows(out_);
+}
+
+void ClearBottomRows(ScreenOutput& out) {
+  out.SetCol(Role::Text);
   for (int y = platform::kScreenRows - 1; y <= platform::kScreenRows; ++y)
-    for (int x = 1; x <= platform::kScreenCols; ++x) s.Put(x, y, {' ', 7});
-  out_.Flush();
+    for (int x = 1; x <= platform::kScreenCols; ++x) out.PutChar(x, y, ' ');
+  out.Flush();
 }
 
-// Before the window stack exists: the box is drawn straight on the screen and the cells
-// under it are kept here.
-void ScreenMessageDisplay::ShowDirect(const app::Message& msg) {
-  platform::Screen& s = out_.Scr();
+void DirectMessageDisplay::Show(const app::Message& msg) {
   const int width = std::clamp(msg.width, 1, 74);
   const int x1 = (76 - width) / 2, y1 = 10;
   const int x2 = x1 + width + 3, y2 = std::min(y1 + msg.height + 3, platform::kScreenRows);
-  Saved saved{x1, y1, x2, y2, {}};
+  Saved saved{x1, y1, x2, y2, {}, {}};
   for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) saved.cells.push_back(s.Get(x, y));
+    for (int x = x1; x <= x2; ++x) {
+      saved.cells.push_back(out_.CellAt(x, y));
+      saved.roles.push_back(out_.RoleAt(x, y));
+    }
   saved_.push_back(std::move(saved));
   const WinState ws = out_.GetWin();
-  const int first = app::BoxFirstRole(msg.kind);
-  s.Window(x1, y1, x2, y2);
-  out_.SetCol(first + 2);
-  s.ClrScr();
-  DrawFrame(out_, 1, 1, x2 - x1 + 1, y2 - y1 + 1, kDoubleFrame, first);
+  const BoxRoles roles = BoxRolesOf(msg.kind);
+  out_.Window(x1, y1, x2, y2);
+  out_.SetCol(roles.text);
+  out_.ClrScr();
+  DrawFrame(out_, 1, 1, x2 - x1 + 1, y2 - y1 + 1, kDoubleFrame, roles.frame);
   const std::string title = TitleField(msg.title);
   const int len = FixLen(title);
-  s.GotoXY((x2 - x1 + 1 - len) / 2 + 1, 1);
-  out_.SetCol(first + 1);
+  out_.GotoXY((x2 - x1 + 1 - len) / 2 + 1, 1);
+  out_.SetCol(roles.title);
   WrFix(out_, title, 20);
-  WrHot(out_, 1, width + 4, msg.height + 3, kPressEsc, first + 2, first + 3);
-  out_.SetCol(first + 2);
+  WrHot(out_, 1, width + 4, msg.height + 3, kPressEsc, roles.text, roles.high);
+  out_.SetCol(roles.text);
   for (std::size_t i = 0; i < msg.lines.size() && static_cast<int>(i) <= msg.height; ++i) {
-    s.GotoXY(3, static_cast<int>(i) + 2);
+    out_.GotoXY(3, static_cast<int>(i) + 2);
     out_.OutText(std::string_view(msg.lines[i]).substr(0, static_cast<std::size_t>(width) + 2));
   }
   out_.SetWin(ws);
   out_.Flush();
 }
 
-void ScreenMessageDisplay::WaitForEsc() {
+void DirectMessageDisplay::WaitAck() {
+  WaitForEsc();
+  Restore();
+}
+
+void DirectMessageDisplay::WaitAbort() {
+  WaitForEsc();
+  Restore();
+  ClearBottomRows(out_);
+}
+
+void DirectMessageDisplay::WaitForEsc() {
   out_.Flush();
-  while (out_.Con().ReadKey() != platform::KeyEsc) {
+  platform::Console& con = out_.Con();
+  while (con.ReadKey() != platform::KeyEsc && !con.InputLost()) {
   }
 }
 
-void ScreenMessageDisplay::RestoreDirect() {
+void DirectMessageDisplay::Restore() {
   if (saved_.empty()) return;
   const Saved& sv = saved_.back();
   std::size_t i = 0;
   for (int y = sv.y1; y <= sv.y2; ++y)
-    for (int x = sv.x1; x <= sv.x2; ++x) out_.Scr().Put(x, y, sv.cells[i++]);
+    for (int x = sv.x1; x <= sv.x2; ++x, ++i) out_.PutCell(x, y, sv.cells[i], sv.roles[i]);
   saved_.pop_back();
   out_.Flush();
 }

@@ -22,19 +22,40 @@ namespace kav::tui {
 // left column + 2, rows 11 to height + 11) is the window, in the text role. Closed with
 // OldWnd, unless an internal or fatal error is being reported (the stack is not used then).
 void MsgBox(WindowStack& windows, ScreenOutput& out, std::string_view title,
-            std::string_view prompt, int width, int height, Frame frame, int frame_role,
-            int title_role, int text_role, int highlight_role);
+            std::string_view prompt, int width, int height, Frame frame, BoxRoles roles);
 
-class ScreenMessageDisplay : public app::MessageDisplay {
+// The roles of the box a message of the error reporting is shown in.
+BoxRoles BoxRolesOf(app::BoxKind kind);
+
+// Before the window stack exists: a message is drawn straight on the screen, the cells under
+// it are kept here, and Esc is read from the console.
+class DirectMessageDisplay : public app::MessageDisplay {
  public:
-  explicit ScreenMessageDisplay(ScreenOutput& out) : out_(out) {}
-  // The window stack and command queue, once they exist. Until then a message is drawn
-  // straight on the screen and Esc is read from the console.
-  void Attach(WindowStack& windows, CommandQueue& cmds, app::Errors& errors) {
-    windows_ = &windows;
-    cmds_ = &cmds;
-    errors_ = &errors;
-  }
+  explicit DirectMessageDisplay(ScreenOutput& out) : out_(out) {}
+
+  void Show(const app::Message& msg) override;
+  void WaitAck() override;
+  void WaitAbort() override;
+
+ private:
+  void WaitForEsc();
+  void Restore();
+
+  struct Saved {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::vector<platform::Cell> cells;
+    std::vector<Role> roles;
+  };
+  ScreenOutput& out_;
+  std::vector<Saved> saved_;
+};
+
+// Once windows and commands exist: a message box on the window stack.
+class BoxMessageDisplay : public app::MessageDisplay {
+ public:
+  BoxMessageDisplay(ScreenOutput& out, WindowStack& windows, CommandQueue& cmds,
+                    const app::Errors& errors)
+      : out_(out), windows_(windows), cmds_(cmds), errors_(errors) {}
 
   void Show(const app::Message& msg) override;
   // ESC-Continue and the global commands, then the box closes.
@@ -43,21 +64,15 @@ class ScreenMessageDisplay : public app::MessageDisplay {
   void WaitAbort() override;
 
  private:
-  void ShowDirect(const app::Message& msg);
-  void WaitForEsc();
-  void RestoreDirect();
-
-  struct Saved {
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    std::vector<platform::Cell> cells;
-  };
   ScreenOutput& out_;
-  WindowStack* windows_ = nullptr;
-  CommandQueue* cmds_ = nullptr;
-  app::Errors* errors_ = nullptr;
+  WindowStack& windows_;
+  CommandQueue& cmds_;
+  const app::Errors& errors_;
   // Per open message: whether its box is a level of the window stack.
   std::vector<bool> on_stack_;
-  std::vector<Saved> saved_;
 };
+
+// Clears the two bottom rows after the last message of a fatal stop.
+void ClearBottomRows(ScreenOutput& out);
 
 }  // namespace kav::tui

@@ -15,9 +15,51 @@ constexpr std::uint8_t kColourTable[2][kColourRoles] = {
 };
 }  // namespace
 
-std::uint8_t ScreenOutput::RoleAttr(int role) const {
-  if (role < 0 || role >= kColourRoles) role = 3;
-  return kColourTable[scheme_][role];
+ScreenOutput::ScreenOutput(platform::Screen& screen, platform::Console& console)
+    : screen_(screen), console_(console) {
+  roles_.fill(Role::Text);
+  shown_roles_.fill(Role::Text);
+}
+
+std::uint8_t ScreenOutput::RoleAttr(Role role) const {
+  int i = RoleIndex(role);
+  if (i < 0 || i >= kColourRoles) i = RoleIndex(Role::Text);
+  return kColourTable[scheme_][i];
+}
+
+void ScreenOutput::SetCol(Role role) {
+  role_ = role;
+  screen_.SetAttr(RoleAttr(role));
+}
+
+Role ScreenOutput::RoleAt(int x, int y) const {
+  return OnScreen(x, y) ? roles_[Index(x, y)] : Role::Text;
+}
+
+void ScreenOutput::PutChar(int x, int y, std::uint8_t ch) {
+  PutCell(x, y, {ch, screen_.Attr()}, role_);
+}
+
+void ScreenOutput::PutCell(int x, int y, platform::Cell cell, Role role) {
+  if (!OnScreen(x, y)) return;
+  screen_.Put(x, y, cell);
+  roles_[Index(x, y)] = role;
+}
+
+void ScreenOutput::Flush() {
+  shown_roles_ = roles_;
+  console_.Present(screen_);
+}
+
+void ScreenOutput::ClrEol() {
+  const int y = screen_.CursorAbsY();
+  for (int x = screen_.CursorAbsX(); x <= screen_.WinX2(); ++x) PutChar(x, y, ' ');
+}
+
+void ScreenOutput::ClrScr() {
+  for (int y = screen_.WinY1(); y <= screen_.WinY2(); ++y)
+    for (int x = screen_.WinX1(); x <= screen_.WinX2(); ++x) PutChar(x, y, ' ');
+  screen_.GotoXY(1, 1);
 }
 
 bool ScreenOutput::ScreenInit() {
@@ -43,6 +85,7 @@ WinState ScreenOutput::GetWin() const {
   s.cx = static_cast<std::int16_t>(screen_.WhereX());
   s.cy = static_cast<std::int16_t>(screen_.WhereY());
   s.attr = screen_.Attr();
+  s.role = role_;
   return s;
 }
 
@@ -50,11 +93,12 @@ void ScreenOutput::SetWin(const WinState& s) {
   screen_.Window(s.x1, s.y1, s.x2, s.y2);
   screen_.GotoXY(s.cx, s.cy);
   screen_.SetAttr(static_cast<std::uint8_t>(s.attr));
+  role_ = s.role;
 }
 
 void ScreenOutput::Out(std::uint8_t ch) {
   platform::Screen& s = screen_;
-  s.Put(s.CursorAbsX(), s.CursorAbsY(), {ch, s.Attr()});
+  PutChar(s.CursorAbsX(), s.CursorAbsY(), ch);
   const int width = s.WinX2() - s.WinX1() + 1, height = s.WinY2() - s.WinY1() + 1;
   if (s.WhereX() < width) {
     s.GotoXY(s.WhereX() + 1, s.WhereY());

@@ -31,7 +31,7 @@ void WrFix(ScreenOutput& out, std::string_view field, int width) {
   out.OutText(FixText(field, width));
 }
 
-void WrToggled(ScreenOutput& out, std::string_view field, int width, int colour1, int colour2) {
+void WrToggled(ScreenOutput& out, std::string_view field, int width, Role colour1, Role colour2) {
   bool first = true;
   out.SetCol(colour1);
   for (char c : FixText(field, width)) {
@@ -44,15 +44,15 @@ void WrToggled(ScreenOutput& out, std::string_view field, int width, int colour1
   }
 }
 
-void WrHot(ScreenOutput& out, int left, int right, int y, std::string_view field, int colour1,
-           int colour2) {
+void WrHot(ScreenOutput& out, int left, int right, int y, std::string_view field, Role colour1,
+           Role colour2) {
   const int start = (left + right - VisibleLen(field) + 1) / 2;
-  out.Scr().GotoXY(start, y);
+  out.GotoXY(start, y);
   WrToggled(out, field, 20, colour1, colour2);
 }
 
 void WrCount(ScreenOutput& out, int x, int y, long n, std::string_view noun) {
-  out.Scr().GotoXY(x, y);
+  out.GotoXY(x, y);
   out.OutInt(n, 4);
   out.Out(' ');
   out.OutText(FixText(noun, 10));
@@ -74,7 +74,7 @@ void WrOrder(ScreenOutput& out, int kind) {
   out.OutText(OrderName(kind));
 }
 
-void WrName(ScreenOutput& out, std::string_view name, int width, int colour1, int colour2) {
+void WrName(ScreenOutput& out, std::string_view name, int width, Role colour1, Role colour2) {
   out.SetCol(colour1);
   if (width <= 0) {
     out.OutText(name);
@@ -165,11 +165,11 @@ bool ParseReal(std::string_view text, double* value) {
 
 void WrStatus(ScreenOutput& out, std::string_view message) {
   const WinState saved = out.GetWin();
-  out.Scr().Window(1, platform::kScreenRows, platform::kScreenCols, platform::kScreenRows);
-  out.SetCol(15);
+  out.Window(1, platform::kScreenRows, platform::kScreenCols, platform::kScreenRows);
+  out.SetCol(Role::Status);
   out.Out(' ');
   WrFix(out, message, 40);
-  out.Scr().ClrEol();
+  out.ClrEol();
   out.SetWin(saved);
 }
 
@@ -183,11 +183,11 @@ std::string_view BannerLine() {
 
 void WrBanner(ScreenOutput& out) {
   const WinState saved = out.GetWin();
-  out.Scr().Window(1, platform::kScreenRows, platform::kScreenCols, platform::kScreenRows);
-  out.SetCol(5);
+  out.Window(1, platform::kScreenRows, platform::kScreenCols, platform::kScreenRows);
+  out.SetCol(Role::Highlight);
   out.Out(' ');
   out.OutText(BannerTitle());
-  out.Scr().ClrEol();
+  out.ClrEol();
   out.SetWin(saved);
 }
 

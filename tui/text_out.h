@@ -25,10 +25,10 @@ int VisibleLen(std::string_view field, int width = 20);
 void WrFix(ScreenOutput& out, std::string_view field, int width = 40);
 // The visible text centred between window columns left and right on row y, starting in role
 // colour1 and switching roles at every '#'.
-void WrHot(ScreenOutput& out, int left, int right, int y, std::string_view field, int colour1,
-           int colour2);
+void WrHot(ScreenOutput& out, int left, int right, int y, std::string_view field, Role colour1,
+           Role colour2);
 // Writes a field starting in role colour1 and switching at every '#', at the cursor.
-void WrToggled(ScreenOutput& out, std::string_view field, int width, int colour1, int colour2);
+void WrToggled(ScreenOutput& out, std::string_view field, int width, Role colour1, Role colour2);
 
 // "   3 attributes" and its kin at window position (x, y).
 void WrCount(ScreenOutput& out, int x, int y, long n, std::string_view noun);
@@ -50,9 +50,9 @@ void WrOrder(ScreenOutput& out, int kind);
 
 // A model text (its bytes, as long as its length byte says) in role colour1; with width > 0
 // at most width characters, padded with blanks in role colour2 up to width.
-void WrName(ScreenOutput& out, std::string_view name, int width, int colour1, int colour2);
-inline void WrDescr(ScreenOutput& out, std::string_view descr, int width, int colour1,
-                    int colour2) {
+void WrName(ScreenOutput& out, std::string_view name, int width, Role colour1, Role colour2);
+inline void WrDescr(ScreenOutput& out, std::string_view descr, int width, Role colour1,
+                    Role colour2) {
   WrName(out, descr, width, colour1, colour2);
 }
 

@@ -5,7 +5,6 @@
 #include "app/errors.h"
 #include "store/object_store.h"
 #include "tui/commands.h"
-#include "tui/menu_tree.h"
 #include "tui/menus.h"
 #include "tui/screen_output.h"
 #include "tui/windows.h"
@@ -13,12 +12,9 @@
 namespace kav::tui {
 
 struct Tui {
-  Tui(ScreenOutput& out, store::ObjectStore& store, app::Errors& errors)
-      : out(out),
-        windows(out, store, errors),
-        cmds(out, errors),
-        menus(out, windows, cmds, errors),
-        tree(CreateMenuTree(menus)) {}
+  Tui(ScreenOutput& out, store::ObjectStore& store, app::Errors& errors, GlobalActions& actions)
+      : out(out), windows(out, store, errors), cmds(out, errors, actions),
+        menus(out, windows, cmds, errors) {}
   Tui(const Tui&) = delete;
   Tui& operator=(const Tui&) = delete;
 
@@ -26,7 +22,6 @@ struct Tui {
   WindowStack windows;
   CommandQueue cmds;
   Menus menus;
-  MenuTree tree;
 };
 
 }  // namespace kav::tui

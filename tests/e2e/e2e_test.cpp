@@ -203,6 +203,17 @@ std::string FileChoice(TmuxSession& s) {
          << s.Capture();
 }
 
+// Sends a key and waits until the pane shows something else, so that a step whose expected
+// screen was already showing cannot pass before kav has answered the key.
+::testing::AssertionResult SendAndWaitForChange(TmuxSession& s, const char* key) {
+  const std::string before = s.CaptureWithColours();
+  if (!s.SendKeys({key})) return ::testing::AssertionFailure() << "could not send " << key;
+  if (WaitUntil([&] { return s.CaptureWithColours() != before; }, 10s))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the screen did not change after " << key << ":\n"
+                                       << before;
+}
+
 // Code points in a line of the pane.
 int Width(const std::string& line) {
   int n = 0;
@@ -273,7 +284,7 @@ TEST(KavE2eTest, RunsTheMainBarFromTheKeyboard) {
   ASSERT_TRUE(s.WaitForRow(25, "KAV V1.05")) << s.Capture();
   for (const Step& step : steps) {
     SCOPED_TRACE(step.key);
-    ASSERT_TRUE(s.SendKeys({step.key}));
+    ASSERT_TRUE(SendAndWaitForChange(s, step.key));
     ASSERT_TRUE(ShowsMenus(s, step.bar, step.file));
   }
   ASSERT_TRUE(s.SendKeys({"Enter"}));

@@ -146,6 +146,12 @@ std::string TmuxSession::Capture() {
   return out;
 }
 
+std::string TmuxSession::CaptureWithColours() {
+  std::string out;
+  Tmux({"capture-pane", "-p", "-e", "-t", "e2e"}, &out);
+  return out;
+}
+
 std::string TmuxSession::Row(int y) {
   std::istringstream lines(Capture());
   std::string line;

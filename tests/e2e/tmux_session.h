@@ -49,6 +49,8 @@ class TmuxSession {
 
   // The pane's text, rows joined by '\n', trailing blanks dropped.
   std::string Capture();
+  // The pane with its colours as escape sequences: changes when only a highlight moves.
+  std::string CaptureWithColours();
   // One row of the pane, 1-based; empty when there is none.
   std::string Row(int y);
   // The same row as cells with the colour behind each, trailing blanks dropped.

@@ -189,12 +189,14 @@ TEST(HeadlessConsoleTest, ScriptAndPresents) {
   HeadlessConsole con;
   con.PushText("a\xe9");
   con.PushKey(KeyF1);
-  EXPECT_TRUE(con.KeyPressed());
+  // Keys arrive one at a time: none is ever waiting ahead of the read.
+  EXPECT_FALSE(con.KeyPressed());
+  EXPECT_TRUE(con.KeysLeft());
   EXPECT_EQ(con.ReadKey(), 'a');
   EXPECT_EQ(con.ReadKey(), 0xe9);  // a byte above 127 is one key, not a negative one
   EXPECT_EQ(con.ReadKey(), KeyF1);
-  EXPECT_FALSE(con.KeyPressed());
-  EXPECT_THROW(con.ReadKey(), std::runtime_error);
+  EXPECT_FALSE(con.KeysLeft());
+  EXPECT_THROW(con.ReadKey(), KeyScriptExhausted);
 
   Screen s;
   s.WriteText("hi");

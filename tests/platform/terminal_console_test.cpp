@@ -65,7 +65,6 @@ class PipeTerminal {
     o.cols = cols;
     o.rows = rows;
     o.install_handlers = false;
-    o.exit_on_lost_input = false;
     console_ = internal::MakeTerminalConsole(o);
   }
   ~PipeTerminal() {

@@ -118,12 +118,6 @@ TEST_F(CommandsTest, FourthKeyRangeIsIgnored) {
   EXPECT_EQ(q.KeyCmd('e'), CmdNone);
 }
 
-struct CountingActions : GlobalActions {
-  void SaveKB() override { ++saves; }
-  void StatusReport() override { ++reports; }
-  int saves = 0, reports = 0;
-};
-
 TEST_F(CommandsTest, WaitCmdCarriesOutGlobalCommands) {
   CommandQueue& q = tui_->cmds;
   q.SetCmds(GlobalCmds | CmdSet{CmdContinue});
@@ -131,21 +125,13 @@ TEST_F(CommandsTest, WaitCmdCarriesOutGlobalCommands) {
   console_.PushKey(FunctionKey(2));
   console_.PushKey(FunctionKey(4));
   console_.PushKey(FunctionKey(5));  // not enabled
-  console_.PushKey(27);
-  q.WaitCmd();  // without actions installed the global commands beep
-  EXPECT_EQ(q.CurCmd(), CmdContinue);
-  EXPECT_EQ(console_.Beeps(), 2);
-
-  CountingActions actions;
-  q.SetGlobalActions(&actions);
-  console_.PushKey(FunctionKey(2));
-  console_.PushKey(FunctionKey(4));
   console_.PushKey(FunctionKey(2));
   console_.PushKey(27);
   q.WaitCmd();
   EXPECT_EQ(q.CurCmd(), CmdContinue);
   EXPECT_EQ(actions.saves, 2);
   EXPECT_EQ(actions.reports, 1);
+  EXPECT_EQ(console_.Beeps(), 0);
   EXPECT_EQ(out_.GetCursor(), 0x0607);
 }
 
@@ -155,9 +141,9 @@ TEST_F(CommandsTest, KeyBarOfTheMainScreen) {
   q.DrawKeyBar();
   const std::string bar =
       " F2-Save  F3-Load  F4-Status  F10-Menu  AltX-Exit  \xE2\x97\x84\xE2\x94\x98";
-  EXPECT_EQ(Row(25).substr(0, bar.size()), bar);
-  EXPECT_EQ(Row(25).substr(bar.size()), std::string(80 - 53, ' '));
-  EXPECT_EQ(Roles(25, 1, 54, {{13, 't'}, {14, 'k'}}),
+  EXPECT_EQ(LiveRow(25).substr(0, bar.size()), bar);
+  EXPECT_EQ(LiveRow(25).substr(bar.size()), std::string(80 - 53, ' '));
+  EXPECT_EQ(LiveRoles(25, 1, 54, {{Role::KeyBarText, 't'}, {Role::KeyBarKey, 'k'}}),
             "t"
             "kk"
             "ttttt"
@@ -183,11 +169,11 @@ TEST_F(CommandsTest, KeyBarTooLongForTheRowDropsLabelsAndArrows) {
   q.SetShown({CmdHelp, CmdSave, CmdLoad, CmdStatus, CmdEdit, CmdZoomOut, CmdAsk, CmdValues,
               CmdPrevious, CmdUp, CmdDown});
   q.DrawKeyBar();
-  EXPECT_EQ(Row(25),
+  EXPECT_EQ(LiveRow(25),
             " F1-Help  F2-Save  F3-Load  F4-Status  F5-Edit  F6-Zoom Out  F6-Ask  F6-Values  ");
   q.SetShown({CmdUp, CmdDown, CmdLeft, CmdHome});
   q.DrawKeyBar();
-  EXPECT_EQ(Row(25).substr(0, 14), " Home  \xE2\x86\x95\xE2\x86\x90 ");
+  EXPECT_EQ(LiveRow(25).substr(0, 14), " Home  \xE2\x86\x95\xE2\x86\x90 ");
 }
 
 TEST_F(CommandsTest, BarIsRedrawnLazilyAndWaitsWhileSuspended) {

@@ -10,12 +10,11 @@ namespace {
 
 class MessageBoxTest : public TuiTest {
  protected:
-  MessageBoxTest() : display_(out_) { display_.Attach(tui_->windows, tui_->cmds, errors_); }
-  ScreenMessageDisplay display_;
+  BoxMessageDisplay& display_ = *boxes;
 };
 
 TEST_F(MessageBoxTest, ErrorBoxWaitsForEscWithGlobalCommandsAndCloses) {
-  const std::string before = Rows1To24();
+  const std::string before = Rows1To24(console_.Shown());
   tui_->cmds.SetCmds({CmdChar});
   tui_->cmds.SetShown({CmdHelp});
   display_.Show(app::ModelErrorMessage(1));
@@ -25,17 +24,17 @@ TEST_F(MessageBoxTest, ErrorBoxWaitsForEscWithGlobalCommandsAndCloses) {
   EXPECT_EQ(Cut(15, 61, 61), "\xBC");
   EXPECT_EQ(Cut(10, 36, 42), " Error ");
   EXPECT_EQ(Cut(14, 35, 43), "Press ESC");
-  EXPECT_EQ(Roles(14, 35, 43, {{27, 't'}, {28, 'h'}}), "tttttthhh");
+  EXPECT_EQ(Roles(14, 35, 43, {{Role::ErrorText, 't'}, {Role::ErrorHigh, 'h'}}), "tttttthhh");
   EXPECT_EQ(Cut(11, 20, 21), "  ");  // the body starts at the box's left column + 2
-  EXPECT_EQ(screen_.Get(18, 10).attr, out_.RoleAttr(25));
+  EXPECT_EQ(screen_.Get(18, 10).attr, out_.RoleAttr(Role::ErrorFrame));
 
   console_.PushKey('x');                       // not accepted
-  console_.PushKey(platform::FunctionKey(2));  // save: beeps while no save is installed
+  console_.PushKey(platform::FunctionKey(2));  // save works meanwhile
   console_.PushKey(platform::KeyEsc);
   display_.WaitAck();
-  EXPECT_EQ(console_.Beeps(), 1);
+  EXPECT_EQ(actions.saves, 1);
   EXPECT_EQ(tui_->windows.Depth(), 1);
-  EXPECT_EQ(Rows1To24(), before);
+  EXPECT_EQ(LiveRow(12), std::string(80, ' '));
   EXPECT_TRUE(tui_->cmds.Enabled() == CmdSet{CmdChar});
   EXPECT_EQ(Rows1To24(console_.Shown()), before);
 }
@@ -52,17 +51,18 @@ TEST_F(MessageBoxTest, BoxShowsItsKeyBarWhileWaiting) {
 }
 
 TEST_F(MessageBoxTest, InternalErrorWithFullStackAcceptsOnlyF4AndEsc) {
-  for (int i = 0; i < 14; ++i) tui_->windows.NewWnd(1, 1, 10, 2, 3);
-  EXPECT_NE(ErrTag([&] { tui_->windows.NewWnd(1, 1, 10, 2, 3); }), "");
+  for (int i = 0; i < 14; ++i) tui_->windows.NewWnd(1, 1, 10, 2, Role::Text);
+  EXPECT_NE(ErrTag([&] { tui_->windows.NewWnd(1, 1, 10, 2, Role::Text); }), "");
   display_.Show(app::InternalErrorMessage("NewWnd: Window stack"));
   EXPECT_EQ(tui_->windows.Depth(), 15);
   EXPECT_EQ(Cut(11, 30, 49), "NewWnd: Window stack");
   EXPECT_EQ(Cut(10, 32, 47), " Internal Error ");
   console_.PushKey(platform::FunctionKey(2));  // ignored
-  console_.PushKey(platform::FunctionKey(4));  // status report: a beep until it exists
+  console_.PushKey(platform::FunctionKey(4));  // the status report
   console_.PushKey(platform::KeyEsc);
   display_.WaitAbort();
-  EXPECT_EQ(console_.Beeps(), 1);
+  EXPECT_EQ(actions.saves, 0);
+  EXPECT_EQ(actions.reports, 1);
   EXPECT_EQ(Row(24), std::string(80, ' '));
   EXPECT_EQ(Row(25), std::string(80, ' '));
 }

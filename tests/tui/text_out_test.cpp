@@ -32,19 +32,19 @@ TEST(FixStrTest, EndMarkAndToggleRules) {
 TEST_F(TextOutTest, WrFixWritesHashAndStopsAtDollar) {
   screen_.GotoXY(1, 1);
   WrFix(out_, "a#b$cd", 40);
-  EXPECT_EQ(Cut(1, 1, 4), "a#b ");
+  EXPECT_EQ(LiveCut(1, 1, 4), "a#b ");
 }
 
 TEST_F(TextOutTest, WrHotCentresAndToggles) {
   // 10 visible characters between columns 1 and 20 start at column 6; 18 between 4 and 77
   // at column 32.
   // As in a menu: writing starts in the hot-key role.
-  WrHot(out_, 1, 20, 1, "#a#N#swer6789$", 11, 10);
-  EXPECT_EQ(Cut(1, 6, 15), "aNswer6789");
-  EXPECT_EQ(Roles(1, 5, 16, {{10, 'n'}, {11, 'h'}}), ".nhnnnnnnnn.");
-  WrHot(out_, 4, 77, 2, "abcdefghijklmnopqr$", 10, 11);
-  EXPECT_EQ(Cut(2, 31, 33), " ab");
-  EXPECT_EQ(Cut(2, 49, 50), "r ");
+  WrHot(out_, 1, 20, 1, "#a#N#swer6789$", Role::MenuHot, Role::MenuText);
+  EXPECT_EQ(LiveCut(1, 6, 15), "aNswer6789");
+  EXPECT_EQ(LiveRoles(1, 5, 16, {{Role::MenuText, 'n'}, {Role::MenuHot, 'h'}}), ".nhnnnnnnnn.");
+  WrHot(out_, 4, 77, 2, "abcdefghijklmnopqr$", Role::MenuText, Role::MenuHot);
+  EXPECT_EQ(LiveCut(2, 31, 33), " ab");
+  EXPECT_EQ(LiveCut(2, 49, 50), "r ");
 }
 
 TEST_F(TextOutTest, WrCountNounsAndPlurals) {
@@ -60,27 +60,27 @@ TEST_F(TextOutTest, WrCountNounsAndPlurals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    out_.SetCol(3);
+    out_.SetCol(Role::Text);
     screen_.ClrScr();
     WrCount(out_, 1, 1, c.n, c.noun);
-    EXPECT_EQ(Cut(1, 1, static_cast<int>(c.text.size()) + 1), c.text + " ");
+    EXPECT_EQ(LiveCut(1, 1, static_cast<int>(c.text.size()) + 1), c.text + " ");
   }
 }
 
 TEST_F(TextOutTest, WrNamePadsInSecondColour) {
   screen_.GotoXY(1, 1);
-  WrName(out_, "Car choice", 6, 1, 5);
-  WrName(out_, "ab", 4, 1, 5);
-  WrName(out_, "whole name", 0, 1, 5);
-  EXPECT_EQ(Cut(1, 1, 21), "Car chab  whole name ");
-  EXPECT_EQ(Roles(1, 1, 10, {{1, 'a'}, {5, 'b'}}), "aaaaaaaabb");
+  WrName(out_, "Car choice", 6, Role::Entered, Role::Highlight);
+  WrName(out_, "ab", 4, Role::Entered, Role::Highlight);
+  WrName(out_, "whole name", 0, Role::Entered, Role::Highlight);
+  EXPECT_EQ(LiveCut(1, 1, 21), "Car chab  whole name ");
+  EXPECT_EQ(LiveRoles(1, 1, 10, {{Role::Entered, 'a'}, {Role::Highlight, 'b'}}), "aaaaaaaabb");
 }
 
 TEST_F(TextOutTest, FileNamesEndAtTheirFirstBlank) {
   screen_.GotoXY(1, 1);
   WrFileName(out_, "/home/kb/CAR.KAV      ");
   WrFileName(out_, "/x/CAR.KAV ", 5);
-  EXPECT_EQ(Cut(1, 1, 23), "/home/kb/CAR.KAV/x/CA  ");
+  EXPECT_EQ(LiveCut(1, 1, 23), "/home/kb/CAR.KAV/x/CA  ");
 }
 
 TEST(RealTest, FormatsAndParses) {
@@ -134,7 +134,7 @@ TEST_F(TextOutTest, DrawFrameCornersAndWindowKept) {
   screen_.GotoXY(3, 4);
   screen_.SetAttr(0x21);
   const WinState before = out_.GetWin();
-  DrawFrame(out_, 1, 1, 10, 4, kDoubleTopFrame, 3);  // window-relative
+  DrawFrame(out_, 1, 1, 10, 4, kDoubleTopFrame, Role::Text);  // window-relative
   EXPECT_EQ(out_.GetWin(), before);
   EXPECT_EQ(screen_.Get(11, 6).ch, 213);  // double top, single left
   EXPECT_EQ(screen_.Get(20, 6).ch, 184);
@@ -144,12 +144,12 @@ TEST_F(TextOutTest, DrawFrameCornersAndWindowKept) {
   EXPECT_EQ(screen_.Get(15, 9).ch, 196);
   EXPECT_EQ(screen_.Get(11, 7).ch, 179);
   EXPECT_EQ(screen_.Get(12, 7).ch, ' ');
-  EXPECT_EQ(screen_.Get(11, 6).attr, out_.RoleAttr(3));
+  EXPECT_EQ(screen_.Get(11, 6).attr, out_.RoleAttr(Role::Text));
   // A frame on the screen's bottom-right corner does not scroll the screen.
   screen_.Window(1, 1, 80, 25);
   screen_.GotoXY(1, 1);
   out_.Out('Q');
-  DrawFrame(out_, 1, 1, 80, 25, kDoubleFrame, 3);
+  DrawFrame(out_, 1, 1, 80, 25, kDoubleFrame, Role::Text);
   EXPECT_EQ(screen_.Get(80, 25).ch, 188);
   EXPECT_EQ(screen_.Get(1, 1).ch, 201);
 }
@@ -159,21 +159,21 @@ TEST_F(TextOutTest, MovRectOverlapsAndScrollRectClears) {
     for (int x = 1; x <= 5; ++x)
       screen_.Put(x, y, {static_cast<std::uint8_t>('a' + (y - 1) * 5 + x - 1), 7});
   MovRect(out_, 1, 1, 5, 4, 2, 2);  // down and right, overlapping
-  EXPECT_EQ(Cut(2, 2, 6), "abcde");
-  EXPECT_EQ(Cut(5, 2, 6), "pqrst");
+  EXPECT_EQ(LiveCut(2, 2, 6), "abcde");
+  EXPECT_EQ(LiveCut(5, 2, 6), "pqrst");
   MovRect(out_, 2, 2, 6, 5, 1, 1);  // back up and left
-  EXPECT_EQ(Cut(1, 1, 5), "abcde");
-  EXPECT_EQ(Cut(4, 1, 5), "pqrst");
+  EXPECT_EQ(LiveCut(1, 1, 5), "abcde");
+  EXPECT_EQ(LiveCut(4, 1, 5), "pqrst");
 
-  ScrollRect(out_, 1, 1, 5, 4, 1, kUp, 5);
-  EXPECT_EQ(Cut(1, 1, 5), "fghij");
-  EXPECT_EQ(Cut(4, 1, 5), "     ");
-  EXPECT_EQ(screen_.Get(3, 4).attr, out_.RoleAttr(5));
-  ScrollRect(out_, 1, 1, 5, 3, 2, kRightward, 3);
-  EXPECT_EQ(Cut(1, 1, 5), "  fgh");
+  ScrollRect(out_, 1, 1, 5, 4, 1, kUp, Role::Highlight);
+  EXPECT_EQ(LiveCut(1, 1, 5), "fghij");
+  EXPECT_EQ(LiveCut(4, 1, 5), "     ");
+  EXPECT_EQ(screen_.Get(3, 4).attr, out_.RoleAttr(Role::Highlight));
+  ScrollRect(out_, 1, 1, 5, 3, 2, kRightward, Role::Text);
+  EXPECT_EQ(LiveCut(1, 1, 5), "  fgh");
   // n as high as the rectangle clears it.
-  ScrollRect(out_, 1, 1, 5, 3, 3, kDown, 3);
-  EXPECT_EQ(Cut(1, 1, 5) + Cut(2, 1, 5) + Cut(3, 1, 5), std::string(15, ' '));
+  ScrollRect(out_, 1, 1, 5, 3, 3, kDown, Role::Text);
+  EXPECT_EQ(LiveCut(1, 1, 5) + LiveCut(2, 1, 5) + LiveCut(3, 1, 5), std::string(15, ' '));
 }
 
 TEST_F(TextOutTest, StatusLineAndBanner) {
@@ -182,10 +182,10 @@ TEST_F(TextOutTest, StatusLineAndBanner) {
   const WinState before = out_.GetWin();
   WrStatus(out_, "Saving KAV file ...$");
   EXPECT_EQ(out_.GetWin(), before);
-  EXPECT_EQ(Row(25), " Saving KAV file ..." + std::string(60, ' '));
-  EXPECT_EQ(Roles(25, 1, 80, {{15, 's'}}), std::string(80, 's'));
+  EXPECT_EQ(LiveRow(25), " Saving KAV file ..." + std::string(60, ' '));
+  EXPECT_EQ(LiveRoles(25, 1, 80, {{Role::Status, 's'}}), std::string(80, 's'));
   WrBanner(out_);
-  EXPECT_EQ(Row(25).substr(0, 12), " KAV V1.05  ");
+  EXPECT_EQ(LiveRow(25).substr(0, 12), " KAV V1.05  ");
   EXPECT_EQ(BannerLine(), "Expert System Shell for Multi-Attribute Decision Making");
 }
 
@@ -196,8 +196,8 @@ class MonochromeTest : public TuiTest {
 
 TEST_F(MonochromeTest, SchemeZeroRolesAndCursorShapes) {
   EXPECT_EQ(out_.Scheme(), 0);
-  EXPECT_EQ(out_.RoleAttr(5), 112);
-  EXPECT_EQ(out_.RoleAttr(7), 1);
+  EXPECT_EQ(out_.RoleAttr(Role::Highlight), 112);
+  EXPECT_EQ(out_.RoleAttr(Role::Good), 1);
   EXPECT_EQ(out_.InsertCursor(), 0x0A0C);
   EXPECT_EQ(out_.OverwriteCursor(), 0x020A);
 }

@@ -28,22 +28,22 @@ TEST_F(WindowsTest, NestedWindowsRestoreCellsWindowCursorAndAttribute) {
   const std::string cells = screen_.DumpText(), attrs = screen_.DumpAttrs();
   const WinState state = out_.GetWin();
 
-  w.NewWnd(10, 5, 40, 12, 10);
+  w.NewWnd(10, 5, 40, 12, Role::MenuText);
   EXPECT_EQ(w.Depth(), 2);
   EXPECT_EQ(screen_.WinX1(), 10);
   EXPECT_EQ(screen_.WhereX(), 1);
-  EXPECT_EQ(screen_.Attr(), out_.RoleAttr(10));
-  EXPECT_EQ(Cut(5, 10, 40), std::string(31, ' '));
+  EXPECT_EQ(screen_.Attr(), out_.RoleAttr(Role::MenuText));
+  EXPECT_EQ(LiveCut(5, 10, 40), std::string(31, ' '));
   screen_.GotoXY(4, 2);
   out_.OutText("inside");
   const WinState inner = out_.GetWin();
-  w.NewWnd(1, 1, 80, 25, 3);  // the whole screen
+  w.NewWnd(1, 1, 80, 25, Role::Text);  // the whole screen
   out_.OutText("top");
   w.OldWnd();
   EXPECT_EQ(out_.GetWin(), inner);
   // The cursor as it was when the whole-screen window opened, after "inside".
 
-  EXPECT_EQ(Cut(6, 13, 18), "inside");
+  EXPECT_EQ(LiveCut(6, 13, 18), "inside");
   w.OldWnd();
   EXPECT_EQ(w.Depth(), 1);
   EXPECT_EQ(out_.GetWin(), state);
@@ -62,11 +62,11 @@ TEST_F(SwappedWindowsTest, AreaReadBackFromSwapFile) {
   WindowStack& w = tui_->windows;
   Paint(screen_);
   const std::string cells = screen_.DumpText(), attrs = screen_.DumpAttrs();
-  w.NewWnd(1, 1, 80, 25, 3);
+  w.NewWnd(1, 1, 80, 25, Role::Text);
   out_.OutText("one");
-  w.NewWnd(1, 1, 80, 25, 5);
+  w.NewWnd(1, 1, 80, 25, Role::Highlight);
   out_.OutText("two");
-  w.NewWnd(1, 1, 80, 25, 9);
+  w.NewWnd(1, 1, 80, 25, Role::Listing);
   ASSERT_FALSE(store_->InMemory(w.SavedArea(2)));
   EXPECT_GT(store_->SwapWrites(), 0);
   w.CloseAllWnd();
@@ -94,42 +94,42 @@ TEST_F(WindowsTest, NewWndRefusalsInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
-    EXPECT_EQ(ErrTag([&] { w.NewWnd(c.x1, c.y1, c.x2, c.y2, 3); }), c.tag);
+    EXPECT_EQ(ErrTag([&] { w.NewWnd(c.x1, c.y1, c.x2, c.y2, Role::Text); }), c.tag);
   }
   w.CloseAllWnd();
-  for (int i = 0; i < 14; ++i) w.NewWnd(1, 1, 10, 2, 3);
+  for (int i = 0; i < 14; ++i) w.NewWnd(1, 1, 10, 2, Role::Text);
   EXPECT_EQ(w.Depth(), 15);
   // The stack is checked first of all.
-  EXPECT_EQ(ErrTag([&] { w.NewWnd(5, 5, 5, 26, 3); }), "NewWnd: Window stack");
+  EXPECT_EQ(ErrTag([&] { w.NewWnd(5, 5, 5, 26, Role::Text); }), "NewWnd: Window stack");
   w.CloseAllWnd();
   EXPECT_EQ(ErrTag([&] { w.OldWnd(); }), "OldWnd: Window stack");
 }
 
 TEST_F(WindowsTest, OpenBoxCentresTitleAndPlacesCursor) {
   WindowStack& w = tui_->windows;
-  w.OpenBox(21, 5, 60, 10, 17, kSingleFrame, 17, " Main Screen $", 18);
+  w.OpenBox(21, 5, 60, 10, Role::InputFrame, kSingleFrame, Role::InputFrame, " Main Screen $", Role::InputTitle);
   // 40 columns wide: the 13-character title from window column 14.
-  EXPECT_EQ(Cut(5, 33, 47), "\xC4 Main Screen \xC4");
-  EXPECT_EQ(screen_.Get(34, 5).attr, out_.RoleAttr(18));
+  EXPECT_EQ(LiveCut(5, 33, 47), "\xC4 Main Screen \xC4");
+  EXPECT_EQ(screen_.Get(34, 5).attr, out_.RoleAttr(Role::InputTitle));
   EXPECT_EQ(screen_.Get(21, 5).ch, 218);
   EXPECT_EQ(screen_.Get(60, 10).ch, 217);
   EXPECT_EQ(screen_.WhereX(), 2);
   EXPECT_EQ(screen_.WhereY(), 2);
-  EXPECT_EQ(screen_.Attr(), out_.RoleAttr(17));
-  w.OpenBox(1, 1, 20, 5, 10, kSingleFrame, 10, "$", 10);
-  EXPECT_EQ(Cut(1, 1, 20), "\xDA" + std::string(18, '\xC4') + "\xBF");
+  EXPECT_EQ(screen_.Attr(), out_.RoleAttr(Role::InputFrame));
+  w.OpenBox(1, 1, 20, 5, Role::MenuText, kSingleFrame, Role::MenuText, "$", Role::MenuText);
+  EXPECT_EQ(LiveCut(1, 1, 20), "\xDA" + std::string(18, '\xC4') + "\xBF");
   EXPECT_EQ(w.Depth(), 3);
 }
 
 TEST_F(WindowsTest, ErrorFlagDrawsBoxesWithoutTheStack) {
   WindowStack& w = tui_->windows;
-  for (int i = 0; i < 14; ++i) w.NewWnd(1, 1, 10, 2, 3);
-  EXPECT_EQ(ErrTag([&] { w.NewWnd(1, 1, 10, 2, 3); }), "NewWnd: Window stack");
+  for (int i = 0; i < 14; ++i) w.NewWnd(1, 1, 10, 2, Role::Text);
+  EXPECT_EQ(ErrTag([&] { w.NewWnd(1, 1, 10, 2, Role::Text); }), "NewWnd: Window stack");
   ASSERT_TRUE(errors_.ErrorFlag());
   // With the stack full, the error box still appears.
-  w.OpenBox(20, 10, 59, 14, 23, kDoubleFrame, 21, " Internal Error $", 22);
+  w.OpenBox(20, 10, 59, 14, Role::FatalText, kDoubleFrame, Role::FatalFrame, " Internal Error $", Role::FatalTitle);
   EXPECT_EQ(w.Depth(), 15);
-  EXPECT_EQ(Cut(10, 32, 47), " Internal Error ");
+  EXPECT_EQ(LiveCut(10, 32, 47), " Internal Error ");
   EXPECT_EQ(screen_.Get(20, 10).ch, 201);
 }
 

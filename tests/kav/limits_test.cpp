@@ -4,7 +4,8 @@
 #include "app/limits.h"
 #include "program_fixture.h"
 
-namespace kav::app {
+namespace kav::run {
+using namespace app;
 namespace {
 
 TEST(Limits, DefaultSizing) {
@@ -38,7 +39,7 @@ TEST(Limits, LargerPlansGrowTheObjects) {
 TEST(Limits, SmallHeapStopsStartup) {
   testing::ProgramRun run(19495);
   bool ran = false;
-  run.program.SetMainLoop([&](Program&) { ran = true; });
+  run.program.SetMainLoop([&](Wired&) { ran = true; });
   EXPECT_EQ(run.Run({}), 1);
   EXPECT_FALSE(ran);
   EXPECT_FALSE(run.console.IsOpen());
@@ -50,10 +51,10 @@ TEST(Limits, SmallHeapStopsStartup) {
 TEST(Limits, JustEnoughHeapStarts) {
   testing::ProgramRun run(19496);
   bool ran = false;
-  run.program.SetMainLoop([&](Program&) { ran = true; });
+  run.program.SetMainLoop([&](Wired&) { ran = true; });
   EXPECT_EQ(run.Run({}), 0);
   EXPECT_TRUE(ran);
 }
 
 }  // namespace
-}  // namespace kav::app
+}  // namespace kav::run

@@ -6,7 +6,8 @@
 #include "platform/files.h"
 #include "program_fixture.h"
 
-namespace kav::app {
+namespace kav::run {
+using namespace app;
 namespace {
 
 using testing::ProgramRun;
@@ -50,6 +51,46 @@ TEST(Program, BannerInRole5OfEitherScheme) {
   }
 }
 
+// A terminal that hangs up after its scripted keys.
+class HangingUp : public testing::RecordingConsole {
+ public:
+  platform::KeyCode ReadKey() override {
+    if (KeysLeft()) return RecordingConsole::ReadKey();
+    lost_ = true;
+    return platform::kNoKey;
+  }
+  bool InputLost() const override { return lost_; }
+
+ private:
+  bool lost_ = false;
+};
+
+TEST(Program, LostInputStopsThroughTheShutdown) {
+  testing::TempDir dir;
+  HangingUp console;
+  platform::Arena arena;
+  std::ostringstream out;
+  std::istringstream in;
+  Program p(console, arena, out, in);
+  int code = -1;
+  p.SetTerminate([&](int c) {
+    code = c;
+    throw testing::Exited{c};
+  });
+  std::string swap;
+  p.SetMainLoop([&](Wired& w) {
+    void* a = nullptr;
+    w.store.RelObj(w.store.CreObj(100, &a));
+    swap = w.store.SwapFileName();
+    w.dispatcher.RunScreens();
+  });
+  console.PushKey(platform::KeyEsc);
+  EXPECT_THROW(p.Run({}), testing::Exited);
+  EXPECT_EQ(code, 1);
+  EXPECT_FALSE(console.IsOpen());  // the terminal was given back
+  EXPECT_FALSE(platform::FileExists(swap));
+}
+
 class NoTerminal : public platform::HeadlessConsole {
  public:
   bool Open() override { return false; }
@@ -68,7 +109,7 @@ TEST(Program, NoScreenIsStartupError8) {
 
 TEST(Program, StartupErrorAfterTheScreenIsOpenIsInternal) {
   ProgramRun run;
-  run.program.SetMainLoop([](Program& p) { p.IErr(1); });
+  run.program.SetMainLoop([&](Wired&) { run.program.IErr(1); });
   run.console.PushKey(platform::KeyEsc);  // acknowledges the error box
   EXPECT_EQ(run.RunToStop(), 1);
   ASSERT_FALSE(run.console.seen.empty());
@@ -83,8 +124,8 @@ TEST(Program, InternalErrorWaitsForEscThenShutsDown) {
   // terminal back.
   ProgramRun run(64 * 1024);
   std::string swap;
-  run.program.SetMainLoop([&](Program& p) {
-    store::ObjectStore& st = p.Store();
+  run.program.SetMainLoop([&](Wired& w) {
+    store::ObjectStore& st = w.store;
     swap = st.SwapFileName();
     // Fill memory so that objects go to the swap file, then break a precondition.
     for (int i = 0; i < 30; ++i) {
@@ -117,8 +158,8 @@ TEST(Program, FatalErrorWhileErasingTheSwapFileStillRestoresTheScreen) {
   // terminal back.
   ProgramRun run(64 * 1024);
   std::string swap;
-  run.program.SetMainLoop([&](Program& p) {
-    store::ObjectStore& st = p.Store();
+  run.program.SetMainLoop([&](Wired& w) {
+    store::ObjectStore& st = w.store;
     for (int i = 0; i < 30; ++i) {
       void* a = nullptr;
       st.RelObj(st.CreObj(4000, &a));
@@ -136,4 +177,4 @@ TEST(Program, FatalErrorWhileErasingTheSwapFileStillRestoresTheScreen) {
 }
 
 }  // namespace
-}  // namespace kav::app
+}  // namespace kav::run

@@ -4,7 +4,8 @@
 #include "app/command_line.h"
 #include "program_fixture.h"
 
-namespace kav::app {
+namespace kav::run {
+using namespace app;
 namespace {
 
 using testing::Banner;
@@ -27,7 +28,7 @@ TEST_P(CommandLineCases, PrintsAndExits) {
   const CmdCase& c = GetParam();
   ProgramRun run;
   std::string seen_name;
-  run.program.SetMainLoop([&](Program& p) { seen_name = p.FileName(); });
+  run.program.SetMainLoop([&](Wired&) { seen_name = run.program.FileName(); });
   EXPECT_EQ(run.Run(c.args), c.exit_code);
   EXPECT_EQ(run.out.str(), c.output);
   if (c.output.empty()) {
@@ -81,4 +82,4 @@ TEST(CommandLine, BuffersFromParameters) {
 }
 
 }  // namespace
-}  // namespace kav::app
+}  // namespace kav::run

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "kav/program.h"
 #include "platform/console.h"
 #include "platform/memory.h"
 
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> params(argv + 1, argv + argc);
   auto console = kav::platform::MakeTerminalConsole();
   kav::platform::Arena arena;
-  kav::app::Program program(*console, arena, std::cout, std::cin);
+  kav::run::Program program(*console, arena, std::cout, std::cin);
   program.SetTerminate([](int code) { std::exit(code); });
   return program.Run(params);
 }

@@ -1,5 +1,5 @@
-// The program object: start-up in its fixed order, the main loop, and the shutdown. It owns
-// the state of every subsystem for one run.
+// The program object: start-up in its fixed order, the screens, and the shutdown. It owns the
+// state of every subsystem for one run and wires them together; nothing below sees it.
 #pragma once
 
 #include <functional>
@@ -11,19 +11,56 @@
 #include "app/command_line.h"
 #include "app/errors.h"
 #include "app/limits.h"
+#include "model/knowledge_base.h"
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
+#include "screens/dispatcher.h"
+#include "screens/main_screen.h"
+#include "screens/session.h"
 #include "store/object_store.h"
 #include "tui/message_box.h"
 #include "tui/screen_output.h"
 #include "tui/tui.h"
 
-namespace kav::app {
+namespace kav::run {
+
+// F2 and F4 wherever a command is awaited.
+class GlobalCommands : public tui::GlobalActions {
+ public:
+  explicit GlobalCommands(tui::ScreenOutput& out) : out_(out) {}
+  void SaveKB() override;
+  void StatusReport() override;
+
+ private:
+  tui::ScreenOutput& out_;
+};
+
+// Everything that exists once the command line is read and the tables are sized, built in
+// start-up order: the object store with its swap file, the knowledge base, windows, commands
+// and menus, the message boxes, the session and the screens.
+struct Wired {
+  Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out,
+        const app::Limits& limits, const std::string& start_dir, const std::string& load_name);
+  ~Wired();
+  Wired(const Wired&) = delete;
+  Wired& operator=(const Wired&) = delete;
+
+  app::Errors& errors;
+  store::ObjectStore store;
+  model::KnowledgeBase kb;
+  GlobalCommands globals;
+  tui::Tui ui;
+  tui::BoxMessageDisplay boxes;
+  screens::Session session;
+  screens::Dispatcher dispatcher;
+  screens::MainScreen main_screen;
+};
 
 class Program {
  public:
-  using MainLoop = std::function<void(Program&)>;
+  // What runs once start-up is complete; by default the screens.
+  using MainLoop = std::function<void(Wired&)>;
 
   // out and in are standard output and input: start-up errors and messages shown before the
   // screen is open go there.
@@ -35,8 +72,6 @@ class Program {
 
   // How the process ends after an internal or fatal error, once the shutdown ran.
   void SetTerminate(std::function<void(int)> terminate) { terminate_ = std::move(terminate); }
-  // The loop that runs once start-up is complete; by default the main screen's frame with
-  // its menus, until eXit.
   void SetMainLoop(MainLoop loop) { main_loop_ = std::move(loop); }
   // Overrides the limits before Run sizes the tables (tests).
   void SetPlanLimits(int max_att, int max_opt) { plan_att_ = max_att; plan_opt_ = max_opt; }
@@ -49,17 +84,8 @@ class Program {
   // is open: afterwards it is the internal error "IErr: Screen open".
   int IErr(int code);
 
-  Errors& Err() { return errors_; }
-  store::ObjectStore& Store() { return *store_; }
-  tui::ScreenOutput& Out() { return output_; }
-  // Windows, commands and menus; they exist once the object store does.
-  tui::Tui& Ui() { return *tui_; }
-  platform::Screen& Scr() { return screen_; }
-  const Limits& Lim() const { return limits_; }
   // The knowledge base named on the command line, 80 characters, blank when none.
   const std::string& FileName() const { return file_name_; }
-  // The directory current at start, with its trailing '/'.
-  const std::string& StartDir() const { return start_dir_; }
 
  private:
   void ReserveTables();
@@ -69,19 +95,17 @@ class Program {
   platform::Arena& arena_;
   std::ostream& out_;
   platform::Screen screen_;
-  PlainDisplay plain_;
-  Errors errors_;
+  app::PlainDisplay plain_;
+  app::Errors errors_;
   tui::ScreenOutput output_;
-  tui::ScreenMessageDisplay boxes_;
-  std::unique_ptr<store::ObjectStore> store_;
-  std::unique_ptr<tui::Tui> tui_;
+  tui::DirectMessageDisplay direct_;
+  std::unique_ptr<Wired> wired_;
   std::function<void(int)> terminate_;
   MainLoop main_loop_;
   int plan_att_ = 25, plan_opt_ = 10;
-  Limits limits_;
+  app::Limits limits_;
   char switch_letter_ = ' ';
-  std::string file_name_ = std::string(kFileNameLen, ' ');
-  std::string start_dir_;
+  std::string file_name_ = std::string(app::kFileNameLen, ' ');
   struct Reserved {
     void* block;
     std::size_t size;
@@ -90,7 +114,4 @@ class Program {
   int shutdown_step_ = 0;  // the last step of the shutdown begun
 };
 
-// The main screen's frame and menus until the screens take over; eXit leaves.
-void StartScreenLoop(Program& program);
-
-}  // namespace kav::app
+}  // namespace kav::run

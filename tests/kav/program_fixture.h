@@ -9,24 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "kav/program.h"
 #include "platform/console.h"
 #include "platform/memory.h"
 
-namespace kav::app::testing {
+namespace kav::run::testing {
 
 // What the terminate policy throws, so a test sees the exit code of a fatal stop.
 struct Exited {
   int code;
 };
 
-// The headless console as a slow typist meets it: no key is ever waiting ahead, so the
-// program shows its screen before each key; what it showed then is remembered.
+// The headless console, remembering what the screen showed when each key was read.
 class RecordingConsole : public platform::HeadlessConsole {
  public:
   using HeadlessConsole::HeadlessConsole;
-  bool KeyPressed() override { return false; }
-  bool KeysLeft() { return HeadlessConsole::KeyPressed(); }
   platform::KeyCode ReadKey() override {
     seen.push_back(Shown().DumpText());
     seen_attrs.push_back(Shown().DumpAttrs());
@@ -82,4 +79,4 @@ inline std::string Usage() {
   return "\nUsage: KAV  [ file [.KAV] ] [ /H ]\n\n       /H  : help (display this text)\n\n";
 }
 
-}  // namespace kav::app::testing
+}  // namespace kav::run::testing

@@ -5,25 +5,54 @@
 
 #include <initializer_list>
 
-#include "tui/menu_tree.h"
-#include "tui/start_screen.h"
+#include "screens/main_screen.h"
+#include "screens/session.h"
+#include "tests/support/scenario.h"
 #include "tui/text_out.h"
-#include "tui_fixture.h"
 
-namespace kav::tui {
+namespace kav::screens {
 namespace {
 
+using namespace tui;
 using platform::KeyCode;
 
-class MenusTest : public TuiTest {
+class ScreenTest : public ::testing::Test, protected test_support::Scenario {
  protected:
-  MenusTest() : m_(tui_->menus), t_(tui_->tree), mm_(BuildMainMenus(m_, t_)) {
-    ShowUndefDisplay(m_, t_, mm_, 1);
-    ShowCheckMode(m_, t_, mm_, 1);
-    ShowPropagation(m_, t_, mm_, 1, 0);
-    out_.SetCol(3);
-    screen_.ClrScr();
+  ScreenTest() : session_(*ui, *kb, errors, "/", "") {}
+  template <typename F>
+  static std::string ErrTag(F&& f) {
+    try {
+      f();
+    } catch (const app::InternalError& e) {
+      return e.tag;
+    }
+    return "";
+  }
+  std::string Rows1To24() const {
+    std::string text;
+    for (int y = 1; y <= 24; ++y) text += Row(y) + "\n";
+    return text;
+  }
+  // What the user sees when the program next waits for a key.
+  void Present() { out.Flush(); }
+
+  Session session_;
+  std::unique_ptr<Tui>& tui_ = ui;
+  platform::HeadlessConsole& console_ = console;
+  ScreenOutput& out_ = out;
+};
+
+class MenusTest : public ScreenTest {
+ protected:
+  MenusTest() : main_(session_), m_(ui->menus), t_(session_.bar), a_(main_.Entries()) {
+    mm_ = main_.BuildMenus();
+    main_.ShowUndefDisplay(1);
+    main_.ShowCheckMode(1);
+    main_.ShowPropagation(1, 0);
+    out.SetCol(Role::Text);
+    out.ClrScr();
     m_.ShowBar(mm_.bar);
+    out.Flush();
   }
 
   // Runs the bar on the keys; F1 (an exit command here) ends the run with the menus open.
@@ -31,15 +60,18 @@ class MenusTest : public TuiTest {
     for (KeyCode k : keys) console_.PushKey(k);
     if (stop) console_.PushKey(platform::FunctionKey(1));
     m_.RunMenu(mm_.bar, {CmdHelp});
+    Present();
   }
-  int Sel(int menu) const { return m_.MenuAt(menu).sel; }
+  int Sel(MenuId menu) const { return m_.MenuAt(menu).sel; }
 
+  MainScreen main_;
   Menus& m_;
-  const MenuTree& t_;
+  const BarEntries& t_;
+  const MainEntries& a_;
   MainMenus mm_;
 };
 
-const std::map<int, char> kMenuRoles{{10, 'n'}, {11, 'h'}, {12, 's'}};
+const std::map<Role, char> kMenuRoles{{Role::MenuText, 'n'}, {Role::MenuHot, 'h'}, {Role::MenuSelected, 's'}};
 
 TEST_F(MenusTest, MainBarAndItsPullDownPlacement) {
   EXPECT_EQ(Row(1), "  File   Edit   Report   Settings   eXit" + std::string(40, ' '));
@@ -60,15 +92,15 @@ TEST_F(MenusTest, MainBarAndItsPullDownPlacement) {
 
 TEST_F(MenusTest, RightEdgePullDownEndsAtColumn79) {
   m_.BeginMenus(3);
-  const int bar = m_.CreMenu(), sub = m_.CreMenu();
+  const MenuId bar = m_.CreMenu(), sub = m_.CreMenu();
   m_.PlaceMenu(bar, 1, 1, 80);
-  m_.AddMainMenu(bar, t_.file, 0, 0, 60);
+  m_.AddMainMenu(bar, t_.file, MenuId::None, 0, 60);
   m_.AddMainMenu(bar, t_.edit, sub, 20, 3);
   EXPECT_EQ(m_.EntryAt(t_.edit).col, 67);
   EXPECT_EQ(m_.MenuAt(sub).x1, 58);
   EXPECT_EQ(m_.MenuAt(sub).x2, 79);
   EXPECT_EQ(ErrTag([&] {
-              for (int i = 0; i < 9; ++i) m_.AddMainMenu(bar, t_.quit, 0, 0, 1);
+              for (int i = 0; i < 9; ++i) m_.AddMainMenu(bar, t_.quit, MenuId::None, 0, 1);
             }),
             "AddMainMenu: Failed");
 }
@@ -83,7 +115,7 @@ TEST_F(MenusTest, AltFOpensFileThenLeftWrapsToExitAndRightReopensFile) {
   ASSERT_EQ(m_.OpenDepth(), 2);
   EXPECT_EQ(m_.Innermost(), mm_.file);
   // The first entry added to the empty pull-down brought the plain top line.
-  EXPECT_EQ(m_.EntryAt(t_.main.load).row, 2);
+  EXPECT_EQ(m_.EntryAt(a_.load).row, 2);
   EXPECT_EQ(Cut(2, 2, 17), "\xDA" + std::string(14, '\xC4') + "\xBF");
   EXPECT_EQ(Cut(3, 2, 17), "\xB3Load        F3\xB3");
   EXPECT_EQ(Cut(4, 2, 17), "\xB3Save        F2\xB3");
@@ -134,7 +166,7 @@ TEST_F(MenusTest, DownAndUpWrapHomeAndPgUpSelectTheFirst) {
   // A typed hot key chooses the entry; the menus stay open.
   Run({'w'}, false);
   EXPECT_EQ(tui_->cmds.CurCmd(), CmdChoice);
-  EXPECT_EQ(m_.ChoiceEntry(), t_.main.write_to);
+  EXPECT_EQ(m_.ChoiceEntry(), a_.write_to);
   EXPECT_EQ(m_.ChoiceMenu(), mm_.file);
   EXPECT_EQ(m_.OpenDepth(), 2);
 }
@@ -157,7 +189,7 @@ TEST_F(MenusTest, EscClosesOnlyTheCascadeF10ClosesToTheBarEscOnBarEnds) {
   EXPECT_EQ(Cut(s.y1 + 1, s.x1 + 1, s.x2 - 1), "Undefined rules      Display");
   EXPECT_EQ(Cut(s.y1 + 3, s.x1, s.x1 + 13), "\xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 Eval");
   Run({'c', 'y'}, false);
-  EXPECT_EQ(m_.ChoiceEntry(), t_.main.check_yes);
+  EXPECT_EQ(m_.ChoiceEntry(), a_.check_yes);
   EXPECT_EQ(m_.OpenDepth(), 3);
   Run({platform::KeyF10});
   EXPECT_EQ(m_.OpenDepth(), 1);
@@ -171,8 +203,8 @@ TEST_F(MenusTest, EscClosesOnlyTheCascadeF10ClosesToTheBarEscOnBarEnds) {
 
 TEST_F(MenusTest, ExitCommandEndsTheRunWithMenusOpenAndCloseMenusRestores) {
   const std::string before = Rows1To24();
-  screen_.Window(5, 5, 30, 20);
-  screen_.GotoXY(3, 3);
+  out_.Window(5, 5, 30, 20);
+  out_.GotoXY(3, 3);
   const WinState caller = out_.GetWin();
   console_.PushKey('e');
   console_.PushKey(platform::FunctionKey(3));
@@ -182,29 +214,38 @@ TEST_F(MenusTest, ExitCommandEndsTheRunWithMenusOpenAndCloseMenusRestores) {
   EXPECT_EQ(out_.GetWin(), caller);
   m_.CloseMenus();
   EXPECT_EQ(out_.GetWin(), caller);
+  Present();
   EXPECT_EQ(Rows1To24(), before);
 }
 
 TEST_F(MenusTest, TypedLetterSelectsTheFirstEntryWithThatHotKey) {
-  const auto& f = t_.fnc;
+  // The function editor's Edit pull-down, with its headings.
+  struct {
+    EntryId enter, ask, answer, del;
+  } f{m_.CreEntry('E', PadLabel("E#nter", 16), "F7$"), m_.CreEntry('A', PadLabel("A#sk", 16), "F6$"),
+      m_.CreEntry('N', PadLabel("#a#N#swer", 16), "F8$"),
+      m_.CreEntry('D', PadLabel("D#elete", 16), "Alt-D$")};
+  const HeadingId h_complex_rule = m_.CreHeading(" Complex rule #$", 0);
+  const HeadingId h_elementary_rule = m_.CreHeading(" Elementary rule #$", 0);
   m_.BeginMenus(3);
-  const int bar = m_.CreMenu(), edit = m_.CreMenu();
+  const MenuId bar = m_.CreMenu(), edit = m_.CreMenu();
   m_.PlaceMenu(bar, 1, 1, 80);
   m_.AddMainMenu(bar, t_.edit, edit, 20, 3);
-  m_.AddHead(edit, t_.h_complex_rule);
-  m_.AddMenu(edit, f.enter, 0, 0, true);
-  m_.AddHead(edit, t_.h_elementary_rule);
-  m_.AddMenu(edit, f.ask, 0, 0, true);
-  m_.AddMenu(edit, f.answer, 0, 0, true);
-  m_.AddMenu(edit, f.del, 0, 0, true);
+  m_.AddHead(edit, h_complex_rule);
+  m_.AddMenu(edit, f.enter, MenuId::None, 0, true);
+  m_.AddHead(edit, h_elementary_rule);
+  m_.AddMenu(edit, f.ask, MenuId::None, 0, true);
+  m_.AddMenu(edit, f.answer, MenuId::None, 0, true);
+  m_.AddMenu(edit, f.del, MenuId::None, 0, true);
   EXPECT_EQ(ErrTag([&] {
-              m_.AddHead(edit, t_.separator);
-              m_.AddHead(edit, t_.separator);
+              m_.AddHead(edit, m_.Separator());
+              m_.AddHead(edit, m_.Separator());
             }),
             "AddHead: Failed");
   console_.PushKey('e');
   console_.PushKey('a');
   m_.RunMenu(bar, {});
+  Present();
   EXPECT_EQ(m_.ChoiceEntry(), f.ask);
   const Menus::Menu& e = m_.MenuAt(edit);
   EXPECT_EQ(Cut(e.y1 + 4, e.x1 + 1, e.x1 + 18), "aNswer         F8 ");
@@ -215,31 +256,33 @@ TEST_F(MenusTest, MarkRadioRedrawsOnlyEntriesWhoseMarkChanged) {
   Run({'s', 'c'});
   const Menus::Menu& c = m_.MenuAt(mm_.check);
   EXPECT_EQ(Cut(c.y1 + 1, c.x1 + 1, c.x1 + 9), "\x10 Default");
-  EXPECT_FALSE(m_.EntryAt(t_.main.check_default).dirty);
-  m_.MarkRadio(mm_.check, t_.main.check_yes);
-  EXPECT_TRUE(m_.EntryAt(t_.main.check_default).dirty);
-  EXPECT_TRUE(m_.EntryAt(t_.main.check_yes).dirty);
-  EXPECT_FALSE(m_.EntryAt(t_.main.check_no).dirty);
+  EXPECT_FALSE(m_.EntryAt(a_.check_default).dirty);
+  m_.MarkRadio(mm_.check, a_.check_yes);
+  EXPECT_TRUE(m_.EntryAt(a_.check_default).dirty);
+  EXPECT_TRUE(m_.EntryAt(a_.check_yes).dirty);
+  EXPECT_FALSE(m_.EntryAt(a_.check_no).dirty);
   // Running the open menus again redraws the dirty entries.
   Run({});
   EXPECT_EQ(Cut(c.y1 + 1, c.x1 + 1, c.x1 + 9), "  Default");
   EXPECT_EQ(Cut(c.y1 + 2, c.x1 + 1, c.x1 + 5), "\x10 Yes");
-  EXPECT_FALSE(m_.EntryAt(t_.main.check_yes).dirty);
-  m_.SetShortcutNum(t_.viewer.height, 60);
-  EXPECT_EQ(m_.EntryAt(t_.viewer.height).shortcut, "        60");
-  EXPECT_TRUE(m_.EntryAt(t_.viewer.height).dirty);
+  EXPECT_FALSE(m_.EntryAt(a_.check_yes).dirty);
+  const EntryId height = m_.CreEntry('H', PadLabel("H#eight [lines]", 16));
+  m_.SetShortcutNum(height, 60);
+  EXPECT_EQ(m_.EntryAt(height).shortcut, "        60");
+  EXPECT_TRUE(m_.EntryAt(height).dirty);
 }
 
 TEST_F(MenusTest, LimitsOfTheMenus) {
   EXPECT_LE(m_.EntryCount(), Menus::kMaxEntries);
-  EXPECT_EQ(m_.HeadingCount(), 11);
+  // The two default headings and the main screen's two.
+  EXPECT_EQ(m_.HeadingCount(), 4);
   EXPECT_EQ(ErrTag([&] { m_.LeaveMenu(); }), "LeaveMenu: Stack");
   EXPECT_EQ(ErrTag([&] {
               for (int i = 0; i < 20; ++i) m_.CreMenu();
             }),
             "CreMenu: Failed");
   EXPECT_EQ(ErrTag([&] {
-              for (int i = 0; i < 11; ++i) m_.AddMenu(mm_.file, t_.quit, 0, 0, false);
+              for (int i = 0; i < 11; ++i) m_.AddMenu(mm_.file, t_.quit, MenuId::None, 0, false);
             }),
             "AddMenu: Failed");
   EXPECT_EQ(ErrTag([&] {
@@ -255,49 +298,54 @@ TEST_F(MenusTest, LimitsOfTheMenus) {
 TEST_F(MenusTest, PromptLineClosesMenusAndReplacesThePercent) {
   Run({'f'});
   m_.PromptName("Moving subtree %: Select destination$", "Car");
+  Present();
   EXPECT_EQ(m_.OpenDepth(), 0);
   EXPECT_EQ(Row(1).substr(0, 40), " Moving subtree Car: Select destination ");
-  EXPECT_EQ(Roles(1, 1, 80, {{16, 'p'}}), std::string(80, 'p'));
+  EXPECT_EQ(Roles(1, 1, 80, {{Role::Prompt, 'p'}}), std::string(80, 'p'));
   EXPECT_EQ(Cut(3, 2, 17), std::string(16, ' '));
   m_.PromptLine("Select subtree to copy$");
+  Present();
   EXPECT_EQ(Row(1).substr(0, 24), " Select subtree to copy ");
 }
 
-}  // namespace
-}  // namespace kav::tui
 
-namespace kav::tui {
-namespace {
-
-using StartScreenTest = TuiTest;
-
-TEST_F(StartScreenTest, PlaceholderOpensTheBarAtOnceAndEndsOnExit) {
+TEST_F(ScreenTest, MainScreenOpensTheBarAtOnceAndLeavesOnExit) {
   // The bar is open at once; Esc leaves it, Alt-F opens File, Esc twice, then Alt-X.
-  for (platform::KeyCode k : {platform::KeyEsc, platform::AltKey('F'), platform::KeyEsc,
-                              platform::KeyEsc, platform::AltKey('X')})
-    console_.PushKey(k);
-  RunMainMenuPlaceholder(*tui_);
+  Keys("Esc Alt-F Esc Esc Alt-X");
+  MainScreen main(session_);
+  Dispatcher dispatcher(session_);
+  dispatcher.Register(ScreenId::Main, main);
+  dispatcher.RunScreens();
+  EXPECT_EQ(session_.next, ScreenId::Leave);
   EXPECT_EQ(tui_->windows.Depth(), 1);
   EXPECT_EQ(tui_->menus.OpenDepth(), 0);
   EXPECT_EQ(tui_->cmds.StackDepth(), 0);
   EXPECT_EQ(tui_->cmds.Queued(), 0);
+  EXPECT_FALSE(console_.KeysLeft());
 }
 
-TEST_F(StartScreenTest, MainScreenFrameWithBarsAndBanner) {
-  DrawMainScreenFrame(*tui_);
-  const MainMenus mm = BuildMainMenus(tui_->menus, tui_->tree);
-  tui_->menus.ShowBar(mm.bar);
-  WrBanner(out_);
+TEST_F(ScreenTest, MainScreenFrameWithBarsAndBanner) {
+  // The first key is awaited with the frame, the open bar and the banner on show.
+  MainScreen main(session_);
+  EXPECT_THROW(main.Run(true), platform::KeyScriptExhausted);
   EXPECT_EQ(Cut(2, 1, 1), "\xD5");
   EXPECT_EQ(Cut(2, 38, 42), " KAV ");
   EXPECT_EQ(Cut(2, 66, 79), " Main Screen \xCD");
   EXPECT_EQ(Cut(12, 14, 29), " KNOWLEDGE BASE ");
-  EXPECT_EQ(Roles(12, 14, 30, {{5, 's'}}), std::string(16, 's') + ".");
+  EXPECT_EQ(Roles(12, 14, 30, {{Role::Highlight, 's'}}), std::string(16, 's') + ".");
   EXPECT_EQ(Cut(12, 56, 64), " OPTIONS ");
-  EXPECT_EQ(Roles(12, 56, 65, {{0, 'n'}, {4, 'h'}}), "nhnnnnnnn.");
+  EXPECT_EQ(Roles(12, 56, 65, {{Role::PanelTitle, 'n'}, {Role::PanelHot, 'h'}}), "nhnnnnnnn.");
   EXPECT_EQ(Row(25).substr(0, 11), " KAV V1.05 ");
-  tui_->windows.OldWnd();
+  EXPECT_EQ(Roles(25, 1, 80, {{Role::Highlight, 'b'}}), std::string(80, 'b'));
+  EXPECT_EQ(Roles(1, 3, 6, {{Role::MenuSelected, 's'}}), "ssss");
+}
+
+// A scenario that waits for a key it never scripted ends with the console's own error.
+TEST_F(ScreenTest, RunningOutOfKeysIsTheScriptsOwnError) {
+  Keys("Esc");
+  MainScreen main(session_);
+  EXPECT_THROW(main.Run(true), platform::KeyScriptExhausted);
 }
 
 }  // namespace
-}  // namespace kav::tui
+}  // namespace kav::screens

@@ -1,0 +1,41 @@
+// The menu dialogue and the Alt keys of the bar.
+#include "screens/menu_dialogue.h"
+
+#include "tui/guards.h"
+
+namespace kav::screens {
+
+void MenuDialogue(tui::Menus& menus, tui::CommandQueue& cmds, tui::MenuId bar, tui::CmdSet exit,
+                  const ChoiceAction& act) {
+  const tui::OpenMenus open(menus);
+  for (;;) {
+    menus.RunMenu(bar, exit);
+    if (cmds.CurCmd() == tui::CmdChoice) {
+      if (act(menus.ChoiceEntry())) continue;
+    } else if (cmds.CurCmd() != tui::CmdNone) {
+      cmds.PutCmd();
+    }
+    break;
+  }
+}
+
+AltEntries::AltEntries(tui::CommandQueue& cmds, std::initializer_list<Binding> bindings) {
+  for (const Binding& b : bindings) {
+    const tui::Cmd cmd = cmds.CreLocCmd();
+    cmds.BindKey(platform::AltKey(b.letter));
+    locals_.push_back({cmd, b.entry});
+    set_.Add(cmd);
+  }
+}
+
+bool AltEntries::Open(tui::Menus& menus, tui::Cmd cmd) const {
+  for (const Local& l : locals_) {
+    if (l.cmd == cmd) {
+      menus.OpenMenuAt(l.entry);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace kav::screens

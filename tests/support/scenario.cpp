@@ -1,0 +1,157 @@
+// The scenario helper of the screen tests.
+#include "tests/support/scenario.h"
+
+#include <stdlib.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "files/ascii_load.h"
+
+namespace kav::test_support {
+
+namespace {
+
+struct Named {
+  std::string_view name;
+  platform::KeyCode key;
+};
+constexpr Named kNamed[] = {
+    {"Enter", platform::KeyEnter},     {"Esc", platform::KeyEsc},
+    {"Tab", platform::KeyTab},         {"Shift-Tab", platform::KeyShiftTab},
+    {"Backspace", platform::KeyBackspace}, {"Space", ' '},
+    {"Up", platform::KeyUp},           {"Down", platform::KeyDown},
+    {"Left", platform::KeyLeft},       {"Right", platform::KeyRight},
+    {"Home", platform::KeyHome},       {"End", platform::KeyEnd},
+    {"PgUp", platform::KeyPgUp},       {"PgDn", platform::KeyPgDn},
+    {"Ins", platform::KeyIns},         {"Del", platform::KeyDel},
+    {"Ctrl-Left", platform::KeyCtrlLeft}, {"Ctrl-Right", platform::KeyCtrlRight},
+    {"Ctrl-Home", platform::KeyCtrlHome}, {"Ctrl-End", platform::KeyCtrlEnd},
+    {"Ctrl-PgUp", platform::KeyCtrlPgUp}, {"Ctrl-PgDn", platform::KeyCtrlPgDn},
+    {"Ctrl-\\", platform::KeyCtrlBackslash},
+};
+
+platform::KeyCode KeyOf(std::string_view name) {
+  for (const Named& n : kNamed)
+    if (n.name == name) return n.key;
+  if (name.size() == 1) return static_cast<unsigned char>(name[0]);
+  if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
+    const int n = std::stoi(std::string(name.substr(1)));
+    if (n >= 1 && n <= 10) return platform::FunctionKey(n);
+  }
+  if (name.size() == 5 && name.substr(0, 4) == "Alt-") return platform::AltKey(name[4]);
+  if (name.size() == 6 && name.substr(0, 5) == "Ctrl-") return platform::CtrlKey(name[5]);
+  throw std::invalid_argument("no key is named " + std::string(name));
+}
+
+}  // namespace
+
+std::vector<platform::KeyCode> KeysByName(std::string_view names) {
+  std::vector<platform::KeyCode> keys;
+  std::size_t i = 0;
+  while (i < names.size()) {
+    if (names[i] == ' ') {
+      ++i;
+      continue;
+    }
+    if (names[i] == '\'') {
+      const std::size_t end = names.find('\'', i + 1);
+      if (end == std::string_view::npos) throw std::invalid_argument("unclosed ' in keys");
+      for (char c : names.substr(i + 1, end - i - 1)) keys.push_back(static_cast<unsigned char>(c));
+      i = end + 1;
+      continue;
+    }
+    std::size_t end = names.find(' ', i);
+    if (end == std::string_view::npos) end = names.size();
+    keys.push_back(KeyOf(names.substr(i, end - i)));
+    i = end;
+  }
+  return keys;
+}
+
+Scenario::Scenario(Options options)
+    : console(options.colours), arena(options.arena), out(screen, console),
+      plain(plain_out, plain_in), errors(plain) {
+  errors.ThrowOnFatal();
+  limits.MaxAtt = 25;
+  limits.MaxOpt = 10;
+  limits.MaxRules = 784;
+  limits.MaxVecSlots = 65;
+  limits.MaxObjSize = 4000;
+  std::string tmpl = (std::filesystem::temp_directory_path() / "kav_scenario_XXXXXX").string();
+  if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no directory for the scenario");
+  dir_ = tmpl;
+  store = std::make_unique<store::ObjectStore>(errors, arena, 105, limits.MaxObjSize,
+                                               dir_ + "/KAV_MEM");
+  store->SetDiskFree([] { return std::int64_t{1} << 40; });
+  kb = std::make_unique<model::KnowledgeBase>(*store, errors, limits);
+  out.ScreenInit();
+  ui = std::make_unique<tui::Tui>(out, *store, errors, actions);
+  boxes = std::make_unique<tui::BoxMessageDisplay>(out, ui->windows, ui->cmds, errors);
+  errors.SetScreenDisplay(*boxes);
+  errors.SetScreenOpen(true);
+  model::NewBase(*kb);
+}
+
+Scenario::~Scenario() {
+  errors.SetScreenOpen(false);
+  boxes.reset();
+  ui.reset();
+  kb.reset();
+  store->Close();
+  store.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+bool Scenario::LoadKif(std::string_view text) {
+  const std::string name = dir_ + "/SCENARIO.KIF";
+  {
+    std::ofstream f(name, std::ios::binary);
+    f << text;
+  }
+  return files::LoadAsc(*kb, name) == 0;
+}
+
+void Scenario::Keys(std::string_view names) {
+  for (platform::KeyCode k : KeysByName(names)) console.PushKey(k);
+}
+
+namespace {
+std::string CutOf(const platform::Screen& s, int y, int x1, int x2) {
+  std::string bytes;
+  for (int x = x1; x <= x2; ++x) bytes += static_cast<char>(s.Get(x, y).ch);
+  return bytes;
+}
+
+template <typename RoleAt>
+std::string RolesOf(int y, int x1, int x2, const std::map<tui::Role, char>& legend,
+                    RoleAt role_at) {
+  std::string s;
+  for (int x = x1; x <= x2; ++x) {
+    auto it = legend.find(role_at(x, y));
+    s += it == legend.end() ? '.' : it->second;
+  }
+  return s;
+}
+}  // namespace
+
+std::string Scenario::Cut(int y, int x1, int x2) const { return CutOf(console.Shown(), y, x1, x2); }
+
+std::string Scenario::LiveCut(int y, int x1, int x2) const { return CutOf(screen, y, x1, x2); }
+
+std::string Scenario::Roles(int y, int x1, int x2, const std::map<tui::Role, char>& legend) const {
+  const tui::RolePlane& plane = out.ShownRoles();
+  return RolesOf(y, x1, x2, legend, [&](int x, int yy) {
+    return plane[(yy - 1) * platform::kScreenCols + (x - 1)];
+  });
+}
+
+std::string Scenario::LiveRoles(int y, int x1, int x2,
+                                const std::map<tui::Role, char>& legend) const {
+  return RolesOf(y, x1, x2, legend, [&](int x, int yy) { return out.RoleAt(x, yy); });
+}
+
+}  // namespace kav::test_support

@@ -1,0 +1,95 @@
+// One way for screen tests to drive the program's text user interface as a person would: a
+// knowledge base from a short .KIF text, keys by name, and the screen read only as it was
+// last presented (what a typist sees before the next key), with the colour role of every
+// cell compared by use rather than by attribute byte.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/errors.h"
+#include "app/limits.h"
+#include "model/knowledge_base.h"
+#include "platform/console.h"
+#include "platform/memory.h"
+#include "platform/screen.h"
+#include "store/object_store.h"
+#include "tui/message_box.h"
+#include "tui/roles.h"
+#include "tui/screen_output.h"
+#include "tui/tui.h"
+
+namespace kav::test_support {
+
+// The global commands, counted.
+class CountingActions : public tui::GlobalActions {
+ public:
+  void SaveKB() override { ++saves; }
+  void StatusReport() override { ++reports; }
+  int saves = 0, reports = 0;
+};
+
+// Keys by name, separated by blanks: "F10 Down Enter Esc Alt-X Ctrl-P Ctrl-Left PgDn Ins
+// Del Home End Up Left Right Tab Shift-Tab Backspace Space", a single character as itself,
+// and 'text' for each character of text. An unknown name is the test's own error.
+std::vector<platform::KeyCode> KeysByName(std::string_view names);
+
+class Scenario {
+ public:
+  struct Options {
+    std::size_t arena = platform::kDefaultArenaSize;
+    bool colours = true;
+  };
+  Scenario() : Scenario(Options{}) {}
+  explicit Scenario(Options options);
+  virtual ~Scenario();
+  Scenario(const Scenario&) = delete;
+  Scenario& operator=(const Scenario&) = delete;
+
+  // Loads the knowledge base from the text of an interchange file; false when it does not
+  // load.
+  bool LoadKif(std::string_view text);
+  void Keys(std::string_view names);
+
+  // What the screen showed when it was last presented.
+  std::string Row(int y) const { return console.Shown().Row(y); }
+  std::string Text() const { return console.Shown().DumpText(); }
+  // The code-page-437 bytes of columns x1..x2 of a shown row.
+  std::string Cut(int y, int x1, int x2) const;
+  // The roles of columns x1..x2 of a shown row as letters: legend maps a role to its letter;
+  // a cell in a role outside the legend shows '.'.
+  std::string Roles(int y, int x1, int x2, const std::map<tui::Role, char>& legend) const;
+
+  // The cells as drawn so far, presented or not: for tests of the drawing operations.
+  std::string LiveRow(int y) const { return screen.Row(y); }
+  std::string LiveCut(int y, int x1, int x2) const;
+  std::string LiveRoles(int y, int x1, int x2, const std::map<tui::Role, char>& legend) const;
+
+  const std::string& Dir() const { return dir_; }
+
+  platform::Screen screen;
+  platform::HeadlessConsole console;
+  platform::Arena arena;
+  tui::ScreenOutput out;
+  std::ostringstream plain_out;
+  std::istringstream plain_in;
+  app::PlainDisplay plain;
+  app::Errors errors;
+  app::Limits limits;
+
+ private:
+  std::string dir_;
+
+ public:
+  std::unique_ptr<store::ObjectStore> store;
+  std::unique_ptr<model::KnowledgeBase> kb;
+  CountingActions actions;
+  std::unique_ptr<tui::Tui> ui;
+  std::unique_ptr<tui::BoxMessageDisplay> boxes;
+};
+
+}  // namespace kav::test_support
