@@ -23,6 +23,7 @@
 #include "files/ascii_save.h"
 #include "files/kb_load.h"
 #include "files/kb_save.h"
+#include "files/torvel_export.h"
 #include "model/att_context.h"
 #include "model/knowledge_base.h"
 #include "model/update_function.h"
@@ -42,6 +43,7 @@ constexpr std::string_view kUsageText =
     "  convert  IN OUT    load IN, write OUT\n"
     "  evaluate IN OUT    load IN, evaluate all options (EvalAll), write OUT\n"
     "  derive   IN OUT    load IN, re-derive every utility function, write OUT\n"
+    "  torvel   IN        load IN, write its TORVEL files into the current directory\n"
     "A file whose name ends in .KIF (any case) is an ASCII interchange file;\n"
     "any other is a binary knowledge-base file.\n"
     "derive prints one line per function with conflicting rules: the attribute's\n"
@@ -148,6 +150,8 @@ int Run(const std::string& verb, const std::string& in, const std::string& out) 
     model::NewBase(*kb);
     rc = [&]() -> int {
       if ((IsKif(in) ? files::LoadAsc(*kb, in) : files::LoadBase(*kb, in)) != 0) return kFailed;
+      // The export reports its own failure, with the file's name.
+      if (verb == "torvel") return files::WriteTorvel(*kb) == 0 ? 0 : kFailed;
       if (verb == "evaluate") {
         ToolEvalDisplay eval_display(errors);
         if (!eval::EvalAll(*kb, eval_display)) return kFailed;
@@ -186,9 +190,11 @@ int main(int argc, char** argv) {
     std::cout << kav::tools::kUsageText;
     return 0;
   }
-  if (args.size() != 3 || (args[0] != "convert" && args[0] != "evaluate" && args[0] != "derive")) {
+  const bool torvel = args.size() == 2 && args[0] == "torvel";
+  if (!torvel && (args.size() != 3 ||
+                  (args[0] != "convert" && args[0] != "evaluate" && args[0] != "derive"))) {
     std::cerr << kav::tools::kUsageText;
     return kav::tools::kUsage;
   }
-  return kav::tools::Run(args[0], args[1], args[2]);
+  return kav::tools::Run(args[0], args[1], torvel ? "" : args[2]);
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ using DumpElem = std::function<void(std::ostream&, int a, const store::ValElem& 
 std::string DumpModel(model::KnowledgeBase& kb, const DumpFnc& fnc, const DumpElem& elem);
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
+// The lines, each ended by CR LF: a short .KIF text, or the expected text of a written file.
+std::string CrLf(std::initializer_list<std::string> lines);
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace kav::files

@@ -12,6 +12,7 @@
 #include "files/ascii_save.h"
 #include "files/kb_load.h"
 #include "files/kb_save.h"
+#include "files/torvel_export.h"
 #include "tests/files/kb_env.h"
 
 namespace kav::files {
@@ -37,9 +38,11 @@ class KavtoolTest : public ::testing::Test {
   KbEnv env;
 
   std::string P(const std::string& f) { return env.Path(f); }
-  Result Run(const std::string& args) {
-    const std::string cmd =
-        std::string(KAVTOOL_BINARY) + " " + args + " >" + P("stdout") + " 2>" + P("stderr");
+  // Runs kavtool in dir, or in the test's working directory when dir is empty.
+  Result Run(const std::string& args, const std::string& dir = "") {
+    const std::string cmd = (dir.empty() ? "" : "cd '" + dir + "' && ") +
+                            std::string(KAVTOOL_BINARY) + " " + args + " >" + P("stdout") + " 2>" +
+                            P("stderr");
     const int st = std::system(cmd.c_str());
     Result r;
     r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -73,8 +76,8 @@ TEST_F(KavtoolTest, UsageAndHelp) {
   EXPECT_NE(help.out.find("kavtool"), std::string::npos);
   EXPECT_NE(help.out.find("convert"), std::string::npos);
   EXPECT_EQ(help.err, "");
-  for (const std::string args :
-       {"", "convert", "convert a", "convert a b c", "copy a b", "--help x"}) {
+  for (const std::string args : {"", "convert", "convert a", "convert a b c", "copy a b",
+                                 "--help x", "torvel", "torvel a b"}) {
     SCOPED_TRACE(args);
     const Result r = Run(args);
     EXPECT_EQ(r.code, 2);
@@ -196,6 +199,52 @@ TEST_F(KavtoolTest, WriteFailuresLeaveNoPartialFile) {
   EXPECT_NE(d.err.find("File: " + P("OUT.KIF")), std::string::npos) << d.err;
   EXPECT_EQ(Slurp(P("OUT.KIF/keep")), "x");
   EXPECT_EQ(Files(), (std::set<std::string>{"IN.KIF", "OUT.KIF"}));
+}
+
+TEST_F(KavtoolTest, TorvelWritesTheExportFilesIntoTheCurrentDirectory) {
+  Write("IN.KIF",
+        Kif({" KAV I1.5", " KKB Car",  "DSmall",     " ATT Value",   "L1",         " DOM D+",
+             "Nlo",       "Nhi",       " ATT Price", "L2",           " DOM D-",    "Nhigh",
+             "Nlow",      " ATT Size", "L2",         " DOM C~ d0Nm", " GRP g",     " FNC DI I1",
+             "w1=0.5",    "S2",        "R1 R2",      " OPT o",       " VAL G1 I2", "V2"}));
+  // What the library writes from the same model.
+  KbEnv src;
+  ASSERT_EQ(LoadAsc(src.kb(), P("IN.KIF")), 0);
+  fs::create_directory(P("want"));
+  ExportDisplay none;
+  ASSERT_EQ(WriteTorvelTo(src.kb(), P("want"), none), 0);
+  ASSERT_EQ(SaveBase(src.kb(), P("IN.KAV")), 0);
+  const std::set<std::string> names{"VALUE000.CAR", "VALUE000.0G0", "CAR00000.KKB", "CAR00000.ALT",
+                                    "CAR00000.OPT"};
+  for (const std::string in : {"IN.KIF", "IN.KAV"}) {
+    SCOPED_TRACE(in);
+    fs::remove_all(P("out"));
+    fs::create_directory(P("out"));
+    const Result r = Run("torvel " + P(in), P("out"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    std::set<std::string> got;
+    for (const auto& e : fs::directory_iterator(P("out"))) got.insert(e.path().filename().string());
+    EXPECT_EQ(got, names);
+    for (const std::string& n : names) EXPECT_EQ(Slurp(P("out/" + n)), Slurp(P("want/" + n))) << n;
+  }
+  EXPECT_EQ(Slurp(P("out/CAR00000.ALT")), Kif({"o" + std::string(29, ' '), "2*"}));
+}
+
+TEST_F(KavtoolTest, TorvelFailuresPrintTheirMessage) {
+  Write("IN.KIF", Kif({" KAV I1.5", " KKB Car", " ATT Value", "L1", " GRP g"}));
+  fs::create_directory(P("out"));
+  const Result none = Run("torvel " + P("NONE.KIF"), P("out"));
+  EXPECT_EQ(none.code, 1);
+  EXPECT_EQ(none.err, "File not found\nFile: " + P("NONE.KIF") + "\n");
+  EXPECT_TRUE(fs::is_empty(P("out")));
+  // The tree file's name is taken by a directory: reported by the name written.
+  fs::create_directory(P("out/CAR00000.KKB"));
+  const Result r = Run("torvel " + P("IN.KIF"), P("out"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "File access denied\nFile: CAR00000.KKB\n");
 }
 
 }  // namespace
