@@ -55,10 +55,12 @@ class Rig {
     model::NewBase(*kb_);
     tui_ = std::make_unique<tui::Tui>(*out_, *store_, errors_, actions_);
     session_ = std::make_unique<screens::Session>(*tui_, *kb_, errors_, "/", "");
-    main_ = std::make_unique<screens::MainScreen>(*session_);
+    file_ = std::make_unique<screens::KbFile>(*session_);
+    main_ = std::make_unique<screens::MainScreen>(*session_, *file_);
   }
   ~Rig() {
     main_.reset();
+    file_.reset();
     session_.reset();
     tui_.reset();
     kb_.reset();
@@ -108,6 +110,7 @@ class Rig {
   test_support::CountingActions actions_;
   std::unique_ptr<tui::Tui> tui_;
   std::unique_ptr<screens::Session> session_;
+  std::unique_ptr<screens::KbFile> file_;
   std::unique_ptr<screens::MainScreen> main_;
 };
 

@@ -7,9 +7,9 @@
 
 namespace kav::run {
 
-void GlobalCommands::SaveKB() { out_.Beep(); }
+void GlobalCommands::SaveKB() { w_.file.SaveKB(); }
 
-void GlobalCommands::StatusReport() { out_.Beep(); }
+void GlobalCommands::StatusReport() { w_.ui.out.Beep(); }
 
 Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out,
              const app::Limits& limits, const std::string& start_dir,
@@ -17,12 +17,13 @@ Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out
     : errors(errors),
       store(errors, arena, limits.ObjCount, limits.MaxObjSize, start_dir + "KAV_MEM"),
       kb(store, errors, limits),
-      globals(out),
+      globals(*this),
       ui(out, store, errors, globals),
       boxes(out, ui.windows, ui.cmds, errors),
       session(ui, kb, errors, start_dir, load_name),
+      file(session),
       dispatcher(session),
-      main_screen(session) {
+      main_screen(session, file) {
   // Message boxes use the window stack from now on.
   errors.SetScreenDisplay(boxes);
   dispatcher.Register(screens::ScreenId::Main, main_screen);

@@ -16,6 +16,7 @@
 #include "platform/memory.h"
 #include "platform/screen.h"
 #include "screens/dispatcher.h"
+#include "screens/kb_file.h"
 #include "screens/main_screen.h"
 #include "screens/session.h"
 #include "store/object_store.h"
@@ -25,15 +26,18 @@
 
 namespace kav::run {
 
-// F2 and F4 wherever a command is awaited.
+struct Wired;
+
+// F2 and F4 wherever a command is awaited. Built before the command queue that calls it, so
+// it reaches what it works on through the run's parts, all built by the first command.
 class GlobalCommands : public tui::GlobalActions {
  public:
-  explicit GlobalCommands(tui::ScreenOutput& out) : out_(out) {}
+  explicit GlobalCommands(Wired& wired) : w_(wired) {}
   void SaveKB() override;
   void StatusReport() override;
 
  private:
-  tui::ScreenOutput& out_;
+  Wired& w_;
 };
 
 // Everything that exists once the command line is read and the tables are sized, built in
@@ -53,6 +57,7 @@ struct Wired {
   tui::Tui ui;
   tui::BoxMessageDisplay boxes;
   screens::Session session;
+  screens::KbFile file;
   screens::Dispatcher dispatcher;
   screens::MainScreen main_screen;
 };

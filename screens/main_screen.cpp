@@ -1,6 +1,9 @@
 // The main screen.
 #include "screens/main_screen.h"
 
+#include "eval/propagation.h"
+#include "model/attribute_tree.h"
+#include "store/file_names.h"
 #include "tui/drawing.h"
 #include "tui/text_out.h"
 
@@ -39,8 +42,8 @@ MainEntries::MainEntries(tui::Menus& m)
       fuzzy_normalized(m.CreEntry('F', "> F#uzzy normalized")),
       probabilistic(m.CreEntry('P', "> P#robabilistic")) {}
 
-MainScreen::MainScreen(Session& session)
-    : s_(session), ui_(session.ui), entries_(session.ui.menus) {}
+MainScreen::MainScreen(Session& session, KbFile& file)
+    : s_(session), ui_(session.ui), file_(file), entries_(session.ui.menus) {}
 
 MainMenus MainScreen::BuildMenus() {
   tui::Menus& m = ui_.menus;
@@ -152,14 +155,29 @@ void MainScreen::ShowPropagation(int combination, int normalisation) {
 }
 
 namespace {
-void DrawPanelTitle(tui::ScreenOutput& out, int x1, int x2, int y, std::string_view title,
-                    bool selected) {
-  if (selected)
-    tui::WrHot(out, x1, x2, y, title, Role::Highlight, Role::Highlight);
-  else
-    tui::WrHot(out, x1, x2, y, title, Role::PanelTitle, Role::PanelHot);
-}
+struct PanelPlace {
+  int x1, x2, y;
+  std::string_view title;
+};
+// Titles are written starting in the normal role, so the hot letter is bracketed by '#'.
+constexpr PanelPlace kPanels[] = {
+    {4, 77, 6, " DECISION #P#ROBLEM "},
+    {4, 39, 12, " #K#NOWLEDGE BASE "},
+    {43, 77, 12, " #O#PTIONS "},
+};
 }  // namespace
+
+void MainScreen::DrawPanelTitle(Panel panel, bool selected) {
+  const PanelPlace& p = kPanels[panel];
+  if (selected)
+    tui::WrHot(ui_.out, p.x1, p.x2, p.y, p.title, Role::Highlight, Role::Highlight);
+  else
+    tui::WrHot(ui_.out, p.x1, p.x2, p.y, p.title, Role::PanelTitle, Role::PanelHot);
+}
+
+void MainScreen::DrawPanelTitles() {
+  for (Panel p : {kProblem, kKnowledgeBase, kOptions}) DrawPanelTitle(p, p == panel_);
+}
 
 void MainScreen::DrawFrame() {
   tui::ScreenOutput& out = ui_.out;
@@ -173,10 +191,103 @@ void MainScreen::DrawFrame() {
   tui::DrawFrame(out, 4, 6, 77, 9, tui::kSingleFrame, Role::Text);
   tui::DrawFrame(out, 4, 12, 39, 22, tui::kDoubleTopFrame, Role::Text);
   tui::DrawFrame(out, 43, 12, 77, 16, tui::kDoubleTopFrame, Role::Text);
-  DrawPanelTitle(out, 4, 77, 6, " DECISION #P#ROBLEM ", false);
-  // Titles are written starting in the normal role, so the hot letter is bracketed by '#'.
-  DrawPanelTitle(out, 4, 39, 12, " #K#NOWLEDGE BASE ", true);
-  DrawPanelTitle(out, 43, 77, 12, " #O#PTIONS ", false);
+  DrawPanelTitles();
+}
+
+void MainScreen::ShowFileName() {
+  tui::ScreenOutput& out = ui_.out;
+  const tui::WinState saved = out.GetWin();
+  out.Window(2, 3, 79, 3);
+  out.SetCol(Role::Text);
+  out.ClrScr();
+  std::string_view name = store::NameText(s_.file_name);
+  // A long path shows its end, which names the file.
+  if (name.size() > 74) name = name.substr(name.size() - 74);
+  out.GotoXY(76 - static_cast<int>(name.size()) + 1, 1);
+  out.OutText(name);
+  out.SetWin(saved);
+}
+
+void MainScreen::DrawSummaries() {
+  tui::ScreenOutput& out = ui_.out;
+  model::KnowledgeBase& kb = s_.kb;
+  const tui::WinState saved = out.GetWin();
+
+  out.Window(5, 7, 76, 8);
+  out.SetCol(Role::Text);
+  out.ClrScr();
+  out.GotoXY(9, 1);
+  out.OutText("Name:");
+  out.GotoXY(15, 1);
+  tui::WrName(out, kb.text.Name(), 20, Role::Entered, Role::Entered);
+  out.GotoXY(2, 2);
+  out.SetCol(Role::Text);
+  out.OutText("Description:");
+  out.GotoXY(15, 2);
+  tui::WrDescr(out, kb.text.Desc(), 58, Role::Entered, Role::Entered);
+
+  out.Window(5, 13, 38, 21);
+  out.SetCol(Role::Text);
+  out.ClrScr();
+  const model::AttRec& root = kb.A(model::kRoot);
+  int atts = 0, doms = 0, fncs = 0, kinds[3] = {0, 0, 0};
+  for (int i = 1; i <= root.low_count; ++i) {
+    const int t = root.links[i];
+    atts += model::CountAtts(kb, t);
+    doms += model::CountDoms(kb, t);
+    fncs += model::CountFncs(kb, t);
+    for (int k = 0; k < 3; ++k) kinds[k] += model::CountKind(kb, t, k);
+  }
+  tui::WrCount(out, 2, 2, root.low_count, tui::noun::kTree);
+  tui::WrCount(out, 2, 3, atts, tui::noun::kAttribute);
+  if (atts != 0) {
+    out.Out(':');
+    const std::string_view nouns[3] = {tui::noun::kBasic, tui::noun::kAggregate,
+                                       tui::noun::kChain};
+    int row = 3;
+    for (int k : {model::kAggregate, model::kBasic, model::kChain})
+      if (kinds[k] != 0) tui::WrCount(out, 19, row++, kinds[k], nouns[k]);
+  }
+  tui::WrCount(out, 2, 4, doms, tui::noun::kDomain);
+  tui::WrCount(out, 2, 5, kb.grp_count, tui::noun::kGroup);
+  tui::WrCount(out, 2, 6, fncs, tui::noun::kFunction);
+
+  out.Window(44, 13, 76, 15);
+  out.SetCol(Role::Text);
+  out.ClrScr();
+  tui::WrCount(out, 10, 2, kb.opt_count, tui::noun::kOption);
+  out.SetWin(saved);
+  ShowFileName();
+}
+
+void MainScreen::Select(Panel panel) {
+  DrawPanelTitle(panel_, false);
+  panel_ = panel;
+  DrawPanelTitle(panel_, true);
+}
+
+void MainScreen::Move(tui::Cmd cmd) {
+  // By panel: where Up, Left, Down and Right lead.
+  static constexpr Panel kNext[3][4] = {
+      {kKnowledgeBase, kKnowledgeBase, kKnowledgeBase, kOptions},
+      {kProblem, kOptions, kOptions, kOptions},
+      {kProblem, kKnowledgeBase, kProblem, kKnowledgeBase},
+  };
+  Select(kNext[panel_][cmd - tui::CmdUp]);
+}
+
+void MainScreen::Enter() {
+  switch (panel_) {
+    case kProblem:
+      // Editing the name and description comes with the field editors.
+      break;
+    case kKnowledgeBase:
+      s_.next = ScreenId::KnowledgeBase;
+      break;
+    case kOptions:
+      s_.next = ScreenId::Options;
+      break;
+  }
 }
 
 void MainScreen::Run(bool fresh) {
@@ -194,30 +305,82 @@ void MainScreen::Run(bool fresh) {
   cmds.ResetLocCmds();
   alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{
                          {'F', t.file}, {'E', t.edit}, {'R', t.report}, {'S', t.settings}});
-  screen_cmds_ = alt_->Cmds() | tui::CmdSet{tui::CmdAltX, tui::CmdMenu, tui::CmdLoad};
+  auto letter = [&](char c) {
+    const tui::Cmd cmd = cmds.CreLocCmd();
+    cmds.BindKey(static_cast<platform::KeyCode>(c));
+    cmds.BindKey(static_cast<platform::KeyCode>(c | 0x20));
+    return cmd;
+  };
+  auto ctrl = [&](char c) {
+    const tui::Cmd cmd = cmds.CreLocCmd();
+    cmds.BindKey(platform::CtrlKey(c));
+    return cmd;
+  };
+  cmd_problem_ = letter('P');
+  cmd_kb_ = letter('K');
+  cmd_options_ = letter('O');
+  ctrl_problem_ = ctrl('P');
+  ctrl_kb_ = ctrl('K');
+  ctrl_options_ = ctrl('O');
+  screen_cmds_ = alt_->Cmds() | tui::CmdSet{tui::CmdAltX, tui::CmdMenu, tui::CmdLoad,
+                                            ctrl_problem_, ctrl_kb_, ctrl_options_};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
-               tui::CmdSet{tui::CmdUp, tui::CmdLeft, tui::CmdDown, tui::CmdRight, tui::CmdHome,
-                           tui::CmdReturn});
+               tui::CmdSet{cmd_problem_, cmd_kb_, cmd_options_, tui::CmdUp, tui::CmdLeft,
+                           tui::CmdDown, tui::CmdRight, tui::CmdHome, tui::CmdReturn});
   cmds.SetShown(tui::GlobalCmds |
                 tui::CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdReturn});
 
   if (fresh) {
     menus.ShowBar(mm_.bar);
-    // Started without a file: the bar opens at once, the banner stays until the first key.
-    cmds.SuspendBar();
-    cmds.SimCmd(tui::CmdMenu, 0);
-    tui::WrBanner(ui_.out);
+    panel_ = kKnowledgeBase;
+    DrawPanelTitles();
+    file_.DeriveFileName();
+    const std::string named = file_.NamedAtStart();
+    if (named.empty()) {
+      // Started without a file: the bar opens at once, the banner stays until the first key.
+      cmds.SuspendBar();
+      cmds.SimCmd(tui::CmdMenu, 0);
+    } else {
+      file_.Load(named);
+      BuildMenus();
+      ShowUndefDisplay(s_.kb.settings.undef_display);
+      ShowCheckMode(s_.kb.chk_setting);
+      ShowPropagation(s_.kb.prop_comb, s_.kb.prop_norm);
+      menus.ShowBar(mm_.bar);
+    }
+    DrawSummaries();
+    if (cmds.BarSuspended()) tui::WrBanner(ui_.out);
+  } else {
+    // Back from a child, which may have changed what the panels show.
+    DrawSummaries();
+    DrawPanelTitles();
   }
 
   while (s_.next == ScreenId::None) {
     cmds.WaitCmd();
     const tui::Cmd cmd = cmds.CurCmd();
-    if (cmd == tui::CmdMenu)
+    if (cmd == tui::CmdMenu) {
       MenuChoice();
-    else if (cmd == tui::CmdAltX)
+    } else if (cmd == tui::CmdAltX) {
       menus.OpenMenuAt(t.exit);
-    else
+    } else if (cmd == tui::CmdHome) {
+      Select(kProblem);
+    } else if (cmd >= tui::CmdUp && cmd <= tui::CmdRight) {
+      Move(cmd);
+    } else if (cmd == tui::CmdReturn) {
+      Enter();
+    } else if (cmd == cmd_problem_ || cmd == ctrl_problem_) {
+      Select(kProblem);
+      cmds.SimCmd(tui::CmdReturn, platform::KeyEnter);
+    } else if (cmd == cmd_kb_ || cmd == ctrl_kb_) {
+      Select(kKnowledgeBase);
+      cmds.SimCmd(tui::CmdReturn, platform::KeyEnter);
+    } else if (cmd == cmd_options_ || cmd == ctrl_options_) {
+      Select(kOptions);
+      cmds.SimCmd(tui::CmdReturn, platform::KeyEnter);
+    } else {
       alt_->Open(menus, cmd);
+    }
   }
   if (s_.next == ScreenId::Leave) {
     window_.reset();
@@ -225,14 +388,62 @@ void MainScreen::Run(bool fresh) {
   }
 }
 
-void MainScreen::MenuChoice() {
-  MenuDialogue(ui_.menus, ui_.cmds, mm_.bar, screen_cmds_,
-               [this](tui::EntryId entry) { return OnChoice(entry); });
+void MainScreen::SetUndefDisplay(int display) {
+  model::KbSettings& st = s_.kb.settings;
+  if (st.undef_display == display) return;
+  st.undef_display = static_cast<std::uint8_t>(display);
+  s_.kb.modified = true;
+  ShowUndefDisplay(display);
 }
 
-bool MainScreen::OnChoice(tui::EntryId entry) {
-  if (entry == s_.bar.exit) s_.next = ScreenId::Leave;
-  return false;
+void MainScreen::SetCheckMode(int mode) {
+  if (s_.kb.chk_setting == mode) return;
+  s_.kb.chk_setting = static_cast<std::uint8_t>(mode);
+  s_.kb.modified = true;
+  ShowCheckMode(mode);
+}
+
+void MainScreen::SetPropagation(int combination, int normalisation) {
+  if (s_.kb.prop_comb == combination && s_.kb.prop_norm == normalisation) return;
+  eval::SetPropagation(s_.kb, combination, normalisation);
+  ShowPropagation(combination, normalisation);
+}
+
+void MainScreen::MenuChoice() {
+  MenuDialogue(ui_.menus, ui_.cmds, mm_.bar, screen_cmds_, [&](tui::EntryId entry) {
+    const MainEntries& a = entries_;
+    tui::CommandQueue& cmds = ui_.cmds;
+    if (entry == s_.bar.exit) {
+      s_.next = ScreenId::Leave;
+    } else if (entry == a.save) {
+      file_.SaveKB();
+    } else if (entry == a.export_torvel) {
+      file_.ExportTorvel();
+    } else if (entry == a.problem) {
+      cmds.SimCmd(ctrl_problem_, platform::CtrlKey('P'));
+    } else if (entry == a.knowledge_base) {
+      cmds.SimCmd(ctrl_kb_, platform::CtrlKey('K'));
+    } else if (entry == a.options) {
+      cmds.SimCmd(ctrl_options_, platform::CtrlKey('O'));
+    } else if (entry == a.undef_display) {
+      SetUndefDisplay(1);
+    } else if (entry == a.undef_hide) {
+      SetUndefDisplay(0);
+    } else if (entry == a.check_default) {
+      SetCheckMode(1);
+    } else if (entry == a.check_yes) {
+      SetCheckMode(2);
+    } else if (entry == a.check_no) {
+      SetCheckMode(0);
+    } else if (entry == a.fuzzy) {
+      SetPropagation(1, 0);
+    } else if (entry == a.fuzzy_normalized) {
+      SetPropagation(1, 1);
+    } else if (entry == a.probabilistic) {
+      SetPropagation(2, 2);
+    }
+    return false;
+  });
 }
 
 }  // namespace kav::screens

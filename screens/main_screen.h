@@ -1,11 +1,12 @@
-// The main screen: the frame with the decision problem, knowledge base and options panels,
-// the main menu bar (File, Edit, Report, Settings, eXit) and the function-key bar. Its menus
-// run; of their choices only eXit acts yet, and it leaves the program.
+// The main screen: the frame with the decision problem, knowledge base and options panels and
+// their summaries, the main menu bar (File, Edit, Report, Settings, eXit) and the
+// function-key bar. It leads to the knowledge base and options screens.
 #pragma once
 
 #include <optional>
 
 #include "screens/dispatcher.h"
+#include "screens/kb_file.h"
 #include "screens/menu_dialogue.h"
 #include "screens/session.h"
 #include "tui/guards.h"
@@ -31,7 +32,9 @@ struct MainMenus {
 
 class MainScreen : public Screen {
  public:
-  explicit MainScreen(Session& session);
+  enum Panel { kProblem = 0, kKnowledgeBase = 1, kOptions = 2 };
+
+  MainScreen(Session& session, KbFile& file);
 
   void Run(bool fresh) override;
 
@@ -49,17 +52,35 @@ class MainScreen : public Screen {
   void ShowCheckMode(int mode);
   void ShowPropagation(int combination, int normalisation);
 
+  // The settings of the Settings pull-down: each stores a changed value, marks the knowledge
+  // base modified and updates the menu; an unchanged value changes nothing.
+  void SetUndefDisplay(int display);
+  void SetCheckMode(int mode);
+  void SetPropagation(int combination, int normalisation);
+
+  Panel Selected() const { return panel_; }
+
  private:
   void MenuChoice();
-  bool OnChoice(tui::EntryId entry);
+  void DrawPanelTitles();
+  void DrawPanelTitle(Panel panel, bool selected);
+  void DrawSummaries();
+  void ShowFileName();
+  void Select(Panel panel);
+  void Move(tui::Cmd cmd);
+  void Enter();
 
   Session& s_;
   tui::Tui& ui_;
+  KbFile& file_;
   MainEntries entries_;
   MainMenus mm_{};
   std::optional<tui::OpenWindow> window_;
   std::optional<AltEntries> alt_;
   tui::CmdSet screen_cmds_;
+  tui::Cmd cmd_problem_ = 0, cmd_kb_ = 0, cmd_options_ = 0;
+  tui::Cmd ctrl_problem_ = 0, ctrl_kb_ = 0, ctrl_options_ = 0;
+  Panel panel_ = kKnowledgeBase;
 };
 
 }  // namespace kav::screens

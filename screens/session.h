@@ -30,9 +30,13 @@ struct Session {
 
   // The directory current at start, with its trailing '/'.
   const std::string start_dir;
-  // The knowledge base named on the command line (blank when none) and the current file name.
+  // The knowledge base named on the command line (blank when none), the current file name,
+  // whether the user chose it (until then it follows the knowledge base's name), and whether
+  // saving keeps the previous file as a backup.
   std::string load_name;
   std::string file_name;
+  bool name_chosen = false;
+  bool backups = true;
 
   int cur_att = 0, cur_grp = 1, cur_opt = 0;
 

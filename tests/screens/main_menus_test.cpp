@@ -18,7 +18,7 @@ using platform::KeyCode;
 
 class ScreenTest : public ::testing::Test, protected test_support::Scenario {
  protected:
-  ScreenTest() : session_(*ui, *kb, errors, "/", "") {}
+  ScreenTest() : session_(*ui, *kb, errors, Dir() + "/", ""), file_(session_) {}
   template <typename F>
   static std::string ErrTag(F&& f) {
     try {
@@ -37,6 +37,7 @@ class ScreenTest : public ::testing::Test, protected test_support::Scenario {
   void Present() { out.Flush(); }
 
   Session session_;
+  KbFile file_;
   std::unique_ptr<Tui>& tui_ = ui;
   platform::HeadlessConsole& console_ = console;
   ScreenOutput& out_ = out;
@@ -44,7 +45,7 @@ class ScreenTest : public ::testing::Test, protected test_support::Scenario {
 
 class MenusTest : public ScreenTest {
  protected:
-  MenusTest() : main_(session_), m_(ui->menus), t_(session_.bar), a_(main_.Entries()) {
+  MenusTest() : main_(session_, file_), m_(ui->menus), t_(session_.bar), a_(main_.Entries()) {
     mm_ = main_.BuildMenus();
     main_.ShowUndefDisplay(1);
     main_.ShowCheckMode(1);
@@ -312,7 +313,7 @@ TEST_F(MenusTest, PromptLineClosesMenusAndReplacesThePercent) {
 TEST_F(ScreenTest, MainScreenOpensTheBarAtOnceAndLeavesOnExit) {
   // The bar is open at once; Esc leaves it, Alt-F opens File, Esc twice, then Alt-X.
   Keys("Esc Alt-F Esc Esc Alt-X");
-  MainScreen main(session_);
+  MainScreen main(session_, file_);
   Dispatcher dispatcher(session_);
   dispatcher.Register(ScreenId::Main, main);
   dispatcher.RunScreens();
@@ -326,7 +327,7 @@ TEST_F(ScreenTest, MainScreenOpensTheBarAtOnceAndLeavesOnExit) {
 
 TEST_F(ScreenTest, MainScreenFrameWithBarsAndBanner) {
   // The first key is awaited with the frame, the open bar and the banner on show.
-  MainScreen main(session_);
+  MainScreen main(session_, file_);
   EXPECT_THROW(main.Run(true), platform::KeyScriptExhausted);
   EXPECT_EQ(Cut(2, 1, 1), "\xD5");
   EXPECT_EQ(Cut(2, 38, 42), " KAV ");
@@ -343,7 +344,7 @@ TEST_F(ScreenTest, MainScreenFrameWithBarsAndBanner) {
 // A scenario that waits for a key it never scripted ends with the console's own error.
 TEST_F(ScreenTest, RunningOutOfKeysIsTheScriptsOwnError) {
   Keys("Esc");
-  MainScreen main(session_);
+  MainScreen main(session_, file_);
   EXPECT_THROW(main.Run(true), platform::KeyScriptExhausted);
 }
 

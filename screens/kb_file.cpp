@@ -1,0 +1,107 @@
+// The knowledge-base file commands that need no dialog.
+#include "screens/kb_file.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "files/backup.h"
+#include "files/kb_load.h"
+#include "files/kb_save.h"
+#include "files/torvel_export.h"
+#include "store/file_names.h"
+#include "tui/text_out.h"
+
+namespace kav::screens {
+
+namespace {
+// The characters besides letters and digits that a file name may hold.
+constexpr std::string_view kNameChars = "@`!#$%&'()-^_{}~";
+
+// The status line during an export.
+class StatusExportDisplay : public files::ExportDisplay {
+ public:
+  explicit StatusExportDisplay(tui::ScreenOutput& out) : out_(out) {}
+  void ShowStatus(std::string_view text) override { tui::WrStatus(out_, text); }
+  void ClearStatus() override {}
+
+ private:
+  tui::ScreenOutput& out_;
+};
+}  // namespace
+
+std::string BaseFromName(std::string_view name) {
+  if (name.empty()) return "(UNDEF)";
+  std::string base;
+  for (char c : name.substr(0, 8)) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    const bool allowed = std::isalnum(u) || kNameChars.find(c) != std::string_view::npos;
+    base += allowed ? static_cast<char>(std::toupper(u)) : '_';
+  }
+  return base;
+}
+
+void KbFile::DeriveFileName() {
+  if (s_.name_chosen) return;
+  std::string name = "*.KAV";
+  store::MakeFileName(name, s_.start_dir, BaseFromName(s_.kb.text.Name()), ".KAV", "SSS");
+  s_.file_name = name;
+}
+
+bool KbFile::SaveKB() {
+  app::Errors& err = s_.errors;
+  err.ClearIoResult();
+  std::string report = s_.file_name;
+  if (s_.backups && files::MakeBackup(err, s_.file_name, report) != 0) {
+    err.IoErrorReport(report);
+    err.ClearIoResult();
+    return false;
+  }
+  tui::WrStatus(s_.ui.out, "Saving KAV file ...");
+  s_.ui.out.Flush();
+  const int rc = files::SaveBase(s_.kb, s_.file_name);
+  s_.ui.cmds.DrawKeyBar();
+  if (rc != 0) {
+    err.IoErrorReport(s_.file_name);
+    err.ClearIoResult();
+    return false;
+  }
+  s_.name_chosen = true;
+  return true;
+}
+
+void KbFile::ResetToEmpty() {
+  model::NewBase(s_.kb);
+  s_.name_chosen = false;
+  DeriveFileName();
+}
+
+bool KbFile::Load(const std::string& name) {
+  tui::WrStatus(s_.ui.out, "Loading KAV file ...");
+  s_.ui.out.Flush();
+  const int rc = files::LoadBase(s_.kb, name);
+  s_.ui.cmds.DrawKeyBar();
+  s_.errors.ClearIoResult();
+  if (rc != 0) {
+    ResetToEmpty();
+    return false;
+  }
+  s_.file_name = name;
+  s_.name_chosen = true;
+  return true;
+}
+
+void KbFile::ExportTorvel() {
+  StatusExportDisplay display(s_.ui.out);
+  files::WriteTorvel(s_.kb, display);
+  s_.errors.ClearIoResult();
+  s_.ui.cmds.DrawKeyBar();
+}
+
+std::string KbFile::NamedAtStart() const {
+  if (store::NameLen(s_.load_name) == 0) return {};
+  std::string name(store::NameText(s_.load_name));
+  store::MakeFileName(name, s_.start_dir, "*", ".KAV", "DDD");
+  return name;
+}
+
+}  // namespace kav::screens

@@ -1,0 +1,144 @@
+// The main screen as a user meets it: its summaries, panels, settings and the save on F2.
+#include "screens/main_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "screens/dispatcher.h"
+#include "screens/kb_file.h"
+#include "tests/support/scenario.h"
+
+namespace kav::screens {
+namespace {
+
+using tui::Role;
+
+// Car choice: one tree, Car over Price, Size and Again, two groups, two options.
+const char kCarKif[] =
+    " KAV I1.5\r\n"
+    " KKB Car choice\r\n"
+    "DWhich car to buy\r\n"
+    " ATT Car\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+    " ATT Price\r\nL2\r\n DOM D-\r\nBhigh\r\nNmid\r\nGlow\r\n"
+    " ATT Size\r\nL2\r\n DOM D+\r\nNsmall\r\nNbig\r\n"
+    " ATT Again\r\nL2\r\n"
+    " GRP Family\r\n GRP Single\r\n"
+    " OPT Alpha\r\n OPT Beta\r\n";
+
+class MainScreenTest : public ::testing::Test, protected test_support::Scenario {
+ protected:
+  MainScreenTest()
+      : session_(*ui, *kb, errors, Dir() + "/", ""), file_(session_), main_(session_, file_) {
+    dispatcher_.Register(ScreenId::Main, main_);
+  }
+  // Runs the screens on the keys; the screen shown when the last key was read stays readable.
+  void RunOn(std::string_view keys) {
+    Keys(keys);
+    try {
+      dispatcher_.RunScreens();
+    } catch (const platform::KeyScriptExhausted&) {
+    }
+  }
+
+  Session session_;
+  KbFile file_;
+  MainScreen main_;
+  Dispatcher dispatcher_{session_};
+};
+
+TEST_F(MainScreenTest, SummariesOfTheKnowledgeBaseAndItsDerivedFileName) {
+  ASSERT_TRUE(LoadKif(kCarKif));
+  RunOn("Esc");
+  EXPECT_EQ(Cut(7, 13, 38), "Name: Car choice          ");
+  EXPECT_EQ(Cut(8, 6, 35), "Description: Which car to buy ");
+  EXPECT_EQ(Roles(7, 19, 28, {{Role::Entered, 'e'}}), std::string(10, 'e'));
+  EXPECT_EQ(Cut(14, 6, 15), "   1 tree ");
+  EXPECT_EQ(Cut(15, 6, 38), "   4 attributes:    1 aggregate  ");
+  EXPECT_EQ(Cut(16, 6, 38), "   3 domains        3 basic      ");
+  EXPECT_EQ(Cut(17, 6, 38), "   2 groups                      ");  // no chain: not shown
+  EXPECT_EQ(Cut(18, 6, 20), "   0 functions ");
+  EXPECT_EQ(Cut(14, 53, 62), "   2 optio");
+  // "Car choice" never saved: its first eight characters, the blank as '_'.
+  const std::string want = Dir() + "/CAR_CHOI.KAV";
+  EXPECT_EQ(session_.file_name, want);
+  EXPECT_EQ(Cut(3, 78 - static_cast<int>(want.size()), 77), want);
+}
+
+TEST_F(MainScreenTest, PanelNavigation) {
+  struct Case {
+    const char* keys;
+    MainScreen::Panel panel;
+  };
+  // The bar is open at once: Esc closes it; the knowledge base panel is selected.
+  const Case cases[] = {
+      {"Esc", MainScreen::kKnowledgeBase},     {"Esc Up", MainScreen::kProblem},
+      {"Esc Left", MainScreen::kOptions},      {"Esc Home", MainScreen::kProblem},
+      {"Esc Home Right", MainScreen::kOptions}, {"Esc Home Down", MainScreen::kKnowledgeBase},
+      {"Esc Right Up", MainScreen::kProblem},  {"Esc Right Left", MainScreen::kKnowledgeBase},
+      {"Esc Right Down", MainScreen::kProblem},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Scenario fresh;
+    Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
+    KbFile file(session);
+    MainScreen main(session, file);
+    fresh.Keys(c.keys);
+    EXPECT_THROW(main.Run(true), platform::KeyScriptExhausted);
+    EXPECT_EQ(main.Selected(), c.panel);
+  }
+}
+
+TEST_F(MainScreenTest, EnterOnAPanelLeadsToItsScreenAndBack) {
+  // The knowledge base screen is not built yet: the dispatcher comes straight back, and the
+  // main screen redraws what a child may have changed.
+  ASSERT_TRUE(LoadKif(kCarKif));
+  RunOn("Esc Enter");
+  EXPECT_EQ(session_.prev, ScreenId::KnowledgeBase);
+  EXPECT_EQ(Cut(15, 6, 21), "   4 attributes:");
+  EXPECT_EQ(Roles(12, 14, 29, {{Role::Highlight, 's'}}), std::string(16, 's'));
+}
+
+TEST_F(MainScreenTest, SettingsMarkTheKnowledgeBaseModifiedOnlyWhenTheyChange) {
+  // Settings, Propagation, Fuzzy (already set): nothing changes.
+  RunOn("Esc Alt-S p f");
+  EXPECT_FALSE(kb->modified);
+  RunOn("Esc Alt-S p Down Enter Alt-S");
+  EXPECT_TRUE(kb->modified);
+  EXPECT_EQ(kb->prop_comb, 1);
+  EXPECT_EQ(kb->prop_norm, 1);
+  EXPECT_NE(Text().find("Propagation        FuzzyNorm"), std::string::npos) << Text();
+}
+
+TEST_F(MainScreenTest, SavingWritesTheDerivedNameAndKeepsTheOldFileAsBackup) {
+  ASSERT_TRUE(LoadKif(kCarKif));
+  kb->modified = true;
+  RunOn("Esc F2");
+  EXPECT_EQ(actions.saves, 1);  // F2 is the global save, wherever a command is awaited
+  ASSERT_TRUE(file_.SaveKB());
+  ASSERT_TRUE(file_.SaveKB());
+  const std::string name = Dir() + "/CAR_CHOI.KAV";
+  EXPECT_TRUE(std::filesystem::exists(name));
+  EXPECT_TRUE(std::filesystem::exists(Dir() + "/CAR_CHOI.BAK"));
+  EXPECT_TRUE(session_.name_chosen);
+  EXPECT_FALSE(kb->modified);
+}
+
+TEST_F(MainScreenTest, ANamedFileThatCannotBeReadLeavesAnEmptyKnowledgeBase) {
+  {
+    std::ofstream(Dir() + "/BROKEN.KAV") << "not a knowledge base";
+  }
+  Session session(*ui, *kb, errors, Dir() + "/", "BROKEN");
+  KbFile file(session);
+  MainScreen main(session, file);
+  Keys("Esc");  // acknowledges the error box
+  EXPECT_THROW(main.Run(true), platform::KeyScriptExhausted);
+  EXPECT_EQ(session.file_name, Dir() + "/(UNDEF).KAV");
+  EXPECT_FALSE(session.name_chosen);
+  EXPECT_EQ(Cut(15, 6, 20), "   0 attributes");
+}
+
+}  // namespace
+}  // namespace kav::screens
