@@ -21,12 +21,7 @@ class ScreenTest : public ::testing::Test, protected test_support::Scenario {
   ScreenTest() : session_(*ui, *kb, errors, Dir() + "/", ""), file_(session_) {}
   template <typename F>
   static std::string ErrTag(F&& f) {
-    try {
-      f();
-    } catch (const app::InternalError& e) {
-      return e.tag;
-    }
-    return "";
+    return test_support::ErrTag(std::forward<F>(f));
   }
   std::string Rows1To24() const {
     std::string text;

@@ -38,6 +38,17 @@ class CountingActions : public tui::GlobalActions {
 // and 'text' for each character of text. An unknown name is the test's own error.
 std::vector<platform::KeyCode> KeysByName(std::string_view names);
 
+// The tag of the internal error that f raises, or "" when it raises none.
+template <typename F>
+std::string ErrTag(F&& f) {
+  try {
+    f();
+  } catch (const app::InternalError& e) {
+    return e.tag;
+  }
+  return "";
+}
+
 class Scenario {
  public:
   struct Options {

@@ -27,15 +27,9 @@ class TuiTest : public ::testing::Test, protected test_support::Scenario {
     for (int y = 1; y <= 24; ++y) text += s.Row(y) + "\n";
     return text;
   }
-  // The tag of the internal error that f raises, or "" when it raises none.
   template <typename F>
   static std::string ErrTag(F&& f) {
-    try {
-      f();
-    } catch (const app::InternalError& e) {
-      return e.tag;
-    }
-    return "";
+    return test_support::ErrTag(std::forward<F>(f));
   }
 
   platform::Screen& screen_ = screen;
