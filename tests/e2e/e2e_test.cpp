@@ -34,15 +34,6 @@ std::string LastLine(const std::string& text) {
                      end - (start == std::string::npos ? 0 : start + 1));
 }
 
-// What a restored terminal shows: the shell's settings, the normal screen, a cursor.
-void ExpectTerminalRestored(TmuxSession& s) {
-  std::string why;
-  EXPECT_TRUE(SttyIsSane(s.SttyAfterExit(), &why)) << why;
-  EXPECT_EQ(s.Format("#{alternate_on}"), "0") << "still on the alternate screen";
-  EXPECT_EQ(s.Format("#{cursor_flag}"), "1") << "cursor left hidden";
-  EXPECT_EQ(s.Format("#{keypad_cursor_flag}"), "0") << "keypad mode left on";
-}
-
 struct KeyCase {
   const char* tmux_name;
   KeyCode code;

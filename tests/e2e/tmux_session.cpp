@@ -2,6 +2,8 @@
 // directory, driven through the tmux command line, killed at the end.
 #include "tests/e2e/tmux_session.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -313,6 +315,18 @@ bool SttyIsSane(const std::string& stty, std::string* why) {
     }
   }
   return true;
+}
+
+}  // namespace kav::e2e
+
+namespace kav::e2e {
+
+void ExpectTerminalRestored(TmuxSession& s) {
+  std::string why;
+  EXPECT_TRUE(SttyIsSane(s.SttyAfterExit(), &why)) << why;
+  EXPECT_EQ(s.Format("#{alternate_on}"), "0") << "still on the alternate screen";
+  EXPECT_EQ(s.Format("#{cursor_flag}"), "1") << "cursor left hidden";
+  EXPECT_EQ(s.Format("#{keypad_cursor_flag}"), "0") << "keypad mode left on";
 }
 
 }  // namespace kav::e2e

@@ -86,5 +86,8 @@ std::string Highlighted(TmuxSession& s, int x1, int y1, int x2, int y2);
 
 // The stty settings that a restored terminal must show, present and not negated.
 bool SttyIsSane(const std::string& stty, std::string* why);
+// What a restored terminal shows after the command ended: the shell's settings, the normal
+// screen, a cursor (as test expectations).
+void ExpectTerminalRestored(TmuxSession& s);
 
 }  // namespace kav::e2e
