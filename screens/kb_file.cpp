@@ -97,6 +97,12 @@ void KbFile::ExportTorvel() {
   s_.ui.cmds.DrawKeyBar();
 }
 
+void KbFile::DefaultLoadName() {
+  std::string name = "*.KAV";
+  store::MakeFileName(name, s_.start_dir, "*", ".KAV", " SS");
+  s_.load_name = name;
+}
+
 std::string KbFile::NamedAtStart() const {
   if (store::NameLen(s_.load_name) == 0) return {};
   std::string name(store::NameText(s_.load_name));

@@ -30,6 +30,8 @@ class KbFile {
   // The knowledge base named on the command line, completed with the start directory and
   // ".KAV" where it has none; blank when none was named.
   std::string NamedAtStart() const;
+  // The load name when none was named: every knowledge-base file of the current directory.
+  void DefaultLoadName();
 
  private:
   void ResetToEmpty();

@@ -338,6 +338,7 @@ void MainScreen::Run(bool fresh) {
     const std::string named = file_.NamedAtStart();
     if (named.empty()) {
       // Started without a file: the bar opens at once, the banner stays until the first key.
+      file_.DefaultLoadName();
       cmds.SuspendBar();
       cmds.SimCmd(tui::CmdMenu, 0);
     } else {
