@@ -12,14 +12,7 @@ namespace {
 
 constexpr int kMaxBoxWidth = 74;
 
-// A file name as a box line: trailing blanks of the field dropped; a name too long for the
-// widest box keeps its end, where the name itself is.
-std::string FileText(std::string_view file) {
-  while (!file.empty() && file.back() == ' ') file.remove_suffix(1);
-  const std::size_t room = kMaxBoxWidth - 6;
-  if (file.size() <= room) return std::string(file);
-  return "..." + std::string(file.substr(file.size() - (room - 3)));
-}
+std::string FileText(std::string_view file) { return BoxFileName(file, kMaxBoxWidth - 6); }
 
 int BoxWidth(const std::string& file_text, int minimum) {
   return std::min(std::max(static_cast<int>(file_text.size()) + 6, minimum), kMaxBoxWidth);
@@ -41,6 +34,13 @@ Message IoMessageBox(std::string title, int code, std::string_view file, std::st
 }
 
 }  // namespace
+
+std::string BoxFileName(std::string_view file, int room) {
+  while (!file.empty() && file.back() == ' ') file.remove_suffix(1);
+  const std::size_t fit = static_cast<std::size_t>(std::max(room, 4));
+  if (file.size() <= fit) return std::string(file);
+  return "..." + std::string(file.substr(file.size() - (fit - 3)));
+}
 
 std::vector<std::string> ErrCodeLines(ErrCode code, std::string_view att_name) {
   const std::string undefined = "    This operation is undefined for";

@@ -27,6 +27,10 @@ std::vector<std::string> ErrCodeLines(ErrCode code, std::string_view att_name = 
 // The two lines the verify box shows before an operation that returns 24 goes ahead.
 std::vector<std::string> ConfirmWarningLines();
 
+// A file name as a message box shows it: trailing blanks of the field dropped; a name longer
+// than room keeps its end, where the name itself is, after "...".
+std::string BoxFileName(std::string_view file, int room);
+
 // The first line of an I/O message ("File not found", "IO error 30", ...); the reason text is
 // the second line of codes -3 and -5.
 std::string IoMessage(int code);

@@ -58,6 +58,11 @@ class [[nodiscard]] OpenWindow : ScopeEnd {
     windows_.OpenBox(x1, y1, x2, y2, role, frame, frame_role, title, title_role);
     depth_ = windows_.Depth();
   }
+  // The window the caller has just opened by another way (a message box), closed with
+  // OldWnd at the end of the scope.
+  struct Adopt {};
+  OpenWindow(WindowStack& windows, Adopt)
+      : ScopeEnd(windows.Err()), windows_(windows), depth_(windows.Depth()) {}
   // A window closed by another way out (all windows closed at shutdown) is left alone.
   ~OpenWindow() {
     if (Undo() && windows_.Depth() == depth_) windows_.OldWnd();

@@ -28,6 +28,15 @@ void MsgBox(WindowStack& windows, ScreenOutput& out, std::string_view title,
   out.SetCol(roles.text);
 }
 
+void WrBoxLines(ScreenOutput& out, const std::vector<std::string>& lines) {
+  // The body runs to the box's right column: the warning's second line needs width + 2.
+  const int rows = out.WinHeight(), cols = out.WinWidth();
+  for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < rows; ++i) {
+    out.GotoXY(1, static_cast<int>(i) + 1);
+    out.OutText(std::string_view(lines[i]).substr(0, static_cast<std::size_t>(cols)));
+  }
+}
+
 BoxRoles BoxRolesOf(app::BoxKind kind) {
   switch (kind) {
     case app::BoxKind::kInternal:
@@ -45,12 +54,7 @@ void BoxMessageDisplay::Show(const app::Message& msg) {
   on_stack_.push_back(!errors_.ErrorFlag());
   MsgBox(windows_, out_, TitleField(msg.title), kPressEsc, width, msg.height, kDoubleFrame,
          BoxRolesOf(msg.kind));
-  // The body runs to the box's right column: the warning's second line needs width + 2.
-  const int rows = out_.WinHeight(), cols = out_.WinWidth();
-  for (std::size_t i = 0; i < msg.lines.size() && static_cast<int>(i) < rows; ++i) {
-    out_.GotoXY(1, static_cast<int>(i) + 1);
-    out_.OutText(std::string_view(msg.lines[i]).substr(0, static_cast<std::size_t>(cols)));
-  }
+  WrBoxLines(out_, msg.lines);
   out_.Flush();
 }
 

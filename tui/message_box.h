@@ -24,6 +24,9 @@ namespace kav::tui {
 void MsgBox(WindowStack& windows, ScreenOutput& out, std::string_view title,
             std::string_view prompt, int width, int height, Frame frame, BoxRoles roles);
 
+// The body lines of a message box from its first row, each cut to the body's width.
+void WrBoxLines(ScreenOutput& out, const std::vector<std::string>& lines);
+
 // The roles of the box a message of the error reporting is shown in.
 BoxRoles BoxRolesOf(app::BoxKind kind);
 

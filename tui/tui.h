@@ -1,5 +1,5 @@
-// The state of the text user interface for one run: the window stack, the command queue and
-// the menus with the entries and headings created at start.
+// The state of the text user interface for one run: the window stack, the command queue, the
+// menus with the entries and headings created at start, and the line editor's upper-case mode.
 #pragma once
 
 #include "app/errors.h"
@@ -7,6 +7,7 @@
 #include "tui/commands.h"
 #include "tui/menus.h"
 #include "tui/screen_output.h"
+#include "tui/upper_case.h"
 #include "tui/windows.h"
 
 namespace kav::tui {
@@ -22,6 +23,7 @@ struct Tui {
   WindowStack windows;
   CommandQueue cmds;
   Menus menus;
+  UpperCaseMode upper;
 };
 
 }  // namespace kav::tui

@@ -1,0 +1,147 @@
+// The field editors.
+#include "tui/field_editors.h"
+
+#include <algorithm>
+
+#include "tui/edit_line.h"
+#include "tui/guards.h"
+#include "tui/text_out.h"
+
+namespace kav::tui {
+
+namespace {
+
+using store::TextRec;
+
+// One field: how it is shown and how an edited text is stored (false: refused).
+struct Field {
+  int x, y, width, shown;
+  bool upper;
+  std::function<EditBuffer()> text;
+  std::function<bool(const EditBuffer&, int length)> store;
+};
+
+void ShowField(Tui& ui, const Field& f, Role role) {
+  DrawLineField(ui.out, f.x, f.y, f.text(), f.width, f.shown, role);
+}
+
+Cmd RunField(Tui& ui, const Field& f, bool& changed) {
+  CommandQueue& cmds = ui.cmds;
+  changed = false;
+  ShowField(ui, f, Role::Highlight);
+  {
+    const CmdState state(cmds);
+    const CmdSet caller = cmds.Enabled();
+    cmds.EnableCmds(CmdSet{CmdChar, CmdEdit} | EditCmds);
+    cmds.ShowCmds({CmdEdit});
+    cmds.WaitCmd();
+    const Cmd cmd = cmds.CurCmd();
+    if (!caller.Has(cmd)) {
+      EditBuffer buf = f.text();
+      if (cmd == CmdChar) buf = EditText({});  // typing replaces the text
+      if (cmd != CmdEdit) cmds.PutCmd();
+      const UpperCaseScope upper(ui.upper, f.upper);
+      for (;;) {
+        int length = 0;
+        const Cmd end = EditLine(ui, f.x, f.y, f.width, buf, length, Role::Editing, Role::Entered,
+                                 {CmdUp, CmdDown}, f.shown);
+        if (end == CmdCancel) {
+          cmds.SetCurCmd(CmdNone);
+          break;
+        }
+        if (f.store(buf, length)) {
+          changed = true;
+          break;
+        }
+        ui.out.Beep();
+      }
+    }
+  }
+  ShowField(ui, f, Role::Entered);
+  return cmds.CurCmd();
+}
+
+void PutText(char* field, int size, const EditBuffer& buf, int length, std::uint8_t& len_out) {
+  length = std::clamp(length, 0, size);
+  std::fill(field, field + size, ' ');
+  std::copy(buf.begin(), buf.begin() + length, field);
+  len_out = static_cast<std::uint8_t>(length);
+}
+
+}  // namespace
+
+void PutName(TextRec& text, const EditBuffer& buf, int length) {
+  PutText(text.name.data(), TextRec::kNameLen, buf, length, text.name_len);
+}
+
+Cmd EditName(Tui& ui, int x, int y, TextRec& text, bool& changed) {
+  const Field f{x, y, TextRec::kNameLen, TextRec::kNameLen, ui.upper.names,
+                [&] { return EditText(text.Name()); },
+                [&](const EditBuffer& buf, int length) {
+                  PutName(text, buf, length);
+                  return true;
+                }};
+  return RunField(ui, f, changed);
+}
+
+Cmd EditDescr(Tui& ui, int x, int y, int width, TextRec& text, bool& changed) {
+  // A field narrower than the description scrolls over all of it.
+  const Field f{x, y, TextRec::kDescLen, std::clamp(width, 1, TextRec::kDescLen), false,
+                [&] { return EditText(text.Desc()); },
+                [&](const EditBuffer& buf, int length) {
+                  PutText(text.desc.data(), TextRec::kDescLen, buf, length, text.desc_len);
+                  return true;
+                }};
+  return RunField(ui, f, changed);
+}
+
+Cmd EditNumber(Tui& ui, int x, int y, int width, int decimals, double& number, bool& changed) {
+  const int cols = std::clamp(width, 1, kEditBufSize);
+  const Field f{x, y, cols, cols, false,
+                [&] { return EditText(FmtReal(number, width, decimals)); },
+                [&](const EditBuffer& buf, int) {
+                  return ParseReal(std::string_view(buf.data(), buf.size()), &number);
+                }};
+  return RunField(ui, f, changed);
+}
+
+void EditNameDescr(Tui& ui, int x, int y, TextRec& text, bool& modified, CmdSet screen_cmds,
+                   const std::function<void()>& on_name_change) {
+  CommandQueue& cmds = ui.cmds;
+  const CmdSet own{CmdUp, CmdDown, CmdCancel, CmdReturn};
+  {
+    const CmdState state(cmds);
+    cmds.SetCmds(GlobalCmds | screen_cmds | own);
+    cmds.ShowCmds(own);
+    bool on_name = true;
+    for (;;) {
+      bool changed = false;
+      if (on_name) {
+        const Cmd cmd = EditName(ui, x, y, text, changed);
+        if (changed) {
+          modified = true;
+          if (on_name_change) on_name_change();
+        }
+        if (cmd == CmdNone) continue;
+        if (cmd == CmdReturn || cmd == CmdDown) {
+          on_name = false;
+          continue;
+        }
+        if (cmd != CmdCancel && cmd != CmdUp) cmds.PutCmd();
+        break;
+      }
+      const Cmd cmd = EditDescr(ui, x, y + 1, TextRec::kDescLen, text, changed);
+      if (changed) modified = true;
+      if (cmd == CmdNone) continue;
+      if (cmd == CmdUp) {
+        on_name = true;
+        continue;
+      }
+      if (cmd != CmdReturn && cmd != CmdDown && cmd != CmdCancel) cmds.PutCmd();
+      break;
+    }
+  }
+  cmds.SetCurCmd(CmdNone);
+}
+
+}  // namespace kav::tui

@@ -1,0 +1,37 @@
+// The field editors: a name, a description or a number shown as a field that waits for one
+// command; a command of the caller's goes back to it, anything else starts the line editor
+// on the field (a typed character replaces the text, F5 edits it as it is). And the editor of
+// a name with its description on the next row.
+#pragma once
+
+#include <functional>
+
+#include "store/typed_access.h"
+#include "tui/commands.h"
+#include "tui/edit_line.h"
+#include "tui/tui.h"
+
+namespace kav::tui {
+
+// Stores the first length characters of buf as the name, blank-padded to 20, with its length.
+void PutName(store::TextRec& text, const EditBuffer& buf, int length);
+
+// Each leaves CurCmd as it returns it: a command of the caller's enabled set, CmdReturn,
+// CmdUp or CmdDown after an edit that was stored (changed is then true), or 0 after Esc in
+// the editor (nothing stored). Positions are window-relative.
+
+// The name, 20 columns; typed in upper case when names are.
+Cmd EditName(Tui& ui, int x, int y, store::TextRec& text, bool& changed);
+// The description (58 characters) in width columns, scrolled when narrower.
+Cmd EditDescr(Tui& ui, int x, int y, int width, store::TextRec& text, bool& changed);
+// A real number shown with width and decimals; a text that is no number is refused with a
+// beep and stays in edit.
+Cmd EditNumber(Tui& ui, int x, int y, int width, int decimals, double& number, bool& changed);
+
+// The name at (x, y) and the description on the next row (58 columns), moving between them
+// with Up, Down and Enter. A change sets modified; a changed name calls on_name_change.
+// Commands of screen_cmds end it and are handed on to the caller. Leaves CurCmd 0.
+void EditNameDescr(Tui& ui, int x, int y, store::TextRec& text, bool& modified,
+                   CmdSet screen_cmds, const std::function<void()>& on_name_change);
+
+}  // namespace kav::tui
