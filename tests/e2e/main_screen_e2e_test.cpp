@@ -29,8 +29,13 @@ TEST(MainScreenE2eTest, AFileNamedAtStartIsSummarisedSavedWithBackupAndLeft) {
   EXPECT_EQ(s.Row(25).find(" F2-Save  F3-Load  F4-Status"), 0u) << s.Capture();
 
   ASSERT_TRUE(s.SendKeys({"F2"}));
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(s.Dir() + "/FLAT.BAK"); }, 10s));
-  EXPECT_TRUE(std::filesystem::exists(s.Dir() + "/FLAT.KAV"));
+  // The old file becomes the backup first, then the new one is written.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return std::filesystem::exists(s.Dir() + "/FLAT.BAK") &&
+               s.ReadFile("FLAT.KAV").size() == s.ReadFile("FLAT.BAK").size();
+      },
+      10s));
   // Saved: Alt-X chooses eXit at once, with nothing to ask.
   ASSERT_TRUE(s.SendKeys({"M-x"}));
   EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
