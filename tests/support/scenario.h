@@ -4,6 +4,7 @@
 // cell compared by use rather than by attribute byte.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -25,12 +26,20 @@
 
 namespace kav::test_support {
 
-// The global commands, counted.
+// The global commands, counted. A test may also act on them: look at the screen as it was
+// presented in the middle of a dialog, or stand in for what the program does.
 class CountingActions : public tui::GlobalActions {
  public:
-  void SaveKB() override { ++saves; }
-  void StatusReport() override { ++reports; }
+  void SaveKB() override {
+    ++saves;
+    if (on_save) on_save();
+  }
+  void StatusReport() override {
+    ++reports;
+    if (on_report) on_report();
+  }
   int saves = 0, reports = 0;
+  std::function<void()> on_save, on_report;
 };
 
 // Keys by name, separated by blanks: "F10 Down Enter Esc Alt-X Ctrl-P Ctrl-Left PgDn Ins

@@ -1,0 +1,60 @@
+// The file-picking dialog over the directory listing.
+#include "tui/pick_file.h"
+
+#include "store/file_names.h"
+#include "tui/dir_listing.h"
+#include "tui/guards.h"
+#include "tui/text_out.h"
+
+namespace kav::tui {
+
+bool PickFile(Tui& ui, store::ObjectStore& store, app::Errors& errors, std::string_view pattern,
+              std::string& name) {
+  std::string directory, base, ext;
+  store::SplitName(pattern, directory, base, ext);
+  DirListing listing(store);
+  const CmdState state(ui.cmds);
+  const CmdSet cmds = GlobalCmds | ListCmds | CmdSet{CmdReturn, CmdCancel};
+  ui.cmds.SetCmds(cmds);
+  ui.cmds.SetShown(cmds);
+
+  for (;;) {
+    const std::string shown_pattern = store::JoinName(directory, base, ext);
+    WrStatus(ui.out, "Searching directory . . .");
+    ui.out.Flush();
+    const int rc = listing.Scan(directory, base + ext);
+    ui.cmds.DrawKeyBar();
+    if (rc != 0) {
+      errors.ClearIoResult();
+      errors.SetIoResult(rc);
+      errors.IoErrorReport(shown_pattern);
+      errors.ClearIoResult();
+      ui.cmds.SetCurCmd(CmdCancel);
+      return false;
+    }
+
+    const ListingWindow window(ui.windows, ui.out, listing, shown_pattern);
+    Cmd cmd = CmdNone;
+    do {
+      listing.DrawCurrent(ui.out, Role::MenuSelected);
+      ui.cmds.WaitCmd();
+      cmd = ui.cmds.CurCmd();
+      listing.DrawCurrent(ui.out, Role::Listing);
+      if (listing.Move(cmd)) listing.DrawPage(ui.out);
+    } while (cmd != CmdReturn && cmd != CmdCancel);
+    if (cmd == CmdCancel) return false;
+
+    const int k = listing.Current();
+    if (listing.IsDir(k)) {
+      store::SubDir(directory, listing.Name(k));
+      ui.cmds.SetCurCmd(CmdNone);
+      continue;
+    }
+    // The whole name as listed, in the listed directory: the name rules would take a trailing
+    // dot or outer blanks off a name that has them.
+    name = directory + listing.Name(k);
+    return true;
+  }
+}
+
+}  // namespace kav::tui
