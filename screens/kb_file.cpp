@@ -4,12 +4,17 @@
 #include <cctype>
 #include <cstring>
 
+#include "files/ascii_load.h"
+#include "files/ascii_save.h"
 #include "files/backup.h"
 #include "files/kb_load.h"
 #include "files/kb_save.h"
 #include "files/torvel_export.h"
 #include "store/file_names.h"
+#include "tui/input_boxes.h"
+#include "tui/pick_file.h"
 #include "tui/text_out.h"
+#include "tui/verify_box.h"
 
 namespace kav::screens {
 
@@ -95,6 +100,92 @@ void KbFile::ExportTorvel() {
   files::WriteTorvel(s_.kb, display);
   s_.errors.ClearIoResult();
   s_.ui.cmds.DrawKeyBar();
+}
+
+bool KbFile::AskSave() {
+  tui::CommandQueue& cmds = s_.ui.cmds;
+  if (s_.kb.modified) {
+    const tui::Cmd answer = tui::VerifyBox(s_.ui, tui::SaveVerify(s_.file_name));
+    if (answer == tui::CmdCancel || (answer == tui::CmdYes && !SaveKB())) {
+      cmds.SetCurCmd(tui::CmdCancel);
+      return false;
+    }
+  }
+  cmds.SetCurCmd(tui::CmdNone);
+  return true;
+}
+
+bool KbFile::Dialog(int x, int y, std::string_view title, std::string& name) {
+  return tui::FileNameBox(s_.ui, x, y, title, name) == tui::CmdReturn;
+}
+
+bool KbFile::Complete(std::string& name, std::string_view ext) {
+  store::MakeFileName(name, s_.start_dir, "*", ext, "DDD");
+  if (!store::HasWild(name)) return true;
+  return PickName(name);
+}
+
+bool KbFile::PickName(std::string& name) {
+  std::string picked;
+  if (!tui::PickFile(s_.ui, s_.kb.store, s_.errors, name, picked)) return false;
+  name = picked;
+  return true;
+}
+
+bool KbFile::LoadWithDialog() {
+  std::string name = s_.load_name;
+  if (!Dialog(3, 4, " Load File Name $", name)) return false;
+  s_.load_name = name;
+  if (!Complete(name, ".KAV") || !AskSave()) return false;
+  Load(name);
+  return true;
+}
+
+bool KbFile::NewFileName(int row) {
+  std::string name = s_.file_name;
+  if (!Dialog(3, row, " New File Name $", name) || !Complete(name, ".KAV")) return false;
+  s_.file_name = name;
+  s_.name_chosen = true;
+  return true;
+}
+
+bool KbFile::ExportKif() {
+  std::string name = s_.file_name;
+  store::MakeFileName(name, s_.start_dir, "*", ".KIF", "  S");
+  if (!Dialog(5, 11, " Save ASCII File $", name) || !Complete(name, ".KIF")) return false;
+  tui::WrStatus(s_.ui.out, "Saving KAV ASCII Interchange [KIF] file");
+  s_.ui.out.Flush();
+  const int rc = files::SaveAsc(s_.kb, name);
+  s_.ui.cmds.DrawKeyBar();
+  if (rc != 0) s_.errors.IoErrorReport(name);
+  s_.errors.ClearIoResult();
+  return true;
+}
+
+bool KbFile::ImportKif() {
+  std::string name = "*.KIF";
+  store::MakeFileName(name, s_.start_dir, "*", ".KIF", "SSS");
+  if (!Dialog(5, 10, " Load ASCII File $", name) || !Complete(name, ".KIF") || !AskSave())
+    return false;
+  tui::WrStatus(s_.ui.out, "Loading KAV ASCII Interchange [KIF] file");
+  s_.ui.out.Flush();
+  const int rc = files::LoadAsc(s_.kb, name);
+  s_.ui.cmds.DrawKeyBar();
+  s_.errors.ClearIoResult();
+  if (rc != 0) {
+    ResetToEmpty();
+  } else {
+    store::MakeFileName(name, s_.start_dir, "*", ".KAV", "  S");
+    s_.file_name = name;
+    s_.name_chosen = true;
+  }
+  return true;
+}
+
+bool KbFile::CreateNew() {
+  if (!AskSave()) return false;
+  ResetToEmpty();
+  return true;
 }
 
 void KbFile::DefaultLoadName() {

@@ -27,6 +27,19 @@ class KbFile {
   bool Load(const std::string& name);
   // The TORVEL files in the current directory.
   void ExportTorvel();
+
+  // The commands of the File menu with their dialogs. Each returns false when the user
+  // cancelled, so that the menu stays open.
+  // When the knowledge base is modified: "Save? [Y/N]"; Esc or a failed save cancel.
+  bool AskSave();
+  // The load-name dialog, the listing for a name with wildcards, the save prompt, the load.
+  bool LoadWithDialog();
+  // A new file name, chosen through the dialog at the row; it counts as chosen.
+  bool NewFileName(int row);
+  bool ExportKif();
+  bool ImportKif();
+  // The save prompt, then the empty knowledge base, its file name derived again.
+  bool CreateNew();
   // The knowledge base named on the command line, completed with the start directory and
   // ".KAV" where it has none; blank when none was named.
   std::string NamedAtStart() const;
@@ -35,6 +48,12 @@ class KbFile {
 
  private:
   void ResetToEmpty();
+  // Completes a typed name with the start directory, "*" and the extension where it has none,
+  // and picks a file from the listing when it has wildcards; false when cancelled.
+  bool Complete(std::string& name, std::string_view ext);
+  bool Dialog(int x, int y, std::string_view title, std::string& name);
+  // Replaces a name with wildcards by the file picked from the listing.
+  bool PickName(std::string& name);
 
   Session& s_;
 };

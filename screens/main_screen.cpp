@@ -5,6 +5,7 @@
 #include "model/attribute_tree.h"
 #include "store/file_names.h"
 #include "tui/drawing.h"
+#include "tui/field_editors.h"
 #include "tui/text_out.h"
 
 namespace kav::screens {
@@ -279,7 +280,7 @@ void MainScreen::Move(tui::Cmd cmd) {
 void MainScreen::Enter() {
   switch (panel_) {
     case kProblem:
-      // Editing the name and description comes with the field editors.
+      EditProblem();
       break;
     case kKnowledgeBase:
       s_.next = ScreenId::KnowledgeBase;
@@ -288,6 +289,26 @@ void MainScreen::Enter() {
       s_.next = ScreenId::Options;
       break;
   }
+}
+
+void MainScreen::EditProblem() {
+  tui::CommandQueue& cmds = ui_.cmds;
+  const tui::CmdState state(cmds);
+  cmds.SetShown(tui::GlobalCmds);
+  tui::EditNameDescr(ui_, 19, 7, s_.kb.text, s_.kb.modified, screen_cmds_, [this] {
+    file_.DeriveFileName();
+    ShowFileName();
+  });
+  DrawSummaries();
+}
+
+void MainScreen::Reload() {
+  BuildMenus();
+  ShowUndefDisplay(s_.kb.settings.undef_display);
+  ShowCheckMode(s_.kb.chk_setting);
+  ShowPropagation(s_.kb.prop_comb, s_.kb.prop_norm);
+  ui_.menus.ShowBar(mm_.bar);
+  DrawSummaries();
 }
 
 void MainScreen::Run(bool fresh) {
@@ -341,15 +362,11 @@ void MainScreen::Run(bool fresh) {
       file_.DefaultLoadName();
       cmds.SuspendBar();
       cmds.SimCmd(tui::CmdMenu, 0);
+      DrawSummaries();
     } else {
       file_.Load(named);
-      BuildMenus();
-      ShowUndefDisplay(s_.kb.settings.undef_display);
-      ShowCheckMode(s_.kb.chk_setting);
-      ShowPropagation(s_.kb.prop_comb, s_.kb.prop_norm);
-      menus.ShowBar(mm_.bar);
+      Reload();
     }
-    DrawSummaries();
     if (cmds.BarSuspended()) tui::WrBanner(ui_.out);
   } else {
     // Back from a child, which may have changed what the panels show.
@@ -370,6 +387,9 @@ void MainScreen::Run(bool fresh) {
       Move(cmd);
     } else if (cmd == tui::CmdReturn) {
       Enter();
+    } else if (cmd == tui::CmdLoad) {
+      if (file_.LoadWithDialog()) Reload();
+      Select(kKnowledgeBase);
     } else if (cmd == cmd_problem_ || cmd == ctrl_problem_) {
       Select(kProblem);
       cmds.SimCmd(tui::CmdReturn, platform::KeyEnter);
@@ -411,11 +431,32 @@ void MainScreen::SetPropagation(int combination, int normalisation) {
 }
 
 void MainScreen::MenuChoice() {
+  enum { kNothing, kFileName, kAll } redraw = kNothing;
   MenuDialogue(ui_.menus, ui_.cmds, mm_.bar, screen_cmds_, [&](tui::EntryId entry) {
     const MainEntries& a = entries_;
     tui::CommandQueue& cmds = ui_.cmds;
     if (entry == s_.bar.exit) {
+      if (!file_.AskSave()) return true;
       s_.next = ScreenId::Leave;
+    } else if (entry == a.load) {
+      if (!file_.LoadWithDialog()) return true;
+      redraw = kAll;
+    } else if (entry == a.write_to) {
+      if (!file_.NewFileName(6)) return true;
+      redraw = kFileName;
+      cmds.SimCmd(tui::CmdSave, platform::FunctionKey(2));
+    } else if (entry == a.change_name) {
+      if (!file_.NewFileName(7)) return true;
+      redraw = kFileName;
+    } else if (entry == a.import_ascii) {
+      if (!file_.ImportKif()) return true;
+      redraw = kAll;
+    } else if (entry == a.export_ascii) {
+      file_.ExportKif();
+    } else if (entry == a.create_new) {
+      if (!file_.CreateNew()) return true;
+      redraw = kAll;
+      cmds.SimCmd(ctrl_problem_, platform::CtrlKey('P'));
     } else if (entry == a.save) {
       file_.SaveKB();
     } else if (entry == a.export_torvel) {
@@ -445,6 +486,10 @@ void MainScreen::MenuChoice() {
     }
     return false;
   });
+  if (redraw == kAll)
+    Reload();
+  else if (redraw == kFileName)
+    ShowFileName();
 }
 
 }  // namespace kav::screens

@@ -69,6 +69,9 @@ class MainScreen : public Screen {
   void Select(Panel panel);
   void Move(tui::Cmd cmd);
   void Enter();
+  // After a load or an import: the menus with the settings of the new knowledge base.
+  void Reload();
+  void EditProblem();
 
   Session& s_;
   tui::Tui& ui_;
