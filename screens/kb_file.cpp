@@ -189,8 +189,9 @@ bool KbFile::CreateNew() {
 }
 
 void KbFile::DefaultLoadName() {
+  // The directory current at start is the start directory.
   std::string name = "*.KAV";
-  store::MakeFileName(name, s_.start_dir, "*", ".KAV", " SS");
+  store::MakeFileName(name, s_.start_dir, "*", ".KAV", "SSS");
   s_.load_name = name;
 }
 

@@ -142,3 +142,107 @@ TEST_F(MainScreenTest, ANamedFileThatCannotBeReadLeavesAnEmptyKnowledgeBase) {
 
 }  // namespace
 }  // namespace kav::screens
+
+namespace kav::screens {
+namespace {
+
+// The File menu's flows on the files of the scenario's directory.
+class FileFlowTest : public MainScreenTest {
+ protected:
+  // Typed names are completed in the current directory, which is the start directory.
+  FileFlowTest() : old_(std::filesystem::current_path()) { std::filesystem::current_path(Dir()); }
+  ~FileFlowTest() override { std::filesystem::current_path(old_); }
+  std::filesystem::path old_;
+
+  std::string Path(const std::string& name) const { return Dir() + "/" + name; }
+  // The car choice saved as NAME.KAV through the model's own writer.
+  void SaveCar(const std::string& name) {
+    ASSERT_TRUE(LoadKif(kCarKif));
+    session_.file_name = Path(name);
+    ASSERT_TRUE(file_.SaveKB());
+    model::NewBase(*kb);
+    session_.name_chosen = false;
+    session_.file_name.clear();
+  }
+};
+
+TEST_F(FileFlowTest, LoadThroughTheDialogWithAWildcardPicksFromTheListing) {
+  SaveCar("CAR.KAV");
+  // The bar is open: File, Load, the dialog shows the default "*.KAV", Enter lists, Enter picks.
+  RunOn("Enter Enter Enter Enter");
+  EXPECT_EQ(session_.file_name, Path("CAR.KAV"));
+  EXPECT_TRUE(session_.name_chosen);
+  EXPECT_EQ(kb->text.Name(), "Car choice");
+  EXPECT_EQ(Cut(15, 6, 21), "   4 attributes:");
+}
+
+TEST_F(FileFlowTest, AFileThatCannotBeReadShowsTheErrorBoxAndResets) {
+  {
+    std::ofstream(Path("BAD.KAV")) << "garbage";
+  }
+  RunOn("Enter Enter 'BAD' Enter Esc");
+  // The box when its Esc was read (keys from 0: Enter, Enter, B, A, D, Enter, Esc).
+  EXPECT_NE(SeenAt(6).find("Input/Output Error"), std::string::npos) << SeenAt(6);
+  EXPECT_NE(SeenAt(6).find("BAD.KAV"), std::string::npos) << SeenAt(6);
+  // The empty knowledge base, its file name derived from its empty name.
+  EXPECT_EQ(session_.file_name, Path("(UNDEF).KAV"));
+  EXPECT_EQ(kb->att_count, 1);
+}
+
+TEST_F(FileFlowTest, ExitWithUnsavedChangesAsksEscGoesBackNLeaves) {
+  ASSERT_TRUE(LoadKif(kCarKif));
+  kb->modified = true;
+  // Alt-X asks; Esc goes back to the open menu; eXit again, N leaves without saving.
+  RunOn("Alt-X Esc Enter n");
+  EXPECT_NE(SeenAt(1).find("Save? [Y/N]"), std::string::npos) << SeenAt(1);
+  EXPECT_NE(SeenAt(2).find("ESC-Cancel"), std::string::npos) << SeenAt(2);
+  EXPECT_EQ(SeenAt(2).find("Save? [Y/N]"), std::string::npos) << SeenAt(2);
+  EXPECT_NE(SeenAt(3).find("Save? [Y/N]"), std::string::npos) << SeenAt(3);
+  EXPECT_EQ(session_.next, ScreenId::Leave);
+  EXPECT_FALSE(std::filesystem::exists(session_.file_name));
+}
+
+TEST_F(FileFlowTest, CreateNewEditsTheProblemAtOnceAndDerivesTheName) {
+  RunOn("Alt-E c 'Car choice' Enter 'Which car' Enter F10");
+  EXPECT_EQ(kb->text.Name(), "CAR CHOICE");  // names are typed in upper case
+  EXPECT_EQ(kb->text.Desc(), "Which car");
+  EXPECT_TRUE(kb->modified);
+  EXPECT_EQ(session_.file_name, Path("CAR_CHOI.KAV"));
+}
+
+TEST_F(FileFlowTest, ExportAndImportAsciiRoundTrip) {
+  ASSERT_TRUE(LoadKif(kCarKif));
+  session_.file_name = Path("CAR.KAV");
+  session_.name_chosen = true;
+  // File, Export, Ascii: the dialog proposes CAR.KIF.
+  RunOn("Esc Alt-F e a Enter");
+  ASSERT_TRUE(std::filesystem::exists(Path("CAR.KIF")));
+  model::NewBase(*kb);
+  kb->modified = false;
+  // File, Import, Ascii: "*.KIF" lists, Enter picks the one file.
+  RunOn("Esc Alt-F i a Enter Enter");
+  EXPECT_EQ(kb->text.Name(), "Car choice");
+  EXPECT_EQ(kb->opt_count, 2);
+  EXPECT_EQ(session_.file_name, Path("CAR.KAV"));
+}
+
+TEST_F(FileFlowTest, ABackupThatCannotBeDeletedStopsTheSave) {
+  ASSERT_TRUE(LoadKif(kCarKif));
+  session_.file_name = Path("CAR.KAV");
+  {
+    std::ofstream(Path("CAR.KAV")) << "old";
+  }
+  // A directory where the backup goes cannot be deleted as a file, not even by root.
+  std::filesystem::create_directories(Path("CAR.BAK/inside"));
+  // The error box waits for a key the script does not have.
+  EXPECT_THROW(file_.SaveKB(), platform::KeyScriptExhausted);
+  EXPECT_NE(Text().find("Unable to delete file"), std::string::npos) << Text();
+  EXPECT_NE(Text().find("CAR.BAK"), std::string::npos) << Text();
+  std::ifstream in(Path("CAR.KAV"));
+  std::string old;
+  in >> old;
+  EXPECT_EQ(old, "old");  // nothing written
+}
+
+}  // namespace
+}  // namespace kav::screens

@@ -58,6 +58,17 @@ std::string ErrTag(F&& f) {
   return "";
 }
 
+// The headless console, remembering the screen as it was shown when each key was read.
+class ScriptConsole : public platform::HeadlessConsole {
+ public:
+  using HeadlessConsole::HeadlessConsole;
+  platform::KeyCode ReadKey() override {
+    seen.push_back(Shown().DumpText());
+    return HeadlessConsole::ReadKey();
+  }
+  std::vector<std::string> seen;
+};
+
 class Scenario {
  public:
   struct Options {
@@ -78,6 +89,11 @@ class Scenario {
   // What the screen showed when it was last presented.
   std::string Row(int y) const { return console.Shown().Row(y); }
   std::string Text() const { return console.Shown().DumpText(); }
+  // The screen's text as shown when the key of that number (from 0, counting every key read
+  // so far) was read; empty when no such key was read.
+  std::string SeenAt(std::size_t key) const {
+    return key < console.seen.size() ? console.seen[key] : std::string();
+  }
   // The code-page-437 bytes of columns x1..x2 of a shown row.
   std::string Cut(int y, int x1, int x2) const;
   // The roles of columns x1..x2 of a shown row as letters: legend maps a role to its letter;
@@ -92,7 +108,7 @@ class Scenario {
   const std::string& Dir() const { return dir_; }
 
   platform::Screen screen;
-  platform::HeadlessConsole console;
+  ScriptConsole console;
   platform::Arena arena;
   tui::ScreenOutput out;
   std::ostringstream plain_out;
