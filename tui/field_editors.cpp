@@ -75,7 +75,7 @@ void PutName(TextRec& text, const EditBuffer& buf, int length) {
 }
 
 Cmd EditName(Tui& ui, int x, int y, TextRec& text, bool& changed) {
-  const Field f{x, y, TextRec::kNameLen, TextRec::kNameLen, ui.upper.names,
+  const Field f{x, y, TextRec::kNameLen, TextRec::kNameLen, ui.upper.on,
                 [&] { return EditText(text.Name()); },
                 [&](const EditBuffer& buf, int length) {
                   PutName(text, buf, length);
@@ -117,6 +117,7 @@ void EditNameDescr(Tui& ui, int x, int y, TextRec& text, bool& modified, CmdSet 
     for (;;) {
       bool changed = false;
       if (on_name) {
+        const UpperCaseScope upper(ui.upper, ui.upper.names);
         const Cmd cmd = EditName(ui, x, y, text, changed);
         if (changed) {
           modified = true;

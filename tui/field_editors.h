@@ -20,7 +20,8 @@ void PutName(store::TextRec& text, const EditBuffer& buf, int length);
 // CmdUp or CmdDown after an edit that was stored (changed is then true), or 0 after Esc in
 // the editor (nothing stored). Positions are window-relative.
 
-// The name, 20 columns; typed in upper case when names are.
+// The name, 20 columns, in upper case while the upper-case mode is on (the caller sets it
+// for the names that follow the setting).
 Cmd EditName(Tui& ui, int x, int y, store::TextRec& text, bool& changed);
 // The description (58 characters) in width columns, scrolled when narrower.
 Cmd EditDescr(Tui& ui, int x, int y, int width, store::TextRec& text, bool& changed);
@@ -28,8 +29,9 @@ Cmd EditDescr(Tui& ui, int x, int y, int width, store::TextRec& text, bool& chan
 // beep and stays in edit.
 Cmd EditNumber(Tui& ui, int x, int y, int width, int decimals, double& number, bool& changed);
 
-// The name at (x, y) and the description on the next row (58 columns), moving between them
-// with Up, Down and Enter. A change sets modified; a changed name calls on_name_change.
+// The name at (x, y), typed in upper case when names are, and the description on the next
+// row (58 columns), moving between them with Up, Down and Enter. A change sets modified; a
+// changed name calls on_name_change.
 // Commands of screen_cmds end it and are handed on to the caller. Leaves CurCmd 0.
 void EditNameDescr(Tui& ui, int x, int y, store::TextRec& text, bool& modified,
                    CmdSet screen_cmds, const std::function<void()>& on_name_change);

@@ -1,6 +1,7 @@
 // The upper-case mode of the line editor: while it is on, typed characters are upper-cased
-// before they are stored. The name editors turn it on while they run when names are upper
-// case (the setting is on from start); file names are never upper-cased.
+// before they are stored. The editors of knowledge-base and attribute names turn it on while
+// they run when names are upper case (the setting is on from start); descriptions, numbers
+// and file names are never upper-cased.
 #pragma once
 
 namespace kav::tui {

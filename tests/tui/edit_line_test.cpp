@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 
 #include "tui_fixture.h"
@@ -98,12 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0, 3},
         EditCase{"an empty field starts at position 1", "", 6, "'a b' Enter", "a b", 3,
                  CmdReturn, 0, 4}),
-    [](const ::testing::TestParamInfo<EditCase>& info) {
-      std::string n;
-      for (const char* p = info.param.name; *p; ++p)
-        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return n;
-    });
+    CaseName<EditCase>);
 
 class EditLineBehaviour : public TuiTest {};
 

@@ -46,6 +46,7 @@ class EditNameKeys : public FieldEditorsTest, public ::testing::WithParamInterfa
 
 TEST_P(EditNameKeys, StoreTheEditedName) {
   const NameCase& c = GetParam();
+  tui_->upper.on = true;
   tui_->cmds.SetCmds({CmdSelect});
   TextRec t = TextRec::Make(c.start, "kept");
   bool changed = false;
@@ -64,7 +65,6 @@ TEST_P(EditNameKeys, StoreTheEditedName) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditNameKeys,
     ::testing::Values(
-        // Names are upper case from start.
         NameCase{"'new name' Enter", "OLD", "NEW NAME", CmdReturn, true},
         NameCase{"F5 'x' Enter", "OLD", "OLDX", CmdReturn, true},
         NameCase{"Left Backspace Enter", "ABC", "AC", CmdReturn, true},
@@ -73,24 +73,22 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"'zz' Esc", "ABC", "ABC", CmdNone, false},
         NameCase{"Enter", "ABC", "ABC", CmdReturn, true}));
 
-TEST_F(FieldEditorsTest, NamesKeepTheirCaseWhenNamesAreNotUpperCase) {
-  tui_->upper.names = false;
+TEST_F(FieldEditorsTest, ANameKeepsItsCaseOutsideTheUpperCaseMode) {
   TextRec t;
   bool changed = false;
   Keys("'Car choice' Enter");
   EditName(*tui_, 1, 1, t, changed);
   EXPECT_EQ(t.Name(), "Car choice");
-  EXPECT_FALSE(tui_->upper.on);
 }
 
-TEST_F(FieldEditorsTest, EditingShowsTheFieldInTheEditRoleAndF5OnTheBar) {
+TEST_F(FieldEditorsTest, EditingShowsTheFieldInTheEditRole) {
   TextRec t = TextRec::Make("AB");
   bool changed = false;
   Keys("F10 'c' Enter");  // F10 is nobody's: the field goes on waiting
   EditName(*tui_, 5, 7, t, changed);
-  EXPECT_EQ(Cut(7, 5, 8), "C   ");  // typing replaced the name
+  EXPECT_EQ(Cut(7, 5, 8), "c   ");  // typing replaced the name
   EXPECT_EQ(Roles(7, 5, 24, legend_), std::string(20, 'e'));
-  EXPECT_EQ(t.Name(), "C");
+  EXPECT_EQ(t.Name(), "c");
 }
 
 TEST_F(FieldEditorsTest, TheFieldWaitShowsF5) {
@@ -119,10 +117,12 @@ TEST_F(FieldEditorsTest, ADescriptionNarrowerThanItsTextScrollsOverAllOfIt) {
 TEST_F(FieldEditorsTest, ADescriptionIsNotUpperCased) {
   TextRec t = TextRec::Make("FLAT");
   bool changed = false;
+  tui_->upper.on = true;
   Keys("'Near the station' Enter");
   EditDescr(*tui_, 1, 1, 58, t, changed);
   EXPECT_EQ(t.Desc(), "Near the station");
   EXPECT_EQ(t.Name(), "FLAT");
+  EXPECT_TRUE(tui_->upper.on);
 }
 
 TEST_F(FieldEditorsTest, ANumberIsShownFormattedAndStoredWhenItReads) {
@@ -171,6 +171,18 @@ TEST_F(NameDescrTest, EscInTheDescriptionKeepsTheNameEnteredBefore) {
   EXPECT_EQ(tui_->cmds.CurCmd(), CmdNone);
   EXPECT_EQ(tui_->cmds.Queued(), 0);
   EXPECT_EQ(tui_->cmds.StackDepth(), 0);
+}
+
+TEST_F(NameDescrTest, TheNameFollowsTheSettingAndTheModeIsPutBack) {
+  tui_->upper.names = false;
+  Keys("'Car choice' Enter Esc");
+  Run();
+  EXPECT_EQ(t_.Name(), "Car choice");
+  tui_->upper.names = true;
+  Keys("'Car choice' Enter Esc");
+  Run();
+  EXPECT_EQ(t_.Name(), "CAR CHOICE");
+  EXPECT_FALSE(tui_->upper.on);
 }
 
 TEST_F(NameDescrTest, UpDownAndEnterMoveBetweenTheFields) {

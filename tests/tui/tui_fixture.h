@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "app/errors.h"
@@ -15,6 +16,16 @@
 #include "tui/tui.h"
 
 namespace kav::tui {
+
+// The name of a table case's test: the letters and digits of its description, '_' for the
+// rest.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string n;
+  for (const char* p = info.param.name; *p; ++p)
+    n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+}
 
 class TuiTest : public ::testing::Test, protected test_support::Scenario {
  protected:

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 
 #include "tui/confirm_change.h"
 #include "tui_fixture.h"
@@ -163,12 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Maximum number of attributes reached"},
         ConfirmCase{"cycle names the attribute", 22, false, "", false,
                     " cycle around attribute PRICE"}),
-    [](const ::testing::TestParamInfo<ConfirmCase>& info) {
-      std::string n;
-      for (const char* p = info.param.name; *p; ++p)
-        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return n;
-    });
+    CaseName<ConfirmCase>);
 
 }  // namespace
 }  // namespace kav::tui
