@@ -6,6 +6,7 @@
 #include "store/file_names.h"
 #include "tui/drawing.h"
 #include "tui/field_editors.h"
+#include "tui/screen_frame.h"
 #include "tui/text_out.h"
 
 namespace kav::screens {
@@ -182,13 +183,7 @@ void MainScreen::DrawPanelTitles() {
 
 void MainScreen::DrawFrame() {
   tui::ScreenOutput& out = ui_.out;
-  window_.emplace(ui_.windows, 1, 1, platform::kScreenCols, platform::kScreenRows, Role::Text);
-  tui::DrawFrame(out, 1, 2, 80, 24, tui::kDoubleTopFrame, Role::Text);
-  tui::WrHot(out, 1, 80, 2, " KAV $", Role::Title, Role::Title);
-  constexpr std::string_view kLevel = " Main Screen $";
-  out.GotoXY(78 - tui::FixLen(kLevel) + 1, 2);
-  out.SetCol(Role::Text);
-  tui::WrFix(out, kLevel, 20);
+  tui::ScreenFrame(ui_, window_, " KAV $", "   ", 0, Dispatcher::LevelText(ScreenId::Main), {});
   tui::DrawFrame(out, 4, 6, 77, 9, tui::kSingleFrame, Role::Text);
   tui::DrawFrame(out, 4, 12, 39, 22, tui::kDoubleTopFrame, Role::Text);
   tui::DrawFrame(out, 43, 12, 77, 16, tui::kDoubleTopFrame, Role::Text);
