@@ -44,3 +44,81 @@ TEST(MainScreenE2eTest, AFileNamedAtStartIsSummarisedSavedWithBackupAndLeft) {
 
 }  // namespace
 }  // namespace kav::e2e
+
+namespace kav::e2e {
+namespace {
+
+// Waits until the pane shows the text; the pane on failure.
+::testing::AssertionResult Shows(TmuxSession& s, const std::string& text) {
+  if (s.WaitForText(text)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no \"" << text << "\" on:\n" << s.Capture();
+}
+
+TEST(MainScreenE2eTest, CreateNameSaveLeaveThenLoadAgainFromTheListing) {
+  TmuxSession s;
+  ASSERT_TRUE(s.Start(std::string(KAV_BINARY) + " && " + KAV_BINARY + " CAR_CHOI"));
+  ASSERT_TRUE(Shows(s, "KAV V1.05"));
+  // Edit, Create new: the problem's name and description are edited at once.
+  ASSERT_TRUE(s.SendKeys({"M-e"}));
+  ASSERT_TRUE(Shows(s, "Create new"));
+  ASSERT_TRUE(s.SendKeys({"c"}));
+  ASSERT_TRUE(Shows(s, "F2-Save  F4-Status"));
+  ASSERT_TRUE(s.SendKeys({"Car choice", "Enter"}));
+  ASSERT_TRUE(Shows(s, "CAR CHOICE"));
+  ASSERT_TRUE(s.SendKeys({"Which car to buy", "Enter"}));
+  ASSERT_TRUE(Shows(s, "CAR_CHOI.KAV"));
+  // F2 saves under the derived name; eXit then asks nothing.
+  ASSERT_TRUE(s.SendKeys({"F2"}));
+  ASSERT_TRUE(WaitUntil([&] { return !s.ReadFile("CAR_CHOI.KAV").empty(); }, 10s));
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  // The second kav starts on the saved file.
+  ASSERT_TRUE(Shows(s, "Which car to buy"));
+  EXPECT_NE(s.Row(3).find(s.Dir() + "/CAR_CHOI.KAV"), std::string::npos) << s.Capture();
+  // F3: the load dialog shows the name from the command line; "*" replaces it, Enter lists
+  // the directory, Enter picks the file.
+  ASSERT_TRUE(s.SendKeys({"F3"}));
+  ASSERT_TRUE(Shows(s, "Load File Name"));
+  ASSERT_TRUE(Shows(s, "CAR_CHOI "));
+  ASSERT_TRUE(s.SendKeys({"*", "Enter"}));
+  ASSERT_TRUE(Shows(s, "CAR_CHOI.KAV  ../"));
+  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(WaitUntil([&] { return s.Capture().find("Load File Name") == std::string::npos; },
+                        10s));
+  EXPECT_NE(s.Capture().find("Name: CAR CHOICE"), std::string::npos) << s.Capture();
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+  ExpectTerminalRestored(s);
+}
+
+TEST(MainScreenE2eTest, UnsavedChangesAskOnExitAndAnUnreadableFileStartsEmpty) {
+  TmuxSession s;
+  ASSERT_TRUE(s.Start("echo broken > BAD.KAV && " + std::string(KAV_BINARY) + " BAD"));
+  ASSERT_TRUE(Shows(s, "Input/Output Error"));
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(Shows(s, "(UNDEF).KAV"));
+  // Settings, Check consistency, Yes: the mark moves and the knowledge base is modified.
+  ASSERT_TRUE(s.SendKeys({"M-s"}));
+  ASSERT_TRUE(Shows(s, "Check consistency    Default"));
+  ASSERT_TRUE(s.SendKeys({"c"}));
+  ASSERT_TRUE(Shows(s, "Yes"));
+  ASSERT_TRUE(s.SendKeys({"y"}));
+  ASSERT_TRUE(s.SendKeys({"M-s"}));
+  ASSERT_TRUE(Shows(s, "Check consistency        Yes"));
+  // Alt-E with the Settings pull-down open closes it and opens Edit.
+  ASSERT_TRUE(s.SendKeys({"M-e"}));
+  ASSERT_TRUE(Shows(s, "Create new"));
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  ASSERT_TRUE(Shows(s, "Save? [Y/N]"));
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(WaitUntil([&] { return s.Capture().find("Save? [Y/N]") == std::string::npos; },
+                        10s));
+  EXPECT_NE(s.Row(25).find("ESC-Cancel"), std::string::npos) << s.Capture();
+  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(Shows(s, "Save? [Y/N]"));
+  ASSERT_TRUE(s.SendKeys({"n"}));
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+  EXPECT_EQ(s.ReadFile("(UNDEF).KAV"), "");
+}
+
+}  // namespace
+}  // namespace kav::e2e
