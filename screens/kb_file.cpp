@@ -61,10 +61,8 @@ bool KbFile::SaveKB() {
     err.ClearIoResult();
     return false;
   }
-  tui::WrStatus(s_.ui.out, "Saving KAV file ...");
-  s_.ui.out.Flush();
-  const int rc = files::SaveBase(s_.kb, s_.file_name);
-  s_.ui.cmds.DrawKeyBar();
+  const int rc =
+      Busy("Saving KAV file ...", [&] { return files::SaveBase(s_.kb, s_.file_name); });
   if (rc != 0) {
     err.IoErrorReport(s_.file_name);
     err.ClearIoResult();
@@ -81,10 +79,7 @@ void KbFile::ResetToEmpty() {
 }
 
 bool KbFile::Load(const std::string& name) {
-  tui::WrStatus(s_.ui.out, "Loading KAV file ...");
-  s_.ui.out.Flush();
-  const int rc = files::LoadBase(s_.kb, name);
-  s_.ui.cmds.DrawKeyBar();
+  const int rc = Busy("Loading KAV file ...", [&] { return files::LoadBase(s_.kb, name); });
   s_.errors.ClearIoResult();
   if (rc != 0) {
     ResetToEmpty();
@@ -153,10 +148,8 @@ bool KbFile::ExportKif() {
   std::string name = s_.file_name;
   store::MakeFileName(name, s_.start_dir, "*", ".KIF", "  S");
   if (!Dialog(5, 11, " Save ASCII File $", name) || !Complete(name, ".KIF")) return false;
-  tui::WrStatus(s_.ui.out, "Saving KAV ASCII Interchange [KIF] file");
-  s_.ui.out.Flush();
-  const int rc = files::SaveAsc(s_.kb, name);
-  s_.ui.cmds.DrawKeyBar();
+  const int rc = Busy("Saving KAV ASCII Interchange [KIF] file",
+                      [&] { return files::SaveAsc(s_.kb, name); });
   if (rc != 0) s_.errors.IoErrorReport(name);
   s_.errors.ClearIoResult();
   return true;
@@ -167,10 +160,8 @@ bool KbFile::ImportKif() {
   store::MakeFileName(name, s_.start_dir, "*", ".KIF", "SSS");
   if (!Dialog(5, 10, " Load ASCII File $", name) || !Complete(name, ".KIF") || !AskSave())
     return false;
-  tui::WrStatus(s_.ui.out, "Loading KAV ASCII Interchange [KIF] file");
-  s_.ui.out.Flush();
-  const int rc = files::LoadAsc(s_.kb, name);
-  s_.ui.cmds.DrawKeyBar();
+  const int rc = Busy("Loading KAV ASCII Interchange [KIF] file",
+                      [&] { return files::LoadAsc(s_.kb, name); });
   s_.errors.ClearIoResult();
   if (rc != 0) {
     ResetToEmpty();

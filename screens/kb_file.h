@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "screens/session.h"
+#include "tui/text_out.h"
 
 namespace kav::screens {
 
@@ -48,6 +49,15 @@ class KbFile {
 
  private:
   void ResetToEmpty();
+  // Runs a file operation with its text on the status line; the key bar comes back after.
+  template <typename Work>
+  int Busy(std::string_view status, Work&& work) {
+    tui::WrStatus(s_.ui.out, status);
+    s_.ui.out.Flush();
+    const int rc = work();
+    s_.ui.cmds.DrawKeyBar();
+    return rc;
+  }
   // Completes a typed name with the start directory, "*" and the extension where it has none,
   // and picks a file from the listing when it has wildcards; false when cancelled.
   bool Complete(std::string& name, std::string_view ext);
