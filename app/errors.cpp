@@ -20,6 +20,21 @@ int BoxWidth(const std::string& file_text, int minimum) {
 
 bool HasReasonLine(int code) { return code == -3 || code == -5; }
 
+// Control characters as ^@ .. ^_ and ^?.
+std::string Visible(std::string_view text) {
+  std::string s;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 32 || c == 127) {
+      s += '^';
+      s += static_cast<char>(c ^ 0x40);
+    } else {
+      s += ch;
+    }
+  }
+  return s;
+}
+
 Message IoMessageBox(std::string title, int code, std::string_view file, std::string_view reason,
                      int height) {
   Message m;
@@ -145,6 +160,7 @@ Message DataInputMessage(int kind, std::string_view file, int line_no, std::stri
   m.lines.push_back("Sect: " + std::string(section.substr(0, 3)));
   std::string field(line.substr(0, 40));
   field.resize(40, ' ');
+  m.excerpt = static_cast<int>(m.lines.size());
   m.lines.push_back(field);
   m.lines.push_back(std::string(std::max(column - 1, 0), ' ') + "^");
   return m;
@@ -171,11 +187,23 @@ Message ModelErrorMessage(ErrCode code, std::string_view att_name) {
   return m;
 }
 
-void PlainDisplay::Show(const Message& msg) {
-  for (std::size_t i = 0; i < msg.lines.size(); ++i)
-    out_ << (i == 0 ? msg.plain_prefix : "") << msg.lines[i] << '\n';
-  out_.flush();
+void WritePlain(std::ostream& out, const Message& msg) {
+  for (std::size_t i = 0; i < msg.lines.size(); ++i) {
+    const std::string& line = msg.lines[i];
+    std::string text = Visible(line);
+    const std::size_t blanks = line.find_first_not_of(' ');
+    if (msg.excerpt >= 0 && i == static_cast<std::size_t>(msg.excerpt) + 1 &&
+        blanks != std::string::npos) {
+      // The caret's blanks stand for the excerpt's characters before the one it names.
+      const std::string before = Visible(std::string_view(msg.lines[i - 1]).substr(0, blanks));
+      text = std::string(before.size(), ' ') + Visible(std::string_view(line).substr(blanks));
+    }
+    out << (i == 0 ? msg.plain_prefix : "") << text << '\n';
+  }
+  out.flush();
 }
+
+void PlainDisplay::Show(const Message& msg) { WritePlain(out_, msg); }
 
 void PlainDisplay::WaitAck() {
   out_ << "Press Enter to continue ... ";

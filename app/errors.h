@@ -45,6 +45,8 @@ struct Message {
   std::vector<std::string> lines;
   BoxKind kind = BoxKind::kError;
   std::string plain_prefix;  // put before the first line when written as plain text
+  // The line of file text that the next line's caret points into, or -1.
+  int excerpt = -1;
 };
 
 Message InternalErrorMessage(std::string_view tag);
@@ -54,6 +56,11 @@ Message DataInputMessage(int kind, std::string_view file, int line_no, std::stri
                          std::string_view line, int column);
 Message DiskWarningMessage(char drive);
 Message ModelErrorMessage(ErrCode code, std::string_view att_name = {});
+
+// A message as plain lines of text: control characters as ^M-style escapes (a terminal would
+// act on them or hide them), the caret under an excerpt moved so that it still stands under
+// the character it names.
+void WritePlain(std::ostream& out, const Message& msg);
 
 // Where messages appear.
 class MessageDisplay {

@@ -23,14 +23,13 @@ bool AscLexer::Fetch() {
   if (eof_) return false;
   std::string next;
   for (;;) {
-    if (!in_.ReadLine(next)) {
+    if (!in_.ReadLine(next, kAscLineMax)) {
       eof_ = true;
       return false;
     }
     ++line_no_;
     if (!next.empty()) break;
   }
-  if (next.size() > kAscLineMax) next.resize(kAscLineMax);
   line_ = std::move(next);
   pos_ = 0;
   return true;

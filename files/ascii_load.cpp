@@ -32,7 +32,6 @@ using store::TextRec;
 
 constexpr int kDataError = -1;
 constexpr int kFormatError = -2;
-constexpr int kRefused = -3;
 
 // Kinds of the data input error report.
 constexpr int kUnknownParam = 0;
@@ -97,7 +96,7 @@ class AscLoader {
   }
   void Refuse(std::string_view reason) {
     errors_.SetReason(reason);
-    errors_.SetIoResult(kRefused);
+    errors_.SetIoResult(kLoadRefused);
   }
 
   void Enter(std::string_view tag) {
@@ -566,12 +565,9 @@ int LoadAsc(KnowledgeBase& kb, const std::string& name) {
   app::Errors& errors = kb.errors;
   StartLoad(kb);
   platform::TextReader in;
-  const int open = in.Open(name);
-  if (open != 0) {
-    errors.SetIoResult(open);
-  } else {
-    AscLoader(kb, in, name).Run();
-  }
+  errors.SetIoResult(in.Open(name));
+  RefuseIrregular(errors);
+  if (errors.IoResult() == 0) AscLoader(kb, in, name).Run();
   in.Close();
   const int rc = errors.IoResult();
   kb.modified = false;

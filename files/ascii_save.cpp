@@ -240,10 +240,12 @@ int SaveAsc(KnowledgeBase& kb, const std::string& name) {
     return errors.IoResult();
   }
   AscWriter(kb, out).Run();
+  // A device or pipe written to by name is never erased.
+  const bool regular = out.IsRegular();
   const int close = out.Close();
   if (close != 0) {
     errors.SetIoResult(close);
-    store::DelFile(name);
+    if (regular) store::DelFile(name);
   }
   return errors.IoResult();
 }

@@ -6,6 +6,7 @@
 #include "model/attribute_tree.h"
 #include "model/groups.h"
 #include "model/value_vectors.h"
+#include "platform/files.h"
 
 namespace kav::files {
 
@@ -52,6 +53,13 @@ void StartLoad(KnowledgeBase& kb) {
   model::NewBase(kb);
   model::DelGrp(kb, 1);
   for (int a = 1; a <= kb.max_att; ++a) kb.A(a).number = 0;
+}
+
+void RefuseIrregular(app::Errors& errors) {
+  if (errors.IoResult() != platform::kNotRegularFile) return;
+  errors.ClearIoResult();
+  errors.SetReason("Not a regular file");
+  errors.SetIoResult(kLoadRefused);
 }
 
 std::string_view CheckSizes(const KnowledgeBase& kb, const KbSizes& s) {

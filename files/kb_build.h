@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/errors.h"
 #include "model/knowledge_base.h"
 
 namespace kav::files {
@@ -13,6 +14,15 @@ namespace kav::files {
 // Clears the error state and empties the model, without its default group: the file brings
 // its groups. No attribute has a number until the file gives it one.
 void StartLoad(model::KnowledgeBase& kb);
+
+// The accumulator's code of a load refused before its contents ("Unable to load file:" and
+// the reason text).
+constexpr int kLoadRefused = -3;
+
+// After the open of the file to read: an input that is not a regular file (a directory,
+// device or pipe could block the reader or never end) is refused as a load is, with the
+// reason "Not a regular file".
+void RefuseIrregular(app::Errors& errors);
 
 // The sizes a file announces before its contents.
 struct KbSizes {

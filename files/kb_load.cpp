@@ -30,7 +30,6 @@ using model::AttRec;
 using model::KnowledgeBase;
 
 constexpr int kFormatError = -2;
-constexpr int kRefused = -3;
 
 class Loader {
  public:
@@ -117,7 +116,7 @@ class Loader {
   }
 
   bool Refuse(std::string_view reason) {
-    Fail(kRefused, reason);
+    Fail(kLoadRefused, reason);
     return false;
   }
 
@@ -217,7 +216,7 @@ class Loader {
     }
   }
 
-  void BadTree() { Fail(kRefused, "Bad tree structure"); }
+  void BadTree() { Fail(kLoadRefused, "Bad tree structure"); }
 
   void Domain(int a) {
     if (!Is(kTagDom)) return;
@@ -274,7 +273,7 @@ class Loader {
       }
       if (kb_.grp_count < i) {
         // More groups than the header announced may not fit the vectors.
-        if (model::CanAddGrp(kb_) != 0) return Fail(kRefused, "Too many groups");
+        if (model::CanAddGrp(kb_) != 0) return Fail(kLoadRefused, "Too many groups");
         model::AddGrp(kb_, text);
       }
       Functions(i);
@@ -416,6 +415,7 @@ int LoadBase(KnowledgeBase& kb, const std::string& name) {
   StartLoad(kb);
   store::RecFile file(errors);
   file.OpenRec(name, store::kRecRead);
+  RefuseIrregular(errors);
   if (errors.IoResult() == 0) Loader(kb, file).Run();
   file.CloseRec();
   file.Abandon();

@@ -228,8 +228,8 @@ int SaveBase(KnowledgeBase& kb, const std::string& name) {
   model::SetLevels(kb);
   store::RecFile file(errors);
   file.OpenRec(name, store::kRecWrite);
-  // Only a file this call created may be deleted after a failure.
-  const bool created = file.IsOpen();
+  // Only a file this call created may be deleted after a failure, and never a device.
+  const bool created = file.IsOpen() && file.IsRegular();
   if (errors.IoResult() == 0) Saver(kb, file).Run();
   file.CloseRec();
   if (errors.IoResult() != 0) {

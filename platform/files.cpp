@@ -26,7 +26,8 @@ constexpr int kNotOpen = 103;
 constexpr std::size_t kChunk = 16384;
 
 // The DOS code for a failed call on path: a missing file in a missing directory is a
-// missing path.
+// missing path. A file that cannot be made in a directory that exists (one under /proc, or a
+// dangling link) was refused, not missing.
 int PathCode(int err, const std::string& path, bool writing) {
   if (err == ENOENT) {
     std::size_t slash = path.rfind('/');
@@ -35,7 +36,7 @@ int PathCode(int err, const std::string& path, bool writing) {
       std::string dir = path.substr(0, slash);
       if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
     }
-    return 2;
+    return writing ? 5 : 2;
   }
   return DosCode(err, writing);
 }
@@ -123,26 +124,47 @@ File::~File() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int File::Create(const std::string& path) {
+// creating: whether the open may make the file (a failure to is then not a missing file).
+int File::OpenFd(const std::string& path, int flags, bool creating) {
   if (fd_ >= 0) Close();
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return PathCode(errno, path, true);
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) return PathCode(errno, path, creating);
   fd_ = fd;
   return 0;
 }
 
+int File::Create(const std::string& path) {
+  return OpenFd(path, O_RDWR | O_CREAT | O_TRUNC, true);
+}
+
+int File::CreateNew(const std::string& path) {
+  return OpenFd(path, O_RDWR | O_CREAT | O_EXCL, true);
+}
+
 int File::Open(const std::string& path, bool write) {
-  if (fd_ >= 0) Close();
-  int fd = ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0) return PathCode(errno, path, false);
-  // Linux opens a directory read-only without complaint; DOS refuses it.
+  if (write) return OpenFd(path, O_RDWR, false);
+  // Reading takes regular files only. The look before the open keeps a device from being
+  // opened at all, the look at the open file catches one put there meanwhile, and O_NONBLOCK
+  // keeps the open of a pipe from waiting for a writer.
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return 5;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kNotRegularFile;
+  const int rc = OpenFd(path, O_RDONLY | O_NONBLOCK, false);
+  if (rc != 0) return rc;
+  if (!IsRegular()) {
+    Close();
+    return kNotRegularFile;
   }
-  fd_ = fd;
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   return 0;
+}
+
+int File::OpenInPlace(const std::string& path) {
+  return OpenFd(path, O_WRONLY, false);
+}
+
+bool File::IsRegular() const {
+  struct stat st;
+  return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int File::Seek(std::int64_t pos) {
@@ -255,58 +277,82 @@ int TextReader::Open(const std::string& path) {
   buf_.clear();
   pos_ = 0;
   eof_ = false;
+  empty_lines_ = 0;
   error_ = file_.Open(path, false);
   return error_;
 }
 
-bool TextReader::ReadLine(std::string& line) {
+bool TextReader::Fill() {
+  buf_.clear();
+  pos_ = 0;
+  if (eof_ || error_ != 0) return false;
+  buf_.resize(kChunk);
+  std::size_t got = 0;
+  const int rc = file_.Read(buf_.data(), kChunk, &got);
+  buf_.resize(rc == 0 ? got : 0);
+  if (rc != 0) error_ = rc;
+  if (rc == 0 && got == 0) eof_ = true;
+  return !buf_.empty();
+}
+
+bool TextReader::ReadLine(std::string& line, std::size_t max) {
   line.clear();
   if (error_ != 0) return false;
   if (!file_.IsOpen()) {
     error_ = kNotOpen;
     return false;
   }
-  for (;;) {
-    std::size_t lf = buf_.find('\n', pos_);
-    // Ctrl-Z marks the end of a DOS text file; nothing after it is text.
-    auto line_end = lf == std::string::npos ? buf_.end() : buf_.begin() + lf;
-    auto eofmark = std::find(buf_.begin() + pos_, line_end, '\x1a');
-    if (eofmark != line_end) {
-      eof_ = true;
-      buf_.erase(eofmark, buf_.end());
-      lf = std::string::npos;
-    }
-    if (lf != std::string::npos) {
-      std::size_t end = (lf > pos_ && buf_[lf - 1] == '\r') ? lf - 1 : lf;
-      line.assign(buf_, pos_, end - pos_);
-      pos_ = lf + 1;
-      return true;
-    }
-    if (eof_) {
-      if (pos_ >= buf_.size()) return false;
-      line.assign(buf_, pos_, std::string::npos);
-      pos_ = buf_.size();
-      return true;
-    }
-    buf_.erase(0, pos_);
-    pos_ = 0;
-    std::size_t old = buf_.size();
-    buf_.resize(old + kChunk);
-    std::size_t got = 0;
-    int rc = file_.Read(buf_.data() + old, kChunk, &got);
-    buf_.resize(old + got);
-    if (rc != 0) {
-      error_ = rc;
-      return false;
-    }
-    if (got == 0) eof_ = true;
+  if (empty_lines_ > 0) {
+    --empty_lines_;
+    return true;
   }
+  bool begun = false;   // whether any character, a line end included, was read
+  std::size_t crs = 0;  // CRs after the text: one line end with a following LF, else one each
+  while (pos_ < buf_.size() || Fill()) {
+    const char* const data = buf_.data();
+    if (crs == 0) {
+      // Each byte is looked at once; a line is kept only up to max.
+      std::size_t end = pos_;
+      while (end < buf_.size() && data[end] != '\n' && data[end] != '\r' && data[end] != '\x1a')
+        ++end;
+      if (end > pos_) {
+        begun = true;
+        line.append(data + pos_, std::min(end - pos_, max - line.size()));
+        pos_ = end;
+        continue;
+      }
+    }
+    const char c = data[pos_];
+    if (c == '\n') {
+      ++pos_;
+      return true;
+    }
+    if (crs > 0 && c != '\r') {
+      // The first CR ended this line, each further one an empty line; c begins the next.
+      empty_lines_ = crs - 1;
+      return true;
+    }
+    if (c == '\x1a') {
+      // Ctrl-Z marks the end of a DOS text file; nothing after it is text.
+      eof_ = true;
+      buf_.clear();
+      pos_ = 0;
+      break;
+    }
+    ++pos_;
+    begun = true;
+    ++crs;
+  }
+  if (error_ != 0) return false;
+  if (crs > 0) empty_lines_ = crs - 1;
+  return begun;
 }
 
 void TextReader::Close() {
   if (file_.IsOpen()) file_.Close();
   buf_.clear();
   pos_ = 0;
+  empty_lines_ = 0;
 }
 
 int TextWriter::Create(const std::string& path) {

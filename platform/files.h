@@ -14,6 +14,10 @@ namespace kav::platform {
 // The DOS code for an errno value; writing tells ENOSPC and EIO on a write apart.
 int DosCode(int err, bool writing);
 
+// Not a DOS code: an open for reading met a directory, device or pipe, which could block the
+// open or never end. The file readers turn it into a refusal of their own.
+constexpr int kNotRegularFile = 1000;
+
 // An untyped file with byte positioning.
 class File {
  public:
@@ -22,8 +26,15 @@ class File {
   File& operator=(const File&) = delete;
   ~File();
 
-  int Create(const std::string& path);          // read and write, replacing any old file
-  int Open(const std::string& path, bool write);  // an existing file, read-only or read-write
+  int Create(const std::string& path);  // read and write, replacing any old file
+  // A new file, read and write; a name that exists already (a link included) is refused (5).
+  int CreateNew(const std::string& path);
+  // An existing file, read-write, or read-only: reading takes regular files only
+  // (kNotRegularFile otherwise), and the open never waits for a pipe's writer.
+  int Open(const std::string& path, bool write);
+  // An existing file, device or pipe, write-only and as it is: nothing is created, truncated
+  // or replaced.
+  int OpenInPlace(const std::string& path);
   int Seek(std::int64_t pos);
   // Reads up to n bytes; got receives how many. Without got, fewer than n is error 100.
   int Read(void* buf, std::size_t n, std::size_t* got = nullptr);
@@ -31,8 +42,11 @@ class File {
   int Size(std::int64_t* size) const;
   int Close();
   bool IsOpen() const { return fd_ >= 0; }
+  // Whether the open file is a regular file (not a device or pipe).
+  bool IsRegular() const;
 
  private:
+  int OpenFd(const std::string& path, int flags, bool creating);
   int fd_ = -1;
 };
 
@@ -42,21 +56,28 @@ int RenameFile(const std::string& from, const std::string& to);
 // Whether a directory search finds the name; '*' and '?' in the file part match as patterns.
 bool FileExists(const std::string& path);
 
-// A text file read line by line; lines end in LF or CR LF.
+// A text file read line by line, in time linear in its size. A line ends in LF, CR LF or a CR
+// that no LF follows; a run of CRs before an LF belongs to that one line end, so a stray CR
+// never ends up in a line. A Ctrl-Z ends the text.
 class TextReader {
  public:
   int Open(const std::string& path);
-  // False at the end of the file or on an error (see Error()).
-  bool ReadLine(std::string& line);
+  // The next line without its end, of which at most max characters are kept (the rest is
+  // read past, never held). False at the end of the file or on an error (see Error()).
+  bool ReadLine(std::string& line, std::size_t max = std::string::npos);
   int Error() const { return error_; }
   void Close();
 
  private:
+  // The next chunk of the file into the buffer; false at the end or on an error.
+  bool Fill();
   File file_;
   std::string buf_;
   std::size_t pos_ = 0;
   bool eof_ = false;
   int error_ = 0;
+  // Empty lines still due: each CR of a run that no LF followed ended one.
+  std::size_t empty_lines_ = 0;
 };
 
 // A text file written line by line, with CR LF line ends unless told otherwise.
@@ -67,6 +88,7 @@ class TextWriter {
   int WriteLine(std::string_view line, bool crlf = true);
   int Close();  // flushes; the first error of any call is returned again here
   int Error() const { return error_; }
+  bool IsRegular() const { return file_.IsRegular(); }
 
  private:
   int Flush();

@@ -58,6 +58,9 @@ class RecFile {
 
   const std::string& Name() const { return name_; }
   bool IsOpen() const { return file_.IsOpen(); }
+  // Whether the open file is a regular file, one that may be erased after a failed write (a
+  // device or pipe written to by name must stay).
+  bool IsRegular() const { return file_.IsRegular(); }
   // The buffer state, for tests and diagnostics.
   std::int32_t BufStart() const { return buf_start_; }
   int Position() const { return position_; }

@@ -1,15 +1,14 @@
 // kavtool: loads and saves knowledge bases without opening the screen, for scripts and tests.
 // A file whose name ends in ".KIF" (any case) is an interchange file, any other a binary
 // knowledge-base file. Messages go to standard error as the lines of the window the program
-// would show; the output file is written under a temporary name and renamed only on success,
-// so it is never left partly written.
-#include <unistd.h>
+// would show. The output is put in place only once it is complete (see out_file.h), and
+// nothing of the run is left behind in the file system, also when a signal ends it.
+#include <signal.h>
+
+#include <algorithm>
 
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -27,9 +26,10 @@
 #include "model/att_context.h"
 #include "model/knowledge_base.h"
 #include "model/update_function.h"
-#include "platform/files.h"
 #include "platform/memory.h"
 #include "store/object_store.h"
+#include "tools/out_file.h"
+#include "tools/scratch.h"
 
 namespace kav::tools {
 
@@ -38,25 +38,75 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-constexpr std::string_view kUsageText =
-    "usage: kavtool VERB IN OUT\n"
-    "  convert  IN OUT    load IN, write OUT\n"
-    "  evaluate IN OUT    load IN, evaluate all options (EvalAll), write OUT\n"
-    "  derive   IN OUT    load IN, re-derive every utility function, write OUT\n"
-    "  torvel   IN        load IN, write its TORVEL files into the current directory\n"
-    "A file whose name ends in .KIF (any case) is an ASCII interchange file;\n"
-    "any other is a binary knowledge-base file.\n"
-    "derive prints one line per function with conflicting rules: the attribute's\n"
-    "name, a tab, the group number, a tab and the rule numbers.\n";
+struct Verb {
+  std::string_view name;
+  int files;              // IN and OUT, or IN alone
+  std::string_view help;  // its lines in the usage text
+};
+
+constexpr Verb kVerbs[] = {
+    {"convert", 2, "writes the knowledge base in the form OUT's name asks for"},
+    {"evaluate", 2,
+     "computes the results of every option, as kav does before it\n"
+     "shows them, and writes them with the knowledge base"},
+    {"derive", 2,
+     "recomputes the bounds of the rules not entered in every utility\n"
+     "function, as kav does after an edit of the function, and lists\n"
+     "the functions whose entered rules contradict the preference\n"
+     "orders of the domains (see below)"},
+    {"torvel", 1,
+     "writes the knowledge base IN as the file set of the decision\n"
+     "program TORVEL into the current directory, overwriting files of\n"
+     "the same names (no OUT)"},
+};
+
+std::string UsageText() {
+  std::string s =
+      "usage: kavtool VERB IN OUT\n"
+      "       kavtool torvel IN\n"
+      "       kavtool --help\n"
+      "\n"
+      "Reads the knowledge base IN, does what VERB says and writes the knowledge\n"
+      "base to OUT.\n"
+      "\n";
+  for (const Verb& v : kVerbs) {
+    std::string name(v.name);
+    name.resize(10, ' ');
+    s += "  " + name;
+    for (char c : v.help) s += c == '\n' ? "\n            " : std::string(1, c);
+    s += '\n';
+  }
+  s += "\n"
+       "A name ending in .KIF (in any case) is an ASCII interchange file; any other\n"
+       "name is a binary knowledge-base file (.KAV).\n"
+       "\n"
+       "OUT is replaced only once it is complete, keeping its permission bits. When\n"
+       "OUT is a symbolic link, the file it points to is replaced; a device or a named\n"
+       "pipe (/dev/null, for example) is written to as it is.\n"
+       "\n"
+       "derive prints one line per such function on standard output: the attribute's\n"
+       "name, a tab, the group number, a tab and the numbers of the conflicting rules,\n"
+       "separated by blanks. Rules are numbered from 1, in the order of the rule\n"
+       "table (the first argument changing fastest).\n"
+       "\n"
+       "Messages go to standard error. The exit code is\n"
+       "  0  when all went well,\n"
+       "  1  when something failed (the message says what; OUT is left as it was),\n"
+       "  2  on wrong usage (this text is printed on standard error).\n";
+  return s;
+}
+
+// The number of file names the verb takes; 0 for no verb.
+int VerbFiles(std::string_view name) {
+  for (const Verb& v : kVerbs)
+    if (v.name == name) return v.files;
+  return 0;
+}
 
 // Messages as plain lines on standard error; nothing waits for a key.
 class StderrDisplay : public app::MessageDisplay {
  public:
-  void Show(const app::Message& msg) override {
-    for (std::size_t i = 0; i < msg.lines.size(); ++i)
-      std::cerr << (i == 0 ? msg.plain_prefix : "") << msg.lines[i] << '\n';
-    std::cerr.flush();
-  }
+  void Show(const app::Message& msg) override { app::WritePlain(std::cerr, msg); }
   void WaitAck() override {}
   void WaitAbort() override {}
 };
@@ -89,8 +139,8 @@ void Preorder(model::KnowledgeBase& kb, int a, F f) {
 }
 
 // Every function re-derived as after an edit of it, in group order and attribute preorder;
-// the conflicts of each are printed.
-void Derive(model::KnowledgeBase& kb) {
+// the conflicts of each are printed. False when they could not be written.
+bool Derive(model::KnowledgeBase& kb) {
   for (int g = 1; g <= kb.grp_count; ++g) {
     Preorder(kb, model::kRoot, [&](int a) {
       const model::AttRec& r = kb.A(a);
@@ -111,13 +161,15 @@ void Derive(model::KnowledgeBase& kb) {
     });
   }
   std::cout.flush();
+  return static_cast<bool>(std::cout);
 }
 
-// A name beside out in the same directory, so that the rename cannot cross file systems.
-std::string TempName(const std::string& out) {
-  const std::filesystem::path p(out);
-  const std::string base = ".kavtool-" + std::to_string(getpid()) + "-" + p.filename().string();
-  return (p.parent_path() / base).string();
+// Reports an I/O error code for file; kFailed.
+int IoFailure(app::Errors& errors, int code, const std::string& file) {
+  errors.ClearIoResult();
+  errors.SetIoResult(code);
+  errors.IoErrorReport(file);
+  return kFailed;
 }
 
 int Run(const std::string& verb, const std::string& in, const std::string& out) {
@@ -129,21 +181,20 @@ int Run(const std::string& verb, const std::string& in, const std::string& out) 
     std::cerr << "Not enough memory\n";
     return kFailed;
   }
+  Scratch scratch;
   // The swap file lives in a directory of this run's own.
-  char tmpl[] = "/tmp/kavtool_XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) {
+  const std::string work_dir = scratch.MakeDir();
+  const std::string swap = work_dir + "/KAV_MEM";
+  if (work_dir.empty() || !scratch.Add(swap, false)) {
     std::cerr << "Unable to create a directory for the swap file\n";
     return kFailed;
   }
-  const std::filesystem::path swap_dir = tmpl;
   int rc = 0;
   {
-    store::ObjectStore store(errors, arena, limits.ObjCount, limits.MaxObjSize,
-                             (swap_dir / "KAV_MEM").string());
+    store::ObjectStore store(errors, arena, limits.ObjCount, limits.MaxObjSize, swap);
     errors.SetStopPolicy({[&store] { store.Close(); },
-                          [&swap_dir](int code) {
-                            std::error_code ec;
-                            std::filesystem::remove_all(swap_dir, ec);
+                          [&scratch](int code) {
+                            scratch.RemoveAll();
                             std::exit(code);
                           }});
     auto kb = std::make_unique<model::KnowledgeBase>(store, errors, limits);
@@ -156,27 +207,21 @@ int Run(const std::string& verb, const std::string& in, const std::string& out) 
         ToolEvalDisplay eval_display(errors);
         if (!eval::EvalAll(*kb, eval_display)) return kFailed;
       } else if (verb == "derive") {
-        Derive(*kb);
+        if (!Derive(*kb)) return IoFailure(errors, 101, "(standard output)");
       }
-      const std::string temp = TempName(out);
-      int code = IsKif(out) ? files::SaveAsc(*kb, temp) : files::SaveBase(*kb, temp);
-      if (code == 0 && std::rename(temp.c_str(), out.c_str()) != 0) {
-        code = platform::DosCode(errno, true);
-        std::remove(temp.c_str());
+      OutFile file(scratch, out, work_dir);
+      int code = file.Prepare();
+      if (code == 0) {
+        const std::string& temp = file.WriteName();
+        code = IsKif(out) ? files::SaveAsc(*kb, temp) : files::SaveBase(*kb, temp);
       }
-      if (code != 0) {
-        errors.ClearIoResult();
-        errors.SetIoResult(code);
-        errors.IoErrorReport(out);
-        return kFailed;
-      }
-      return 0;
+      if (code == 0) code = file.Commit();
+      return code == 0 ? 0 : IoFailure(errors, code, out);
     }();
     kb.reset();
     store.Close();
   }
-  std::error_code ec;
-  std::filesystem::remove_all(swap_dir, ec);
+  scratch.RemoveAll();
   return rc;
 }
 
@@ -187,14 +232,16 @@ int Run(const std::string& verb, const std::string& in, const std::string& out) 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && args[0] == "--help") {
-    std::cout << kav::tools::kUsageText;
+    std::cout << kav::tools::UsageText();
     return 0;
   }
-  const bool torvel = args.size() == 2 && args[0] == "torvel";
-  if (!torvel && (args.size() != 3 ||
-                  (args[0] != "convert" && args[0] != "evaluate" && args[0] != "derive"))) {
-    std::cerr << kav::tools::kUsageText;
+  const int files = args.empty() ? 0 : kav::tools::VerbFiles(args[0]);
+  if (files == 0 || args.size() != static_cast<std::size_t>(files) + 1 ||
+      std::any_of(args.begin() + 1, args.end(), [](const std::string& a) { return a.empty(); })) {
+    std::cerr << kav::tools::UsageText();
     return kav::tools::kUsage;
   }
-  return kav::tools::Run(args[0], args[1], torvel ? "" : args[2]);
+  // A reader that leaves a pipe early is a write error to report, not a silent end.
+  signal(SIGPIPE, SIG_IGN);
+  return kav::tools::Run(args[0], args[1], files == 2 ? args[2] : "");
 }

@@ -133,6 +133,47 @@ TEST(Messages, DataInputError) {
   EXPECT_EQ(k7.lines[4], "^");
 }
 
+// As plain text, control characters become ^M-style escapes and the caret moves with the
+// excerpt, so that it still stands under the character it names.
+TEST(Messages, PlainTextShowsControlCharactersAndKeepsTheCaret) {
+  struct Case {
+    std::string excerpt;
+    int column;
+    std::string shown;  // the excerpt's line, without the field's trailing blanks
+    std::string caret;
+  };
+  const Case cases[] = {
+      {"L1 Q", 4, "L1 Q", "   ^"},
+      {"L1\tQ", 4, "L1^IQ", "    ^"},
+      {"A\rB", 2, "A^MB", " ^"},  // under the escape's first character
+      {"\x1b[2JQ", 5, "^[[2JQ", "     ^"},
+      {std::string("\0\x1fx\x7f", 4), 4, "^@^_x^?", "     ^"},
+      {"\x01", 0, "^A", "^"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.excerpt));
+    const Message m = DataInputMessage(0, "f.KIF", 3, "ATT", c.excerpt, c.column);
+    std::ostringstream out;
+    WritePlain(out, m);
+    std::string field = c.shown;
+    field.resize(field.size() + 40 - c.excerpt.size(), ' ');
+    EXPECT_EQ(out.str(), "Unknown parameter\nFile: f.KIF\nLine: 3\nSect: ATT\n" + field + "\n" +
+                             c.caret + "\n");
+  }
+  // Every line of every message, its prefix kept.
+  std::ostringstream out;
+  WritePlain(out, IoErrorMessage(2, "a\x1b]0;b\a.KAV", ""));
+  WritePlain(out, InternalErrorMessage("Tag\x7f"));
+  EXPECT_EQ(out.str(), "File not found\nFile: a^[]0;b^G.KAV\nInternal error: Tag^?\n");
+  // The program's own plain display writes them so.
+  std::ostringstream shown;
+  std::istringstream in;
+  PlainDisplay plain(shown, in);
+  plain.Show(DataInputMessage(1, "f", 1, "KAV", "\tX", 2));
+  EXPECT_NE(shown.str().find("\n^IX" + std::string(38, ' ') + "\n  ^\n"), std::string::npos)
+      << shown.str();
+}
+
 TEST(Messages, FixedBoxes) {
   Message w = DiskWarningMessage('/');
   EXPECT_EQ(w.title, " Warning ");

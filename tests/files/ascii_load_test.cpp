@@ -3,9 +3,12 @@
 #include "files/ascii_load.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
+#include "files/kb_load.h"
 #include "model/att_context.h"
 #include "model/attribute_tree.h"
 #include "model/domain.h"
@@ -225,6 +228,68 @@ TEST_F(AscLoadTest, ALineIsReadAsItsFirst127Characters) {
   line.resize(126);
   EXPECT_EQ(Load({kHead, " ATT A", "L1", line + "Z"}), -1);
   EXPECT_EQ(Shown()[0], "Unknown parameter");
+}
+
+// Line ends as editors and other programs leave them: CR alone, and stray CRs before a line
+// end. Each file gives the same report: the right line, an excerpt without a CR, the caret
+// under the unknown parameter.
+TEST_F(AscLoadTest, EveryKindOfLineEndGivesTheSameReport) {
+  struct Case {
+    std::string name;
+    std::string text;
+    int line_no;
+  };
+  const std::vector<Case> cases{
+      {"CR LF", " KAV I1.5\r\n ATT x\r\nL1 Q\r\n", 3},
+      {"LF", " KAV I1.5\n ATT x\nL1 Q\n", 3},
+      {"a last line in CR CR LF", " KAV I1.5\r\n ATT x\r\nL1 Q\r\r\n", 3},
+      {"a last line in CR alone", " KAV I1.5\r\n ATT x\r\nL1 Q\r", 3},
+      {"CR CR LF throughout", " KAV I1.5\r\r\n ATT x\r\r\nL1 Q\r\r\n", 3},
+      {"CR alone throughout", " KAV I1.5\r ATT x\rL1 Q\r", 3},
+      {"CR alone with an empty line", " KAV I1.5\r\r ATT x\rL1 Q", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Load(c.text), -1);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Unknown parameter", "File: " + env.Path("T.KIF"),
+                                                 "Line: " + std::to_string(c.line_no), "Sect: ATT",
+                                                 "L1 Q" + std::string(36, ' '), "   ^"}));
+  }
+  // A whole knowledge base with CR line ends reads as with CR LF.
+  std::string cr;
+  for (const std::string& l : CarLines()) cr += l + "\r";
+  ASSERT_EQ(Load(cr), 0);
+  EXPECT_EQ(kb().att_count, 4);
+  EXPECT_EQ(kb().A(Att(3)).text.Name(), "Size");
+}
+
+// Other control characters stay in the line as they are, for the displays to show: a tab is
+// no blank, so here it is the unknown parameter under the caret.
+TEST_F(AscLoadTest, ControlCharactersReachTheExcerptAsTheyAre) {
+  EXPECT_EQ(Load(Kif({kHead, " ATT x", "L1\tQ"})), -1);
+  const std::vector<std::string> lines = Shown();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[4], "L1\tQ" + std::string(36, ' '));
+  EXPECT_EQ(lines[5], "  ^");
+}
+
+// A directory, a device or a pipe could block the reader or never end: both readers refuse
+// it before reading, the pipe without waiting for a writer.
+TEST_F(AscLoadTest, BothReadersRefuseWhatIsNotARegularFile) {
+  const std::string fifo = env.Path("PIPE.KIF");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = env.Path("ZERO.KIF");
+  ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+  for (const std::string& path : {zero, fifo, env.Dir().string(), std::string("/dev/null")}) {
+    for (const bool ascii : {true, false}) {
+      SCOPED_TRACE(path + (ascii ? " LoadAsc" : " LoadBase"));
+      env.display.shown.clear();
+      EXPECT_EQ(ascii ? LoadAsc(kb(), path) : LoadBase(kb(), path), -3);
+      EXPECT_EQ(Shown(), (std::vector<std::string>{"Unable to load file:", "Not a regular file",
+                                                   "File: " + path}));
+      EXPECT_EQ(kb().att_count, 1);
+    }
+  }
 }
 
 TEST_F(AscLoadTest, RulesDerivedAndEnteredWithTheirIntervals) {

@@ -2,10 +2,13 @@
 // ones, every refusal of the reader with its code and message, and the records it passes
 // over silently.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cstring>
 #include <functional>
 
+#include "files/ascii_save.h"
 #include "files/kb_load.h"
 #include "files/kb_records.h"
 #include "files/kb_save.h"
@@ -766,6 +769,22 @@ TEST_F(KbFileTest, WordsAndLongsHaveTheirByteOrders) {
   EXPECT_EQ(SetCodeValue(2), 0);
   EXPECT_EQ(SetCodeValue(34), 0);
   EXPECT_EQ(SetCodeByte(7), 0);
+}
+
+// A device written to by name is never erased when the write fails, by either writer. The
+// device is a node of /dev/full's own in the test's directory, so a writer that erased it
+// would take nothing from the system.
+TEST_F(KbFileTest, WritersNeverEraseADeviceTheyFailedToWrite) {
+  const std::string full = env.Path("FULL");
+  if (::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0)
+    GTEST_SKIP() << "no device nodes here (root only)";
+  SmallKb small(kb());
+  EXPECT_EQ(SaveBase(kb(), full), 101);
+  kb().errors.ClearIoResult();
+  EXPECT_EQ(SaveAsc(kb(), full), 101);
+  struct stat st;
+  ASSERT_EQ(::lstat(full.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 TEST_F(KbFileTest, LongTextsAreCutOnReading) {

@@ -81,6 +81,9 @@ TEST_F(FilesTest, ErrorCodes) {
   File f;
   ::mkdir((dir_ + "sub").c_str(), 0755);
   Spit("plain", "x");
+  ASSERT_EQ(::mkfifo((dir_ + "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (dir_ + "zero").c_str()), 0);
+  ASSERT_EQ(::symlink((dir_ + "nowhere").c_str(), (dir_ + "dangling").c_str()), 0);
   struct Case {
     const char* what;
     int code;
@@ -93,13 +96,28 @@ TEST_F(FilesTest, ErrorCodes) {
       {"open through a file as directory", 3, f.Open(dir_ + "plain/file", false)},
       {"create over a directory", 5, f.Create(dir_ + "sub")},
       {"open of a directory", 5, f.Open(dir_ + "sub", true)},
-      {"open of a directory read-only", 5, f.Open(dir_ + "sub", false)},
+      // Reading takes regular files only; a pipe without a writer does not make it wait.
+      {"open of a directory read-only", kNotRegularFile, f.Open(dir_ + "sub", false)},
+      {"open of a device read-only", kNotRegularFile, f.Open("/dev/null", false)},
+      {"open of a link to a device read-only", kNotRegularFile, f.Open(dir_ + "zero", false)},
+      {"open of a pipe read-only", kNotRegularFile, f.Open(dir_ + "fifo", false)},
+      {"create new of an existing name", 5, f.CreateNew(dir_ + "plain")},
+      {"create new through a dangling link", 5, f.CreateNew(dir_ + "dangling")},
+      {"create new in a missing directory", 3, f.CreateNew(dir_ + "nodir/file")},
+      {"open in place of a missing file", 2, f.OpenInPlace(dir_ + "missing")},
+      {"open in place of a directory", 5, f.OpenInPlace(dir_ + "sub")},
       {"erase of a missing file", 2, EraseFile(dir_ + "missing")},
       {"erase in a missing directory", 3, EraseFile(dir_ + "nodir/x")},
       {"erase of a directory", 5, EraseFile(dir_ + "sub")},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.code) << c.what;
   EXPECT_FALSE(f.IsOpen());
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "nowhere"));
+  EXPECT_EQ(Slurp("plain"), "x");
+  // A file that cannot be made where its directory exists was refused, not missing.
+  if (std::filesystem::is_directory("/proc/self")) {
+    EXPECT_EQ(f.Create("/proc/self/kav_out.KIF"), 5);
+  }
   EXPECT_EQ(DosCode(ENOSPC, true), 101);
   EXPECT_EQ(DosCode(EIO, false), 100);
   EXPECT_EQ(DosCode(EIO, true), 101);
@@ -143,52 +161,85 @@ TEST_F(FilesTest, FileExistsTakesDirectoriesAndPatterns) {
 }
 
 TEST_F(FilesTest, TextLines) {
-  Spit("t.txt", "one\ntwo\r\n\r\nthree\r\r\nlast");
+  Spit("t.txt", "one\ntwo\r\n\r\nthree\r\r\nfour\rlast");
   TextReader r;
   ASSERT_EQ(r.Open(dir_ + "t.txt"), 0);
   std::vector<std::string> lines;
   std::string line;
   while (r.ReadLine(line)) lines.push_back(line);
   EXPECT_EQ(r.Error(), 0);
-  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "three\r", "last"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "three", "four", "last"}));
   EXPECT_FALSE(r.ReadLine(line));
   r.Close();
 
-  // A Ctrl-Z ends a DOS text file; a final newline gives no empty last line.
+  // A line ends in LF, CR LF, or a CR no LF follows; the CRs of a run before an LF are one
+  // line end with it, a run that no LF follows is a line end each. A Ctrl-Z ends a DOS text
+  // file; a final line end gives no empty last line.
   struct Case {
-    const char* bytes;
+    std::string bytes;
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"a\r\nb\x1ajunk\r\n", {"a", "b"}}, {"a\r\n\x1a", {"a"}}, {"a\n", {"a"}}, {"", {}}};
+      {"a\r\nb\x1ajunk\r\n", {"a", "b"}},
+      {"a\r\n\x1a", {"a"}},
+      {"a\n", {"a"}},
+      {"", {}},
+      {"a\rb\rc\r", {"a", "b", "c"}},
+      {"a\r\rb", {"a", "", "b"}},
+      {"a\r\r\r\nb", {"a", "b"}},
+      {"a\r\r", {"a", ""}},
+      {"\r", {""}},
+      {"\r\n\r", {"", ""}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"a\r\x1a" "b", {"a"}},
+      {std::string("a\0b\tc\r", 6), {std::string("a\0b\tc", 5)}},
+  };
   for (const Case& c : cases) {
     Spit("c.txt", c.bytes);
     ASSERT_EQ(r.Open(dir_ + "c.txt"), 0);
     lines.clear();
     while (r.ReadLine(line)) lines.push_back(line);
-    EXPECT_EQ(lines, c.lines) << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.bytes);
     r.Close();
   }
 }
 
 TEST_F(FilesTest, TextLinesAcrossReadChunks) {
-  // Lines longer than any read chunk and a CR LF split between two chunks.
+  // Lines longer than any read chunk, and line ends of every kind, some split between two
+  // chunks (a CR at a chunk's end, the LF or the rest of a run of CRs at the next one's start).
+  const char* const ends[] = {"\n", "\r\n", "\r", "\r\r\n"};
   std::string text;
   std::vector<std::string> want;
   for (int i = 0; i < 300; ++i) {
     want.push_back(std::string(static_cast<std::size_t>(i * 37 % 1000), char('a' + i % 26)));
-    text += want.back() + (i % 2 ? "\r\n" : "\n");
+    text += want.back() + ends[i % 4];
   }
   want.push_back(std::string(40000, 'q'));
   text += want.back();
   Spit("big.txt", text);
-  TextReader r;
-  ASSERT_EQ(r.Open(dir_ + "big.txt"), 0);
-  std::vector<std::string> got;
-  std::string line;
-  while (r.ReadLine(line)) got.push_back(line);
-  EXPECT_EQ(r.Error(), 0);
-  EXPECT_EQ(got, want);
+  // Every line whole, and every line cut to its first 100 characters, the rest read past.
+  for (const std::size_t max : {std::string::npos, std::size_t{100}}) {
+    SCOPED_TRACE(max);
+    TextReader r;
+    ASSERT_EQ(r.Open(dir_ + "big.txt"), 0);
+    std::vector<std::string> got, cut;
+    std::string line;
+    while (r.ReadLine(line, max)) got.push_back(line);
+    EXPECT_EQ(r.Error(), 0);
+    for (const std::string& w : want) cut.push_back(w.substr(0, max));
+    EXPECT_EQ(got, cut);
+  }
+  // Run boundaries at exactly the chunk size.
+  for (const std::size_t at : {std::size_t{16383}, std::size_t{16384}, std::size_t{16385}}) {
+    SCOPED_TRACE(at);
+    Spit("edge.txt", std::string(at, 'x') + "\r\r\nnext\r" + std::string(at, 'y') + "\rz");
+    TextReader r;
+    ASSERT_EQ(r.Open(dir_ + "edge.txt"), 0);
+    std::vector<std::string> got;
+    std::string line;
+    while (r.ReadLine(line, 3)) got.push_back(line);
+    EXPECT_EQ(got, (std::vector<std::string>{"xxx", "nex", "yyy", "z"}));
+  }
 }
 
 TEST_F(FilesTest, TextWriter) {

@@ -330,7 +330,9 @@ TEST_F(RecFileTest, OpenFailuresLeaveTheirCode) {
   const std::vector<Case> cases = {
       {Path("MISSING.KAV"), 2},
       {Path("NODIR/MISSING.KAV"), 3},
-      {dir_.string(), 5},  // a directory is not a file
+      // Reading takes regular files only; the readers refuse the rest with a reason.
+      {dir_.string(), platform::kNotRegularFile},
+      {"/dev/zero", platform::kNotRegularFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -1,11 +1,19 @@
 // kavtool as scripts meet it: each verb on small knowledge bases, every failure with its exit
 // code and its message on standard error, and no output file left partly written.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "eval/evaluation.h"
 #include "files/ascii_load.h"
@@ -33,21 +41,53 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
+// Waits for a child process, for at most a few seconds; false (the child killed) when it
+// does not end.
+bool WaitChild(pid_t pid, int* status) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (::waitpid(pid, status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// A process that reads the named pipe to its end into the file to.
+pid_t ReadPipe(const std::string& pipe, const std::string& to) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::ifstream in(pipe, std::ios::binary);
+    std::ofstream(to, std::ios::binary) << in.rdbuf();
+    ::_exit(0);
+  }
+  return pid;
+}
+
 class KavtoolTest : public ::testing::Test {
  protected:
   KbEnv env;
+  // kavtool's own directory goes here ($TMPDIR); it must be gone after every run.
+  std::string tmp = P("tmp");
+
+  void SetUp() override { fs::create_directory(tmp); }
+  void TearDown() override { EXPECT_TRUE(fs::is_empty(tmp)) << "kavtool left its directory"; }
 
   std::string P(const std::string& f) { return env.Path(f); }
   // Runs kavtool in dir, or in the test's working directory when dir is empty.
   Result Run(const std::string& args, const std::string& dir = "") {
-    const std::string cmd = (dir.empty() ? "" : "cd '" + dir + "' && ") +
-                            std::string(KAVTOOL_BINARY) + " " + args + " >" + P("stdout") + " 2>" +
+    const std::string cmd = (dir.empty() ? "" : "cd '" + dir + "' && ") + "TMPDIR=" + tmp + " " +
+                            KAVTOOL_BINARY + " " + args + " >" + P("stdout") + " 2>" +
                             P("stderr");
     const int st = std::system(cmd.c_str());
     Result r;
     r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     r.out = Slurp(P("stdout"));
     r.err = Slurp(P("stderr"));
+    EXPECT_TRUE(fs::is_empty(tmp)) << "kavtool " << args << " left its directory";
     return r;
   }
   void Write(const std::string& f, const std::string& text) {
@@ -58,7 +98,7 @@ class KavtoolTest : public ::testing::Test {
     std::set<std::string> s;
     for (const auto& e : fs::directory_iterator(env.Dir())) {
       const std::string n = e.path().filename().string();
-      if (n != "stdout" && n != "stderr" && n != "KAV_MEM") s.insert(n);
+      if (n != "stdout" && n != "stderr" && n != "KAV_MEM" && n != "tmp") s.insert(n);
     }
     return s;
   }
@@ -76,8 +116,18 @@ TEST_F(KavtoolTest, UsageAndHelp) {
   EXPECT_NE(help.out.find("kavtool"), std::string::npos);
   EXPECT_NE(help.out.find("convert"), std::string::npos);
   EXPECT_EQ(help.err, "");
+  // What each verb does, how rules are numbered and the exit codes, in a user's words.
+  for (const std::string part :
+       {"\n  convert   writes", "\n  evaluate  computes", "\n  derive    recomputes",
+        "numbered from 1", "\n  0  when all went well", "\n  1  when something failed",
+        "\n  2  on wrong usage"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  for (const std::string internal : {"EvalAll", "UpdFnc", "DerBnd", "LoadAsc"})
+    EXPECT_EQ(help.out.find(internal), std::string::npos) << internal;
+  // An empty name is wrong usage, not a file that was not found.
   for (const std::string args : {"", "convert", "convert a", "convert a b c", "copy a b",
-                                 "--help x", "torvel", "torvel a b"}) {
+                                 "--help x", "convert '' b.KIF", "derive a.KIF ''", "torvel",
+                                  "torvel a b", "torvel ''"}) {
     SCOPED_TRACE(args);
     const Result r = Run(args);
     EXPECT_EQ(r.code, 2);
@@ -140,14 +190,18 @@ TEST_F(KavtoolTest, EvaluateRefusesACycleAndWritesNothing) {
   EXPECT_EQ(Files(), (std::set<std::string>{"CYC.KIF"}));
 }
 
+// Price over Size with increasing orders, checking on. The first function has one entered
+// rule, so the bounds of the others narrow; the second contradicts the orders.
+std::string ConflictKif() {
+  return Kif({" KAV I1.5",  " ATT Price", "L1",         " DOM D+", "Nlow",   "Nmid",
+              "Nhigh",      " ATT Size",  "L2",         " DOM D+", "Nsmall", "Nbig",
+              " ATT Value", "L1",         " DOM D+",    "Nlow",    "Nhigh",  " ATT Q",
+              "L2",         " DOM D+",    "Nbad",       "Ngood",   " GRP g", " FNC DI I1",
+              "S2 MC+",     "R2 r1:3",    " FNC DI I3", "S2 MC+",  "R2 R1"});
+}
+
 TEST_F(KavtoolTest, DeriveRederivesBoundsAndListsConflicts) {
-  // Price over Size with increasing orders, checking on. The first function has one entered
-  // rule, so the bounds of the others narrow; the second contradicts the orders.
-  Write("IN.KIF", Kif({" KAV I1.5",  " ATT Price", "L1",         " DOM D+", "Nlow",   "Nmid",
-                       "Nhigh",      " ATT Size",  "L2",         " DOM D+", "Nsmall", "Nbig",
-                       " ATT Value", "L1",         " DOM D+",    "Nlow",    "Nhigh",  " ATT Q",
-                       "L2",         " DOM D+",    "Nbad",       "Ngood",   " GRP g", " FNC DI I1",
-                       "S2 MC+",     "R2 r1:3",    " FNC DI I3", "S2 MC+",  "R2 R1"}));
+  Write("IN.KIF", ConflictKif());
   const Result r = Run("derive " + P("IN.KIF") + " " + P("OUT.KIF"));
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "Value\t1\t2 1\n");
@@ -162,11 +216,20 @@ TEST_F(KavtoolTest, LoadFailuresPrintTheirMessageAndLeaveOutAlone) {
   Write("BAD.KAV", std::string("\x02\x00", 2));  // an end record, no header
   Write("BAD.KIF", Kif({" KAV I1.5", " ATT x", "L1 Q"}));
   Write("BIG.KIF", Kif({" KAV I1.5", " KKB", "T11"}));
+  // What could block the reader or never end is refused: a link to /dev/zero, a named pipe
+  // that nobody writes, a directory.
+  ASSERT_EQ(::symlink("/dev/zero", P("ZERO.KIF").c_str()), 0);
+  ASSERT_EQ(::mkfifo(P("PIPE.KAV").c_str(), 0600), 0);
+  fs::create_directory(P("DIR.KIF"));
+  const std::string not_regular = "Unable to load file:\nNot a regular file\nFile: ";
   struct Case {
     std::string in;
     std::string err;
   };
   const std::vector<Case> cases{
+      {"ZERO.KIF", not_regular + P("ZERO.KIF") + "\n"},
+      {"PIPE.KAV", not_regular + P("PIPE.KAV") + "\n"},
+      {"DIR.KIF", not_regular + P("DIR.KIF") + "\n"},
       {"NONE.KAV", "File not found\nFile: " + P("NONE.KAV") + "\n"},
       {"BAD.KAV", "Invalid file format\nFile: " + P("BAD.KAV") + "\n"},
       {"BIG.KIF", "Unable to load file:\nToo many trees\nFile: " + P("BIG.KIF") + "\n"},
@@ -182,7 +245,185 @@ TEST_F(KavtoolTest, LoadFailuresPrintTheirMessageAndLeaveOutAlone) {
       EXPECT_EQ(Slurp(P("OUT.KIF")), "previous contents");
     }
   }
-  EXPECT_EQ(Files(), (std::set<std::string>{"OUT.KIF", "BAD.KAV", "BAD.KIF", "BIG.KIF"}));
+  EXPECT_EQ(Files(), (std::set<std::string>{"OUT.KIF", "BAD.KAV", "BAD.KIF", "BIG.KIF", "ZERO.KIF",
+                                            "PIPE.KAV", "DIR.KIF"}));
+}
+
+// Stray CRs and CR line ends, and control characters in the line: the excerpt on standard
+// error shows them as ^M-style escapes and the caret stands under the character it names.
+TEST_F(KavtoolTest, DataInputErrorShowsTheLineAsItIs) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string excerpt;  // as shown, without the field's blanks
+    int blanks;           // of the field, after the excerpt
+    std::string caret;
+  };
+  const std::vector<Case> cases{
+      {"a line ending in CR CR LF", " KAV I1.5\r\n ATT x\r\nL1 Q\r\r\n", "L1 Q", 36, "   ^"},
+      {"a last line ending in CR", " KAV I1.5\r\n ATT x\r\nL1 Q\r", "L1 Q", 36, "   ^"},
+      {"CR line ends", " KAV I1.5\r ATT x\rL1 Q\r", "L1 Q", 36, "   ^"},
+      {"a tab", " KAV I1.5\r\n ATT x\r\nL1\tQ\r\n", "L1^IQ", 36, "  ^"},
+      {"an escape", " KAV I1.5\r\n ATT x\r\nL1 \x1b[2J\r\n", "L1 ^[[2J", 33, "   ^"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("IN.KIF", c.text);
+    const Result r = Run("convert " + P("IN.KIF") + " " + P("OUT.KIF"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Unknown parameter\nFile: " + P("IN.KIF") + "\nLine: 3\nSect: ATT\n" +
+                         c.excerpt + std::string(static_cast<std::size_t>(c.blanks), ' ') + "\n" +
+                         c.caret + "\n");
+  }
+  EXPECT_FALSE(fs::exists(P("OUT.KIF")));
+}
+
+// Every kind of OUT with what it must give. Devices are nodes of this test's own (root may
+// make them) standing for /dev/null and /dev/full, so that no fault of kavtool's could
+// replace the system's; anyone else gets the system's, which they cannot replace.
+TEST_F(KavtoolTest, EveryKindOfOutGetsTheOutputAsItShould) {
+  Write("IN.KIF", Kif({" KAV I1.5", " ATT Price", "L1", " DOM D+", "Nlow", "Nhigh", " GRP g"}));
+  ASSERT_EQ(Run("convert " + P("IN.KIF") + " " + P("WANT.KIF")).code, 0);
+  const std::string want = Slurp(P("WANT.KIF"));
+  ASSERT_NE(want, "");
+  fs::remove(P("WANT.KIF"));
+  const fs::path other = P("other");
+  fs::create_directory(other);
+  std::string dev_null = "/dev/null", dev_full = "/dev/full";
+  if (::mknod(P("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0 &&
+      ::mknod(P("full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0) {
+    dev_null = P("null");
+    dev_full = P("full");
+  } else {
+    ASSERT_NE(::geteuid(), 0u) << "root must not test with the system's devices";
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+
+  enum Kind { kRegular, kLink, kDevice, kPipe };
+  struct Case {
+    std::string name;
+    std::string out;                        // the OUT kavtool is given
+    std::function<void()> make;             // makes it before the run
+    int code;                               // kavtool's exit code
+    std::string err;                        // its standard error
+    Kind kind;                              // what OUT is afterwards
+    std::string file;                       // the file holding the output, when there is one
+    mode_t mode;                            // that file's permission bits
+  };
+  const std::string out = P("OUT.KIF");
+  const std::string target = (other / "T.KIF").string();
+  const std::vector<Case> cases{
+      {"missing", out, [] {}, 0, "", kRegular, out, 0644 & ~mask},
+      {"regular, mode 600", out,
+       [&] {
+         Write("OUT.KIF", "old");
+         fs::permissions(out, fs::perms(0600));
+       },
+       0, "", kRegular, out, 0600},
+      {"link to a file in another folder", out,
+       [&] {
+         std::ofstream(target) << "old";
+         fs::permissions(target, fs::perms(0640));
+         fs::create_symlink("other/T.KIF", out);
+       },
+       0, "", kLink, target, 0640},
+      {"link to a name not yet made", out, [&] { fs::create_symlink(target, out); }, 0, "", kLink,
+       target, 0644 & ~mask},
+      {"/dev/null", dev_null, [] {}, 0, "", kDevice, "", 0},
+      {"link to /dev/null", out, [&] { fs::create_symlink(dev_null, out); }, 0, "", kLink, "", 0},
+      {"/dev/full", dev_full, [] {}, 1, "Disk write error\nFile: " + dev_full + "\n", kDevice, "",
+       0},
+      {"named pipe with a reader", P("PIPE.KIF"),
+       [&] { ASSERT_EQ(::mkfifo(P("PIPE.KIF").c_str(), 0600), 0); }, 0, "", kPipe, P("read"),
+       0600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    const pid_t reader = c.kind == kPipe ? ReadPipe(c.out, c.file) : 0;
+    // derive, the natural way to get only the conflict lines (none here).
+    const Result r = Run("derive " + P("IN.KIF") + " " + c.out);
+    if (reader > 0) {
+      int st = 0;
+      EXPECT_TRUE(WaitChild(reader, &st)) << "the pipe was never written";
+    }
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    struct stat st {};
+    EXPECT_EQ(::lstat(c.out.c_str(), &st), 0);
+    switch (c.kind) {
+      case kRegular: EXPECT_TRUE(S_ISREG(st.st_mode)); break;
+      case kLink: EXPECT_TRUE(S_ISLNK(st.st_mode)); break;
+      case kDevice: EXPECT_TRUE(S_ISCHR(st.st_mode)); break;
+      case kPipe: EXPECT_TRUE(S_ISFIFO(st.st_mode)); break;
+    }
+    if (!c.file.empty()) {
+      EXPECT_EQ(Slurp(c.file), want);
+      EXPECT_EQ(::stat(c.file.c_str(), &st), 0);
+      if (c.kind != kPipe) {
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+      }
+    }
+    // Nothing else is left in either folder.
+    std::set<std::string> left = Files(), in_other;
+    for (const auto& e : fs::directory_iterator(other)) in_other.insert(e.path().filename());
+    std::set<std::string> expected{"IN.KIF", "other"};
+    if (c.out.rfind(env.Dir().string(), 0) == 0) expected.insert(fs::path(c.out).filename());
+    if (dev_null != "/dev/null") expected.insert({"null", "full"});
+    if (c.kind == kPipe) expected.insert("read");
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(in_other, c.file == target ? std::set<std::string>{"T.KIF"} : std::set<std::string>{});
+    for (const std::string& f : {out, target, P("PIPE.KIF"), P("read")}) fs::remove(f);
+  }
+}
+
+// Ended by a signal while it waits to write its output (a named pipe nobody reads), kavtool
+// removes its directory and temporary files, and ends as the signal would have ended it.
+TEST_F(KavtoolTest, SignalsLeaveNothingBehind) {
+  Write("IN.KIF", Kif({" KAV I1.5", " GRP g"}));
+  ASSERT_EQ(::mkfifo(P("PIPE.KIF").c_str(), 0600), 0);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setenv("TMPDIR", tmp.c_str(), 1);
+      for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+      ::execl(KAVTOOL_BINARY, KAVTOOL_BINARY, "convert", P("IN.KIF").c_str(), P("PIPE.KIF").c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Its directory holds the copy to be written once the pipe has a reader.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto written = [&] {
+      for (const auto& d : fs::directory_iterator(tmp))
+        if (fs::is_directory(d) && !fs::is_empty(d)) return true;
+      return false;
+    };
+    while (!written() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(written());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(pid, sig);
+    int st = 0;
+    ASSERT_TRUE(WaitChild(pid, &st));
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st;
+    EXPECT_TRUE(fs::is_empty(tmp));
+    EXPECT_EQ(Files(), (std::set<std::string>{"IN.KIF", "PIPE.KIF"}));
+  }
+}
+
+// The conflict lines that cannot be written are a failure like any other; OUT is not written.
+TEST_F(KavtoolTest, DeriveFailsWhenItsLinesCannotBeWritten) {
+  Write("IN.KIF", ConflictKif());
+  const std::string cmd = "TMPDIR=" + tmp + " " + KAVTOOL_BINARY + " derive " + P("IN.KIF") +
+                          " " + P("OUT.KIF") + " >/dev/full 2>" + P("stderr");
+  const int st = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 1);
+  EXPECT_EQ(Slurp(P("stderr")), "Disk write error\nFile: (standard output)\n");
+  EXPECT_FALSE(fs::exists(P("OUT.KIF")));
 }
 
 TEST_F(KavtoolTest, WriteFailuresLeaveNoPartialFile) {
@@ -190,6 +431,12 @@ TEST_F(KavtoolTest, WriteFailuresLeaveNoPartialFile) {
   const Result r = Run("convert " + P("IN.KIF") + " " + P("NO/DIR/OUT.KAV"));
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "Path not found\nFile: " + P("NO/DIR/OUT.KAV") + "\n");
+  // A directory that takes no new files refuses, it does not lack the file.
+  if (fs::is_directory("/proc/self")) {
+    const Result p = Run("convert " + P("IN.KIF") + " /proc/self/OUT.KIF");
+    EXPECT_EQ(p.code, 1);
+    EXPECT_EQ(p.err, "File access denied\nFile: /proc/self/OUT.KIF\n");
+  }
   // An output that cannot be replaced (a directory) is left as it was, and so is the
   // directory it is in.
   fs::create_directory(P("OUT.KIF"));

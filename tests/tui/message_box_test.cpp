@@ -50,6 +50,18 @@ TEST_F(MessageBoxTest, BoxShowsItsKeyBarWhileWaiting) {
   EXPECT_EQ(Row(25).substr(0, 34), " F2-Save  F4-Status  ESC-Continue ");
 }
 
+// In the box every byte of the excerpt is one cell, a control character its code-page-437
+// glyph, so the caret stands under the character it names.
+TEST_F(MessageBoxTest, DataInputExcerptShowsControlCharactersAsGlyphs) {
+  display_.Show(app::DataInputMessage(0, "T.KIF", 3, "ATT", "L1\tQ\x1b\x7f", 4));
+  // 42 wide: the body starts at column 19, the excerpt on row 15 and its caret below.
+  EXPECT_EQ(Cut(15, 19, 24), "L1\tQ\x1b\x7f");
+  EXPECT_EQ(Row(15).substr(Row(15).find("L1"), 12), "L1\u25CBQ\u2190\u2302");
+  EXPECT_EQ(Cut(16, 19, 22), "   ^");
+  console_.PushKey(platform::KeyEsc);
+  display_.WaitAck();
+}
+
 TEST_F(MessageBoxTest, InternalErrorWithFullStackAcceptsOnlyF4AndEsc) {
   for (int i = 0; i < 14; ++i) tui_->windows.NewWnd(1, 1, 10, 2, Role::Text);
   EXPECT_NE(ErrTag([&] { tui_->windows.NewWnd(1, 1, 10, 2, Role::Text); }), "");
