@@ -127,6 +127,11 @@ bool DirListing::Move(Cmd cmd) {
   return first != old_first;
 }
 
+void DirListing::Step(ScreenOutput& out, Cmd cmd) {
+  DrawCurrent(out, Role::Listing);
+  if (Move(cmd)) DrawPage(out);
+}
+
 void DirListing::DrawEntry(ScreenOutput& out, int k) const {
   const int slot = k - FirstShown();
   out.GotoXY(slot % kRowLen * kEntryBytes + 2, slot / kRowLen + 2);
