@@ -62,12 +62,18 @@ class StatusReportTest : public TuiTest {
   std::string FigureAt(int y, std::string_view label, std::int64_t value, bool bytes = true) {
     return At(42, y, static_cast<int>(Figure(label, value, bytes).size()));
   }
-  void ExpectSizeTable(const std::vector<std::pair<std::string_view, long>>& used) {
+  // The used figures of the size table's rows, top to bottom: trees, max. descendants,
+  // attributes, domains, max. domain size, groups, functions, max. rules, options and
+  // option size.
+  void ExpectSizeTable(const std::vector<long>& used) {
+    const std::string_view label[] = {"Trees",   "Max.descendants", "Attributes", "Domains",
+                                      "Max.domain size", "Groups", "Functions", "Max.rules",
+                                      "Options", "Option size"};
     const long max[] = {10, 10, 25, 25, 10, 5, 125, 784, 10, 65};
     ASSERT_EQ(used.size(), 10u);
     for (int i = 0; i < 10; ++i) {
-      SCOPED_TRACE(used[i].first);
-      EXPECT_EQ(At(3, 7 + i, 27), SizeRow(used[i].first, used[i].second, max[i]));
+      SCOPED_TRACE(label[i]);
+      EXPECT_EQ(At(3, 7 + i, 27), SizeRow(label[i], used[i], max[i]));
     }
   }
 
@@ -102,16 +108,8 @@ TEST_F(StatusReportTest, EmptyKnowledgeBase) {
   EXPECT_EQ(RolesAt(3, 5, 27), "tttttttttttt..tttttt.tttttt");
   EXPECT_EQ(At(41, 5, 11), "MEMORY SIZE");
 
-  ExpectSizeTable({{"Trees", 0},
-                   {"Max.descendants", 0},
-                   {"Attributes", 1},
-                   {"Domains", 0},
-                   {"Max.domain size", 0},
-                   {"Groups", 1},
-                   {"Functions", 0},
-                   {"Max.rules", 0},
-                   {"Options", 0},
-                   {"Option size", 1}});  // the root's slot of its one group
+  // One attribute, the root, with a vector slot in its one group.
+  ExpectSizeTable({0, 0, 1, 0, 0, 1, 0, 0, 0, 1});
   EXPECT_EQ(RolesAt(3, 7, 27), std::string(27, '.'));
 
   EXPECT_EQ(FigureAt(6, "Heap size:", 123456), Figure("Heap size:", 123456));
@@ -154,16 +152,7 @@ TEST_F(StatusReportTest, LoadedKnowledgeBase) {
   Show("Esc");
   EXPECT_EQ(At(19, 3, 10), "not saved ");
   EXPECT_EQ(RolesAt(19, 3, 9), "tttt.....");
-  ExpectSizeTable({{"Trees", 3},
-                   {"Max.descendants", 2},
-                   {"Attributes", 6},
-                   {"Domains", 5},
-                   {"Max.domain size", 4},
-                   {"Groups", 2},
-                   {"Functions", 2},
-                   {"Max.rules", 6},
-                   {"Options", 2},
-                   {"Option size", 8}});
+  ExpectSizeTable({3, 2, 6, 5, 4, 2, 2, 6, 2, 8});
   // Five domains, two functions and two value vectors, the list ends and the box.
   EXPECT_EQ(objects, 2 + 5 + 2 + 2);
   EXPECT_EQ(FigureAt(11, "Objects:", objects + 1, false), Figure("Objects:", objects + 1, false));
