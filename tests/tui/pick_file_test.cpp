@@ -59,8 +59,8 @@ class PickFileTest : public TuiTest {
   static std::string TopFor(const std::string& pattern) {
     const std::string top = " " + pattern.substr(0, 54) + " ";
     std::string line(57, '\xC4');
-    line.replace(static_cast<std::size_t>((59 - static_cast<int>(top.size())) / 2 - 1),
-                 top.size(), top);
+    line.replace(static_cast<std::size_t>((59 - static_cast<int>(top.size())) / 2 - 1), top.size(),
+                 top);
     return line;
   }
 
@@ -117,9 +117,9 @@ TEST_F(PickFileTest, PagesOfAHundredEntriesMoveByWholeRows) {
 
 TEST_F(PickFileTest, CursorMovesAndThePageFollows) {
   Numbered(1, 99);
-  const std::map<std::string, Cmd> cmd = {
-      {"Left", CmdLeft}, {"Right", CmdRight}, {"Up", CmdUp},     {"Down", CmdDown},
-      {"PgUp", CmdPgUp}, {"PgDn", CmdPgDn},   {"Home", CmdHome}, {"End", CmdEnd}};
+  const std::map<std::string, Cmd> cmd = {{"Left", CmdLeft}, {"Right", CmdRight}, {"Up", CmdUp},
+                                          {"Down", CmdDown}, {"PgUp", CmdPgUp},   {"PgDn", CmdPgDn},
+                                          {"Home", CmdHome}, {"End", CmdEnd}};
   struct Case {
     std::vector<std::string> keys;
     int current, first;

@@ -66,9 +66,9 @@ class StatusReportTest : public TuiTest {
   // attributes, domains, max. domain size, groups, functions, max. rules, options and
   // option size.
   void ExpectSizeTable(const std::vector<long>& used) {
-    const std::string_view label[] = {"Trees",   "Max.descendants", "Attributes", "Domains",
-                                      "Max.domain size", "Groups", "Functions", "Max.rules",
-                                      "Options", "Option size"};
+    const std::string_view label[] = {
+        "Trees",  "Max.descendants", "Attributes", "Domains", "Max.domain size",
+        "Groups", "Functions",       "Max.rules",  "Options", "Option size"};
     const long max[] = {10, 10, 25, 25, 10, 5, 125, 784, 10, 65};
     ASSERT_EQ(used.size(), 10u);
     for (int i = 0; i < 10; ++i) {
@@ -100,8 +100,7 @@ TEST_F(StatusReportTest, EmptyKnowledgeBase) {
   EXPECT_EQ(Cut(1, 33, 47), " Status Report ");
   EXPECT_EQ(Roles(1, 30, 50, {{Role::Highlight, 'h'}}), std::string(21, 'h'));
 
-  EXPECT_EQ(At(3, 2, 16 + static_cast<int>(file_name_.size())),
-            "KNOWLEDGE BASE  " + file_name_);
+  EXPECT_EQ(At(3, 2, 16 + static_cast<int>(file_name_.size())), "KNOWLEDGE BASE  " + file_name_);
   EXPECT_EQ(RolesAt(3, 2, 18), std::string(15, 't') + "...");
   EXPECT_EQ(At(19, 3, 19), "In creation, saved ");
   EXPECT_EQ(At(3, 5, 27), "MEMORY USAGE    Used    Max");
@@ -170,8 +169,7 @@ TEST_F(StatusReportTest, F4InsideDoesNothingAndF2SavesAndDrawsAgain) {
   Show("F4 F2 F4 Esc");
   EXPECT_EQ(actions.reports, 0);
   EXPECT_EQ(actions.saves, 1);
-  EXPECT_EQ(before_save,
-            "/work/kbs/CAR_CHOI.KAV                  |In creation, not saved   ");
+  EXPECT_EQ(before_save, "/work/kbs/CAR_CHOI.KAV                  |In creation, not saved   ");
   EXPECT_EQ(At(19, 2, 40) + "|" + At(19, 3, 25),
             "/work/kbs/SAVED.KAV                     |saved                    ");
 }
