@@ -1,12 +1,14 @@
 // Drawing costs on a real terminal backend: the bytes sent to the terminal (written to a file
 // under a fixed terminal type) and the time for the first full screen, for opening and
-// closing a pull-down, and for moving the selection by one entry.
+// closing a pull-down, for moving the selection by one entry, for opening and closing the
+// status report, and for one step in the directory listing.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -20,6 +22,8 @@
 #include "screens/main_screen.h"
 #include "screens/session.h"
 #include "tests/support/scenario.h"
+#include "tui/dir_listing.h"
+#include "tui/status_report.h"
 #include "tui/tui.h"
 
 namespace {
@@ -81,6 +85,9 @@ class Rig {
   }
 
   tui::Tui& T() { return *tui_; }
+  model::KnowledgeBase& KB() { return *kb_; }
+  store::ObjectStore& Store() { return *store_; }
+  const platform::Arena& Memory() const { return arena_; }
   screens::MainScreen& Main() { return *main_; }
   tui::ScreenOutput& Out() { return *out_; }
 
@@ -183,5 +190,71 @@ void BM_MoveSelection(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_MoveSelection)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenCloseStatusReport(benchmark::State& state) {
+  Rig rig;
+  DrawMainScreen(rig);
+  tui::Tui& t = rig.T();
+  const std::string name = "/work/kbs/CAR_CHOI.KAV";
+  const bool chosen = false;
+  const tui::StatusSources src{rig.KB(), rig.Memory(), 1 << 20, "/work/kbs/", name, chosen};
+  long opened = 0, closed = 0;
+  for (auto _ : state) {
+    const long a = rig.Sent();
+    {
+      const tui::StatusBox box(t, src);
+      // The bar as the report's first wait for a key draws it.
+      t.cmds.DrawKeyBar();
+      rig.Out().Flush();
+      opened = rig.Sent() - a;
+    }
+    t.cmds.DrawKeyBar();
+    rig.Out().Flush();
+    closed = rig.Sent() - a - opened;
+  }
+  state.counters["bytes_open"] = static_cast<double>(opened);
+  state.counters["bytes_close"] = static_cast<double>(closed);
+}
+BENCHMARK(BM_OpenCloseStatusReport)->Unit(benchmark::kMicrosecond);
+
+// A directory of a hundred files, removed at the end.
+struct ListedDir {
+  ListedDir()
+      : path(std::filesystem::temp_directory_path() /
+             ("kav_tui_bench_dir_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directory(path);
+    for (int i = 1; i <= 100; ++i) std::ofstream(path / ("FILE" + std::to_string(i) + ".KAV"));
+  }
+  ~ListedDir() { std::filesystem::remove_all(path); }
+  std::string Dir() const { return path.string() + "/"; }
+  std::filesystem::path path;
+};
+
+// Argument 0: one entry right and back; 1: one page down and back.
+void BM_ListingStep(benchmark::State& state) {
+  Rig rig;
+  DrawMainScreen(rig);
+  ListedDir dir;
+  tui::Tui& t = rig.T();
+  tui::DirListing listing(rig.Store());
+  if (listing.Scan(dir.Dir(), "*.KAV") != 0) std::abort();
+  const tui::ListingWindow window(t.windows, t.out, listing, dir.Dir() + "*.KAV");
+  listing.DrawCurrent(t.out, tui::Role::MenuSelected);
+  rig.Out().Flush();
+  const tui::Cmd forth = state.range(0) == 0 ? tui::CmdRight : tui::CmdPgDn;
+  const tui::Cmd back = state.range(0) == 0 ? tui::CmdLeft : tui::CmdPgUp;
+  bool there = false;
+  long bytes = 0;
+  for (auto _ : state) {
+    const long a = rig.Sent();
+    listing.Step(t.out, there ? back : forth);
+    listing.DrawCurrent(t.out, tui::Role::MenuSelected);
+    rig.Out().Flush();
+    bytes = rig.Sent() - a;
+    there = !there;
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ListingStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

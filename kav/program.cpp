@@ -9,7 +9,12 @@ namespace kav::run {
 
 void GlobalCommands::SaveKB() { w_.file.SaveKB(); }
 
-void GlobalCommands::StatusReport() { w_.ui.out.Beep(); }
+void GlobalCommands::StatusReport() {
+  const screens::Session& s = w_.session;
+  const tui::StatusSources src{w_.kb, arena_, heap_size_, s.start_dir, s.file_name,
+                               s.name_chosen};
+  tui::StatusReport(w_.ui, src);
+}
 
 Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out,
              const app::Limits& limits, const std::string& start_dir,
@@ -17,7 +22,7 @@ Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out
     : errors(errors),
       store(errors, arena, limits.ObjCount, limits.MaxObjSize, start_dir + "KAV_MEM"),
       kb(store, errors, limits),
-      globals(*this),
+      globals(*this, arena, limits.available),
       ui(out, store, errors, globals),
       boxes(out, ui.windows, ui.cmds, errors),
       session(ui, kb, errors, start_dir, load_name),

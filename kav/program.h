@@ -22,6 +22,7 @@
 #include "store/object_store.h"
 #include "tui/message_box.h"
 #include "tui/screen_output.h"
+#include "tui/status_report.h"
 #include "tui/tui.h"
 
 namespace kav::run {
@@ -29,15 +30,19 @@ namespace kav::run {
 struct Wired;
 
 // F2 and F4 wherever a command is awaited. Built before the command queue that calls it, so
-// it reaches what it works on through the run's parts, all built by the first command.
+// it reaches what it works on through the run's parts, all built by the first command. The
+// status report also shows the memory budget and the free memory measured at start-up.
 class GlobalCommands : public tui::GlobalActions {
  public:
-  explicit GlobalCommands(Wired& wired) : w_(wired) {}
+  GlobalCommands(Wired& wired, const platform::Arena& arena, std::int64_t heap_size)
+      : w_(wired), arena_(arena), heap_size_(heap_size) {}
   void SaveKB() override;
   void StatusReport() override;
 
  private:
   Wired& w_;
+  const platform::Arena& arena_;
+  std::int64_t heap_size_;
 };
 
 // Everything that exists once the command line is read and the tables are sized, built in

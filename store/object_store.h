@@ -54,6 +54,8 @@ class ObjectStore {
   bool SwapFileCreated() const { return swap_created_; }
   std::int32_t LargestObject() const;
   const std::string& SwapFileName() const { return swap_name_; }
+  // Free bytes on the swap file's file system, as the disk check sees them.
+  std::int64_t DiskFree() const { return disk_free_(); }
   std::int32_t MaxObjSize() const { return max_obj_size_; }
   int ObjCount() const { return obj_count_; }
 

@@ -187,17 +187,21 @@ void CommandQueue::GetCmd() {
 void CommandQueue::WaitCmd() {
   do {
     GetCmd();
-    if (GlobalCmds.Has(cur_cmd_)) {
-      const std::uint16_t shape = out_.GetCursor();
-      out_.SetCursor(kCursorHidden);
-      if (cur_cmd_ == CmdSave)
-        actions_.SaveKB();
-      else
-        actions_.StatusReport();
-      cur_cmd_ = 0;
-      out_.SetCursor(shape);
-    }
+    DoGlobalCmd();
   } while (cur_cmd_ == 0);
+}
+
+bool CommandQueue::DoGlobalCmd() {
+  if (!GlobalCmds.Has(cur_cmd_)) return false;
+  const std::uint16_t shape = out_.GetCursor();
+  out_.SetCursor(kCursorHidden);
+  if (cur_cmd_ == CmdSave)
+    actions_.SaveKB();
+  else
+    actions_.StatusReport();
+  cur_cmd_ = 0;
+  out_.SetCursor(shape);
+  return true;
 }
 
 void CommandQueue::DrawKeyBar() {

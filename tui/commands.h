@@ -128,6 +128,9 @@ class CommandQueue {
   void GetCmd();
   // GetCmd until a command arrives; the global commands are carried out on the spot.
   void WaitCmd();
+  // Carries out CurCmd as WaitCmd does when it is a global command and leaves CurCmd 0; true
+  // then. Any other command is left alone.
+  bool DoGlobalCmd();
   Cmd CurCmd() const { return cur_cmd_; }
   platform::KeyCode CurKey() const { return cur_key_; }
   void SetCurCmd(Cmd cmd) { cur_cmd_ = cmd; }

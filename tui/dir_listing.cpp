@@ -109,15 +109,32 @@ bool DirListing::Move(Cmd cmd) {
   int pos = Current();
   int first = FirstShown();
   switch (cmd) {
-    case CmdLeft: pos -= 1; break;
-    case CmdRight: pos += 1; break;
-    case CmdUp: pos -= kRowLen; break;
-    case CmdDown: pos += kRowLen; break;
-    case CmdPgUp: pos -= kPageLen; break;
-    case CmdPgDn: pos += kPageLen; break;
-    case CmdHome: pos = 1; break;
-    case CmdEnd: pos = count; break;
-    default: return false;
+    case CmdLeft:
+      pos -= 1;
+      break;
+    case CmdRight:
+      pos += 1;
+      break;
+    case CmdUp:
+      pos -= kRowLen;
+      break;
+    case CmdDown:
+      pos += kRowLen;
+      break;
+    case CmdPgUp:
+      pos -= kPageLen;
+      break;
+    case CmdPgDn:
+      pos += kPageLen;
+      break;
+    case CmdHome:
+      pos = 1;
+      break;
+    case CmdEnd:
+      pos = count;
+      break;
+    default:
+      return false;
   }
   pos = std::clamp(pos, 1, std::max(count, 1));
   const int old_first = first;
@@ -125,6 +142,11 @@ bool DirListing::Move(Cmd cmd) {
   while (pos - first >= kPageLen) first += kRowLen;
   SetHeader(count, pos, first);
   return first != old_first;
+}
+
+void DirListing::Step(ScreenOutput& out, Cmd cmd) {
+  DrawCurrent(out, Role::Listing);
+  if (Move(cmd)) DrawPage(out);
 }
 
 void DirListing::DrawEntry(ScreenOutput& out, int k) const {

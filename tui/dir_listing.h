@@ -59,6 +59,9 @@ class DirListing {
   // row up or down, a page, the first or the last), keeping the page on whole rows of four.
   // True when the first shown entry changed.
   bool Move(Cmd cmd);
+  // One step of the dialog after a command: the current entry drawn plain, moved, and the
+  // page drawn again when it moved.
+  void Step(ScreenOutput& out, Cmd cmd);
 
   // In the listing's window: the page from the first shown entry, free places blank; the
   // current entry in the role.

@@ -39,8 +39,7 @@ bool PickFile(Tui& ui, store::ObjectStore& store, app::Errors& errors, std::stri
       listing.DrawCurrent(ui.out, Role::MenuSelected);
       ui.cmds.WaitCmd();
       cmd = ui.cmds.CurCmd();
-      listing.DrawCurrent(ui.out, Role::Listing);
-      if (listing.Move(cmd)) listing.DrawPage(ui.out);
+      listing.Step(ui.out, cmd);
     } while (cmd != CmdReturn && cmd != CmdCancel);
     if (cmd == CmdCancel) return false;
 

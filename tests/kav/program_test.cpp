@@ -153,6 +153,50 @@ TEST(Program, InternalErrorWaitsForEscThenShutsDown) {
   EXPECT_FALSE(run.console.KeysLeft());  // every key up to Esc was read
 }
 
+TEST(Program, F4OpensTheStatusReportWithTheProgramsFigures) {
+  ProgramRun run;
+  run.console.PushKey(platform::KeyEsc);          // leaves the bar
+  run.console.PushKey(platform::FunctionKey(4));  // the status report
+  run.console.PushKey(platform::KeyEsc);          // closes it
+  run.console.PushKey(platform::AltKey('X'));
+  EXPECT_EQ(run.Run({}), 0);
+  ASSERT_EQ(run.console.seen.size(), 4u);
+  const std::string& report = run.console.seen[2];
+  // The dump is UTF-8, where the frame takes three bytes a cell: texts are found, not cut.
+  const auto has = [](const std::string& row, const std::string& text) {
+    return row.find(text) != std::string::npos;
+  };
+  EXPECT_TRUE(has(DumpRow(report, 1), " Status Report "));
+  EXPECT_TRUE(has(DumpRow(report, 4), "In creation, saved "));
+  // The free memory when the tables were sized: all of the budget.
+  EXPECT_TRUE(has(DumpRow(report, 7), "Heap size:      1048576 bytes"));
+  EXPECT_TRUE(has(DumpRow(report, 19), " " + run.dir.path.string() + "/ "));
+  // Closed, the main screen is as it was.
+  EXPECT_EQ(run.console.seen[3], run.console.seen[1]);
+}
+
+TEST(Program, F4DuringTheFatalStopShowsTheReportAndReturnsToTheWait) {
+  ProgramRun run;
+  run.program.SetMainLoop([](Wired& w) {
+    store::ObjHandle none = 0;
+    w.store.DelObj(none);
+  });
+  run.console.PushKey(platform::FunctionKey(4));  // the status report
+  run.console.PushKey(platform::FunctionKey(2));  // no save while stopping
+  run.console.PushKey(platform::KeyEsc);          // closes the report
+  run.console.PushKey(platform::KeyEsc);          // ends the wait
+  EXPECT_EQ(run.RunToStop(), 1);
+  ASSERT_EQ(run.console.seen.size(), 4u);
+  EXPECT_NE(run.console.seen[0].find("DelObj: NIL object"), std::string::npos);
+  for (int i : {1, 2}) {
+    EXPECT_NE(DumpRow(run.console.seen[i], 1).find(" Status Report "), std::string::npos);
+    EXPECT_EQ(DumpRow(run.console.seen[i], 25).substr(0, 14), " ESC-Continue ");
+  }
+  EXPECT_EQ(run.console.seen[3], run.console.seen[0]);
+  for (const auto& entry : std::filesystem::directory_iterator(run.dir.path))
+    ADD_FAILURE() << "written while stopping: " << entry.path();
+}
+
 TEST(Program, FatalErrorWhileErasingTheSwapFileStillRestoresTheScreen) {
   // The shutdown's own fatal error stops through a second shutdown, which must still give the
   // terminal back.

@@ -59,8 +59,8 @@ class PickFileTest : public TuiTest {
   static std::string TopFor(const std::string& pattern) {
     const std::string top = " " + pattern.substr(0, 54) + " ";
     std::string line(57, '\xC4');
-    line.replace(static_cast<std::size_t>((59 - static_cast<int>(top.size())) / 2 - 1),
-                 top.size(), top);
+    line.replace(static_cast<std::size_t>((59 - static_cast<int>(top.size())) / 2 - 1), top.size(),
+                 top);
     return line;
   }
 
@@ -74,12 +74,18 @@ class PickFileTest : public TuiTest {
   }
 };
 
+// The first and last place of a page and the place shown selected.
+struct Seen {
+  std::string first, last;
+  int selected;
+  bool operator==(const Seen&) const = default;
+  friend void PrintTo(const Seen& s, std::ostream* os) {
+    *os << s.first << " .. " << s.last << " at " << s.selected;
+  }
+};
+
 TEST_F(PickFileTest, PagesOfAHundredEntriesMoveByWholeRows) {
   Numbered(1, 99);  // with "../" a hundred entries
-  struct Seen {
-    std::string first, last;
-    int selected;
-  };
   std::vector<Seen> seen;
   std::string bar, top;
   actions.on_report = [&] {
@@ -90,21 +96,12 @@ TEST_F(PickFileTest, PagesOfAHundredEntriesMoveByWholeRows) {
   const int objects = store->ObjectsInUse(), depth = ui->cmds.StackDepth();
   EXPECT_FALSE(Pick(root_ + "*.KAV", "F4 PgDn F4 End F4 Home F4 Esc"));
 
-  ASSERT_EQ(seen.size(), 4u);
   // Entry 1 to 40 at first; PgDn selects 41 and shows 5 to 44; End selects 100 (the way up,
   // after the files) and shows 61 to 100; Home selects 1 and shows 1 to 40.
-  EXPECT_EQ(seen[0].first, "F001.KAV");
-  EXPECT_EQ(seen[0].last, "F040.KAV");
-  EXPECT_EQ(seen[0].selected, 1);
-  EXPECT_EQ(seen[1].first, "F005.KAV");
-  EXPECT_EQ(seen[1].last, "F044.KAV");
-  EXPECT_EQ(seen[1].selected, 37);
-  EXPECT_EQ(seen[2].first, "F061.KAV");
-  EXPECT_EQ(seen[2].last, "../");
-  EXPECT_EQ(seen[2].selected, 40);
-  EXPECT_EQ(seen[3].first, "F001.KAV");
-  EXPECT_EQ(seen[3].last, "F040.KAV");
-  EXPECT_EQ(seen[3].selected, 1);
+  EXPECT_EQ(seen, (std::vector<Seen>{{"F001.KAV", "F040.KAV", 1},
+                                     {"F005.KAV", "F044.KAV", 37},
+                                     {"F061.KAV", "../", 40},
+                                     {"F001.KAV", "F040.KAV", 1}}));
 
   EXPECT_EQ(top, TopFor(root_ + "*.KAV"));
   EXPECT_NE(bar.find("ESC-Cancel"), std::string::npos) << bar;
@@ -120,9 +117,9 @@ TEST_F(PickFileTest, PagesOfAHundredEntriesMoveByWholeRows) {
 
 TEST_F(PickFileTest, CursorMovesAndThePageFollows) {
   Numbered(1, 99);
-  const std::map<std::string, Cmd> cmd = {
-      {"Left", CmdLeft}, {"Right", CmdRight}, {"Up", CmdUp},     {"Down", CmdDown},
-      {"PgUp", CmdPgUp}, {"PgDn", CmdPgDn},   {"Home", CmdHome}, {"End", CmdEnd}};
+  const std::map<std::string, Cmd> cmd = {{"Left", CmdLeft}, {"Right", CmdRight}, {"Up", CmdUp},
+                                          {"Down", CmdDown}, {"PgUp", CmdPgUp},   {"PgDn", CmdPgDn},
+                                          {"Home", CmdHome}, {"End", CmdEnd}};
   struct Case {
     std::vector<std::string> keys;
     int current, first;
