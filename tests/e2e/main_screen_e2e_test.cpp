@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/e2e/tmux_session.h"
@@ -118,6 +120,68 @@ TEST(MainScreenE2eTest, UnsavedChangesAskOnExitAndAnUnreadableFileStartsEmpty) {
   ASSERT_TRUE(s.SendKeys({"n"}));
   EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
   EXPECT_EQ(s.ReadFile("(UNDEF).KAV"), "");
+}
+
+}  // namespace
+}  // namespace kav::e2e
+
+namespace kav::e2e {
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// An interchange text without its "=" line: the size of the largest object in the store, which
+// in kav counts the screen areas its windows keep as well.
+std::string WithoutLargestObject(std::string text) {
+  const std::size_t at = text.find("\r\n=");
+  if (at != std::string::npos) text.erase(at, text.find("\r\n", at + 2) - at);
+  return text;
+}
+
+TEST(MainScreenE2eTest, ImportAnExampleExportItAgainAndSaveFromTheStatusReport) {
+  TmuxSession s;
+  ASSERT_TRUE(s.Start(std::string("cp ") + KAV_EXAMPLES_DIR + "/SUPPLIER.KIF . && " + KAV_BINARY));
+  ASSERT_TRUE(Shows(s, "KAV V1.05"));
+  // File, Import, Ascii: "*.KIF" lists the directory; Enter picks the one file.
+  ASSERT_TRUE(s.SendKeys({"f"}));
+  ASSERT_TRUE(Shows(s, "Import"));
+  ASSERT_TRUE(s.SendKeys({"i"}));
+  ASSERT_TRUE(Shows(s, "Ascii"));
+  ASSERT_TRUE(s.SendKeys({"a"}));
+  ASSERT_TRUE(Shows(s, "Load ASCII File"));
+  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(Shows(s, "SUPPLIER.KIF"));
+  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(Shows(s, "6 options"));
+  EXPECT_NE(s.Row(3).find(s.Dir() + "/SUPPLIER.KAV"), std::string::npos) << s.Capture();
+  // File, Export, Ascii to another name: the same text as the example.
+  ASSERT_TRUE(s.SendKeys({"M-f"}));
+  ASSERT_TRUE(Shows(s, "Export"));
+  ASSERT_TRUE(s.SendKeys({"e"}));
+  ASSERT_TRUE(s.SendKeys({"a"}));
+  ASSERT_TRUE(Shows(s, "Save ASCII File"));
+  ASSERT_TRUE(s.SendKeys({"AGAIN", "Enter"}));
+  ASSERT_TRUE(WaitUntil([&] { return !s.ReadFile("AGAIN.KIF").empty(); }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return s.Capture().find("Save ASCII File") == std::string::npos; },
+                        10s));
+  EXPECT_EQ(WithoutLargestObject(s.ReadFile("AGAIN.KIF")),
+            WithoutLargestObject(ReadWhole(std::string(KAV_EXAMPLES_DIR) + "/SUPPLIER.KIF")));
+  EXPECT_NE(s.ReadFile("AGAIN.KIF").find("\r\n=4000.000000\r\n"), std::string::npos);
+  // F4: the status report; F4 inside does nothing, F2 inside saves, Esc leaves it.
+  ASSERT_TRUE(s.SendKeys({"F4"}));
+  ASSERT_TRUE(Shows(s, "Status Report"));
+  ASSERT_TRUE(s.SendKeys({"F4"}));
+  ASSERT_TRUE(s.SendKeys({"F2"}));
+  ASSERT_TRUE(WaitUntil([&] { return !s.ReadFile("SUPPLIER.KAV").empty(); }, 10s));
+  EXPECT_NE(s.Capture().find("Status Report"), std::string::npos) << s.Capture();
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(WaitUntil([&] { return s.Capture().find("Status Report") == std::string::npos; },
+                        10s));
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
 }
 
 }  // namespace
