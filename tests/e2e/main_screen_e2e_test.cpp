@@ -186,3 +186,33 @@ TEST(MainScreenE2eTest, ImportAnExampleExportItAgainAndSaveFromTheStatusReport) 
 
 }  // namespace
 }  // namespace kav::e2e
+
+namespace kav::e2e {
+namespace {
+
+TEST(MainScreenE2eTest, ABackupThatCannotBeDeletedStopsTheSaveAndAltEMovesBetweenPullDowns) {
+  TmuxSession s;
+  // The backup's place is taken by a directory with something in it: no one can delete it.
+  ASSERT_TRUE(s.Start(OnFlat("FLAT") + "; true", {}));
+  ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
+  std::filesystem::create_directories(s.Dir() + "/FLAT.BAK/inside");
+  const std::string before = s.ReadFile("FLAT.KAV");
+  ASSERT_TRUE(s.SendKeys({"F2"}));
+  ASSERT_TRUE(Shows(s, "Unable to delete file"));
+  EXPECT_NE(s.Capture().find("FLAT.BAK"), std::string::npos) << s.Capture();
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(WaitUntil([&] { return s.Capture().find("Unable to delete") == std::string::npos; },
+                        10s));
+  EXPECT_EQ(s.ReadFile("FLAT.KAV"), before);  // nothing written
+  // Alt-F opens File; Alt-E with it open closes it and opens Edit.
+  ASSERT_TRUE(s.SendKeys({"M-f"}));
+  ASSERT_TRUE(Shows(s, "Write to"));
+  ASSERT_TRUE(s.SendKeys({"M-e"}));
+  ASSERT_TRUE(Shows(s, "Create new"));
+  EXPECT_EQ(s.Capture().find("Write to"), std::string::npos) << s.Capture();
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+}
+
+}  // namespace
+}  // namespace kav::e2e
