@@ -26,10 +26,10 @@ using namespace model;
 // skipping could go wrong.
 struct Seen {
   int compared = 0;
-  int underflow = 0;       // a rule of positive memberships whose product is 0
-  int no_live_value = 0;   // a counting argument without a value of positive membership
-  int inverted = 0;        // a rule of positive weight with an inverted interval
-  int partly_live = 0;     // some rules of positive weight, some of weight 0
+  int underflow = 0;      // a rule of positive memberships whose product is 0
+  int no_live_value = 0;  // a counting argument without a value of positive membership
+  int inverted = 0;       // a rule of positive weight with an inverted interval
+  int partly_live = 0;    // some rules of positive weight, some of weight 0
 };
 
 // The distribution of aggregate a in group g computed the plain way: every rule in index
@@ -163,9 +163,9 @@ class RandomBase {
   }
 
   // 0 crisp, 1 a distribution with zeros (and now and then a negative membership),
-  // 2 undefined, 3 one value 1.0 and the others tiny (nine of them multiply to 0 or less
-  // than the smallest normal double), 4 every value 0. The memberships
-  // beyond the domain are noise that evaluation must not read.
+  // 2 undefined, 3 one value 1.0 and the others tiny (nine of them multiply to 0 or to less
+  // than the smallest normal double), 4 every value 0. The memberships beyond the domain are
+  // noise that evaluation must not read.
   std::vector<double> Values(int kind, int n) {
     std::vector<double> m(10);
     for (double& x : m) x = R(0, 1000) / 1000.0;
@@ -216,9 +216,9 @@ class WholeTableTest : public EvalTest {
         const int d = DomSize(kb(), a);
         for (int g = 1; g <= kb().grp_count; ++g) {
           if (kb().A(a).fnc[g] == 0 || d < 2) continue;
-          SCOPED_TRACE(testing::Message() << "option " << o << " attribute " << a << " group " << g
-                                          << " method " << int(kb().prop_comb)
-                                          << int(kb().prop_norm));
+          SCOPED_TRACE(testing::Message()
+                       << "option " << o << " attribute " << a << " group " << g << " method "
+                       << int(kb().prop_comb) << int(kb().prop_norm));
           const ValElem expected = WholeTable(kb(), a, g, *vec, seen);
           ValElem got;
           ClrElem(got);
