@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "model/att_context.h"
 #include "model/utility_function.h"
@@ -66,6 +67,13 @@ void EvalRules(KnowledgeBase& kb, int a, int g, const ValView& vec, ValElem& e) 
   const bool fuzzy = kb.prop_comb == kCombMin;
   e.mem.fill(0.0);
 
+  // The rule numbers made from the arguments' values must lie within the table.
+  std::int64_t size = 1;
+  for (int i = 1; i <= r.low_count; ++i) {
+    if (ctx.low_count[i] >= 2) size *= ctx.low_count[i];
+  }
+  kb.IntErr(size == ctx.function.RuleCount(), "EvalRules: Rules");
+
   // The counting arguments in order, each with the values whose membership is above 0.
   std::array<LiveValues, model::kMaxLow> args;
   int k = 0;
@@ -87,8 +95,6 @@ void EvalRules(KnowledgeBase& kb, int a, int g, const ValView& vec, ValElem& e) 
     any_empty = any_empty || x.count == 0;
     stride *= count;
   }
-  // The rule numbers made from the values below must lie within the table.
-  kb.IntErr(stride == ctx.function.RuleCount(), "EvalRules: Rules");
 
   // Only the rules over live values, in index order: the positions advance like an odometer,
   // the first counting argument fastest. Each weight combines the same memberships in the same
