@@ -2,7 +2,9 @@
 // (one tree: a top aggregate over three aggregates of six 3-value basic attributes each and
 // two basic attributes of its own, so rule tables of 729, 729, 729 and 243 rules), 10 options,
 // 5 groups, every aggregate with a function in every group. Measured: EvalAll with every
-// element flagged, and EvalAll after one option's value on one basic attribute changed.
+// element flagged, for option values of random memberships, crisp option values (one value
+// 1.0, the others 0) and distributions over two values (the third 0); and EvalAll after one
+// option's value on one basic attribute changed.
 // range(0) selects the method: 0 Fuzzy, 1 Fuzzy normalized, 2 Probabilistic.
 #include <benchmark/benchmark.h>
 
@@ -45,6 +47,28 @@ class LargestBase {
     for (int i = 0; i < n; ++i) m[i] = static_cast<double>(rng_() % 5) / 4.0;
     return m;
   }
+  // One value 1.0, the others 0.
+  std::vector<double> Crisp(int n) {
+    std::vector<double> m(10, 0.0);
+    m[rng_() % n] = 1.0;
+    return m;
+  }
+  // Two values of memberships 0.25 to 1.0, the others 0.
+  std::vector<double> TwoValues(int n) {
+    std::vector<double> m(10, 0.0);
+    const int x = static_cast<int>(rng_() % n);
+    const int y = (x + 1 + static_cast<int>(rng_() % (n - 1))) % n;
+    m[x] = static_cast<double>(1 + rng_() % 4) / 4.0;
+    m[y] = static_cast<double>(1 + rng_() % 4) / 4.0;
+    return m;
+  }
+  // Every option's values on every basic attribute from make(3).
+  template <class Make>
+  void SetAllValues(Make make) {
+    for (int o = 1; o <= kb().opt_count; ++o) {
+      for (int a = kb().first_basic; a != 0; a = kb().A(a).links[2]) SetValue(o, a, make(3));
+    }
+  }
   void SetValue(int o, int a, const std::vector<double>& m) {
     auto v = kb().LockVal(kb().opt[o].vec);
     const int s = AttSlot(kb(), a, 1);
@@ -85,10 +109,8 @@ class LargestBase {
         f.Mod();
       }
     }
-    for (int o = 1; o <= k.max_opt; ++o) {
-      AddOpt(k, o);
-      for (int a = k.first_basic; a != 0; a = k.A(a).links[2]) SetValue(o, a, Values(3));
-    }
+    for (int o = 1; o <= k.max_opt; ++o) AddOpt(k, o);
+    SetAllValues([this](int n) { return Values(n); });
   }
 
   KbSandbox box_;
@@ -96,8 +118,7 @@ class LargestBase {
   int first_basic_ = 0;
 };
 
-void BM_EvalAllEverythingFlagged(benchmark::State& state) {
-  LargestBase base;
+void EvalAllEverythingFlagged(benchmark::State& state, LargestBase& base) {
   KnowledgeBase& kb = base.kb();
   const auto& m = kMethods[state.range(0)];
   SetPropagation(kb, m[0], m[1]);
@@ -108,6 +129,23 @@ void BM_EvalAllEverythingFlagged(benchmark::State& state) {
     if (!EvalAll(kb)) state.SkipWithError("cycle");
   }
   state.SetLabel(std::string(PropagationWord(m[0], m[1])));
+}
+
+void BM_EvalAllEverythingFlagged(benchmark::State& state) {
+  LargestBase base;
+  EvalAllEverythingFlagged(state, base);
+}
+
+void BM_EvalAllCrispValues(benchmark::State& state) {
+  LargestBase base;
+  base.SetAllValues([&base](int n) { return base.Crisp(n); });
+  EvalAllEverythingFlagged(state, base);
+}
+
+void BM_EvalAllTwoValueDistributions(benchmark::State& state) {
+  LargestBase base;
+  base.SetAllValues([&base](int n) { return base.TwoValues(n); });
+  EvalAllEverythingFlagged(state, base);
 }
 
 void BM_EvalAllAfterOneBasicValue(benchmark::State& state) {
@@ -128,6 +166,8 @@ void BM_EvalAllAfterOneBasicValue(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EvalAllEverythingFlagged)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvalAllCrispValues)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvalAllTwoValueDistributions)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvalAllAfterOneBasicValue)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -91,7 +91,8 @@ void Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s) {
   kb.IntErr(kb.prop_comb != 0, "Eval: Prop. method");
   const int d = model::DomSize(kb, a);
   const AttRec& r = kb.A(a);
-  ValElem e = vec.Get(s);
+  // Chain and aggregate elements are computed whole; only a basic one keeps what it holds.
+  ValElem e;
   if (r.kind == model::kChain) {
     e = model::GetElem(kb, r.links[1], g, vec);
   } else if (r.kind == model::kAggregate) {
@@ -105,6 +106,8 @@ void Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s) {
         EvalRules(kb, a, g, vec, e);
       }
     }
+  } else {
+    e = vec.Get(s);
   }
   if (kb.prop_norm != kNormNone && d > 0) Normalise(kb.prop_norm, d, e);
   e.flag = 0;

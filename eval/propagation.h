@@ -32,7 +32,8 @@ void SetPropagation(KnowledgeBase& kb, int comb, int norm);
 // The distribution of aggregate a in group g from the elements of its lower-level attributes
 // in vec, through a's function of group g (which must exist): every rule adds its weight, the
 // combination of its arguments' memberships, to the values of its interval. Rules not entered
-// take part with their derived bounds.
+// take part with their derived bounds. Only the rules whose argument values all have a
+// membership above 0 are visited; the others cannot add anything.
 void EvalRules(KnowledgeBase& kb, int a, int g, const ValView& vec, ValElem& e);
 
 // Normalises the first d memberships. By the maximum: divided by the largest, or undefined

@@ -258,6 +258,13 @@ TEST_F(EvalCaseTest, BrokenSettingsAndTypesAreInternalErrors) {
   kb().A(A).fnc_type = 2;
   EXPECT_EQ(model::InternalTag([&] { EvalAll(kb()); }), "Eval: Unknown type");
   kb().A(A).fnc_type = 1;
+  // A table shorter than the arguments' values span is never read past its end.
+  {
+    auto f = kb().LockFnc(kb().A(A).fnc[1]);
+    f->SetRuleCount(3);
+  }
+  FlagAttEverywhere(A);
+  EXPECT_EQ(model::InternalTag([&] { EvalAll(kb()); }), "EvalRules: Rules");
 }
 
 }  // namespace
