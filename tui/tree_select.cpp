@@ -1,6 +1,7 @@
 // The dialogues on the tree view: the attribute cursor, the position cursor and the scrolling
 // of the Detailed boxes' rows.
 #include <algorithm>
+#include <optional>
 
 #include "model/att_context.h"
 #include "model/attribute_tree.h"
@@ -14,24 +15,30 @@ namespace {
 using model::AttRec;
 using model::kRoot;
 
-// Zoom in (+1) or out (-1); false when there is nothing beyond.
-bool Zoom(model::KnowledgeBase& kb, TreeView& v, int step) {
-  const int mode = v.zoom + step;
-  if (mode < kGlobal || mode > kDetailed) return false;
-  SetZoom(kb, v, mode);
-  return true;
-}
-
-bool Extend(TreeView& v) {
-  if (v.levels_shown >= v.level_limit) return false;
-  ++v.levels_shown;
-  return true;
-}
-
-bool Trim(TreeView& v, int min_shown, int level) {
-  if (v.levels_shown <= min_shown || level == LastLevel(v)) return false;
-  --v.levels_shown;
-  return true;
+// The zoom and level commands that both cursors share: whether the view must be drawn again,
+// or nothing when the command is none of them. Trim keeps min_shown levels and never takes
+// the cursor's level away.
+std::optional<bool> ViewCmd(model::KnowledgeBase& kb, Cmd cmd, TreeView& v, int min_shown,
+                            int level) {
+  switch (cmd) {
+    case CmdZoomIn:
+    case CmdZoomOut: {
+      const int mode = v.zoom + (cmd == CmdZoomIn ? 1 : -1);
+      if (mode < kGlobal || mode > kDetailed) return false;
+      SetZoom(kb, v, mode);
+      return true;
+    }
+    case CmdPlus:
+      if (v.levels_shown >= v.level_limit) return false;
+      ++v.levels_shown;
+      return true;
+    case CmdMinus:
+      if (v.levels_shown <= min_shown || level == LastLevel(v)) return false;
+      --v.levels_shown;
+      return true;
+    default:
+      return std::nullopt;
+  }
 }
 
 // Positions of the position cursor.
@@ -82,6 +89,10 @@ void TreeViewer::SelectSrc(TreeView& view, int& flag, bool subtree_mode) {
     HideCursor();
     const int a = v.cursor.att;
     const AttRec& r = kb_.A(a);
+    if (const auto again = ViewCmd(kb_, cmds.CurCmd(), v, 1, v.cursor.level)) {
+      if (*again) DrawTree(v);
+      continue;
+    }
     bool redraw = false;
     switch (cmds.CurCmd()) {
       case CmdUp:
@@ -146,16 +157,6 @@ void TreeViewer::SelectSrc(TreeView& view, int& flag, bool subtree_mode) {
         go(AncestorAt(kb_, a, 1));
         redraw = true;
         break;
-      case CmdZoomIn:
-      case CmdZoomOut:
-        redraw = Zoom(kb_, v, cmds.CurCmd() == CmdZoomIn ? 1 : -1);
-        break;
-      case CmdPlus:
-        redraw = Extend(v);
-        break;
-      case CmdMinus:
-        redraw = Trim(v, 1, v.cursor.level);
-        break;
       case CmdReturn:
         cmds.SetCurCmd(CmdSelect);
         view = v;
@@ -212,6 +213,10 @@ void TreeViewer::SelectDst(TreeView& view, bool att_positions) {
     HideCursor();
     const int a = p.att, k = p.gap;
     const AttRec& r = kb_.A(a);
+    if (const auto again = ViewCmd(kb_, cmds.CurCmd(), v, 2, p.level)) {
+      follow(*again);
+      continue;
+    }
     bool force = false;
     switch (cmds.CurCmd()) {
       case CmdLeft:
@@ -293,16 +298,6 @@ void TreeViewer::SelectDst(TreeView& view, bool att_positions) {
         force = true;
         break;
       }
-      case CmdZoomIn:
-      case CmdZoomOut:
-        force = Zoom(kb_, v, cmds.CurCmd() == CmdZoomIn ? 1 : -1);
-        break;
-      case CmdPlus:
-        force = Extend(v);
-        break;
-      case CmdMinus:
-        force = Trim(v, 2, p.level);
-        break;
       case CmdReturn:
         cmds.SetCurCmd(CmdSelect);
         view = v;

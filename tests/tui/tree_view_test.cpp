@@ -448,5 +448,50 @@ TEST_F(TreeViewTest, ScrollViewOverFiveGroups) {
   EXPECT_EQ(Row(1).substr(0, 48), " Use arrows to scroll groups; <Enter> when done ");
 }
 
+TEST_F(TreeViewTest, ScrollViewOverOptionsAndGroups) {
+  std::string kif = Kif(Att("Top", 1) + " DOM D+\r\nBlow\r\nGhigh\r\n" + Att("Leaf", 2) +
+                        " GRP One\r\n GRP Two\r\n");
+  for (int o = 1; o <= 6; ++o) kif += " OPT Option" + std::to_string(o) + "\r\n";
+  Start(kif, kNormal, 1);
+  Keys("Right Down End Enter");
+  viewer.ScrollView(view, kb->grp_count, kb->opt_count);
+  EXPECT_EQ(view.group, 1);
+  EXPECT_EQ(view.first_row, 2);  // the last four of six options
+  EXPECT_EQ(Cut(1, 2, 47), "Scroll: \x12 options; \x1D groups; <Enter> when done");
+  EXPECT_EQ(Cut(7, 33, 42), "Group: Two");
+  EXPECT_EQ(Cut(8, 20, 26), "Option3");
+  EXPECT_EQ(Cut(11, 20, 26), "Option6");
+  Start(kif, kNormal, 1);
+  Keys("Right Right Left Left Left PgDn Home Enter");
+  viewer.ScrollView(view, kb->grp_count, kb->opt_count);
+  EXPECT_EQ(view.group, 0);
+  EXPECT_EQ(view.first_row, 0);
+}
+
+TEST_F(TreeViewTest, ZoomKeysChangeTheModeAndTheLevelsShown) {
+  struct Case {
+    const char* keys;
+    int zoom, shown;
+  };
+  const Case cases[] = {
+      {"F8 Esc", kDetailed, 2},   {"F8 F8 Esc", kDetailed, 2}, {"F6 Esc", kGlobal, 9},
+      {"F6 F6 F8 Esc", kNormal, 4}, {"- F6 Esc", kGlobal, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Start(kCar);
+    Src(c.keys);
+    EXPECT_EQ(view.zoom, c.zoom);
+    EXPECT_EQ(view.levels_shown, c.shown);
+    EXPECT_EQ(view.level_limit, c.shown);
+  }
+  // Down to level 3, then Detailed: two levels from the top level that keeps the cursor.
+  Start(kCar);
+  Src("Down Down F8 Esc");
+  EXPECT_EQ(view.top_level, 2);
+  EXPECT_EQ(Name(view.top), "Comfort");
+  EXPECT_EQ(Cut(5, 37, 43), "Comfort");  // the top's wide box, its name centred
+}
+
 }  // namespace
 }  // namespace kav::tui
