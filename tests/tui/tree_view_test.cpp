@@ -372,6 +372,31 @@ TEST_F(TreeViewTest, PositionCursorMovesAndAnchors) {
   }
 }
 
+TEST_F(TreeViewTest, ThePositionCursorScrollsWithItsAnchor) {
+  std::string kif = Att("Wide", 1);
+  for (int i = 0; i < 10; ++i) kif += Att("Lower" + std::to_string(i) + "abc", 2);
+  Start(Kif(kif));
+  const TreeLayout& l = viewer.Layout();
+  view.cursor = Gap("Wide", 1);
+  Dst("Esc", false);
+  EXPECT_TRUE(l.Visible(A("Lower0abc")));
+  EXPECT_FALSE(l.Visible(A("Lower9abc")));
+  // Going right, a gap stands on the attribute after it: the view follows it to the right.
+  Dst("Right Right Right Right Right Right Right Right Esc", false);
+  EXPECT_EQ(view.cursor, Gap("Wide", 9));
+  EXPECT_TRUE(l.Visible(A("Lower8abc")));
+  EXPECT_FALSE(l.Visible(A("Lower0abc")));
+  // Going left, on the attribute before it: one step left of a visible pair moves nothing.
+  const int centre = l.Centre(A("Wide"));
+  Dst("Left Esc", false);
+  EXPECT_EQ(view.cursor, Gap("Wide", 8));
+  EXPECT_EQ(l.Centre(A("Wide")), centre);
+  Dst("Left Left Left Left Left Left Left Esc", false);
+  EXPECT_EQ(view.cursor, Gap("Wide", 1));
+  EXPECT_TRUE(l.Visible(A("Lower0abc")));
+  EXPECT_EQ(Marks(10, l.BoxLeft(A("Lower0abc")), l.BoxLeft(A("Lower0abc")) + 1), "h.");
+}
+
 TEST_F(TreeViewTest, GapDisplays) {
   Start(kCar);
   struct Case {
