@@ -41,6 +41,13 @@ std::optional<bool> ViewCmd(model::KnowledgeBase& kb, Cmd cmd, TreeView& v, int 
   }
 }
 
+// Every command that is not a cursor's own ends it, Enter as the choice; the working view
+// goes back to the caller.
+void EndDialogue(CommandQueue& cmds, TreeView& view, const TreeView& v) {
+  if (cmds.CurCmd() == CmdReturn) cmds.SetCurCmd(CmdSelect);
+  view = v;
+}
+
 // Positions of the position cursor.
 class Positions {
  public:
@@ -157,12 +164,8 @@ void TreeViewer::SelectSrc(TreeView& view, int& flag, bool subtree_mode) {
         go(AncestorAt(kb_, a, 1));
         redraw = true;
         break;
-      case CmdReturn:
-        cmds.SetCurCmd(CmdSelect);
-        view = v;
-        return;
       default:
-        view = v;
+        EndDialogue(cmds, view, v);
         return;
     }
     if (redraw) DrawTree(v);
@@ -298,12 +301,8 @@ void TreeViewer::SelectDst(TreeView& view, bool att_positions) {
         force = true;
         break;
       }
-      case CmdReturn:
-        cmds.SetCurCmd(CmdSelect);
-        view = v;
-        return;
       default:
-        view = v;
+        EndDialogue(cmds, view, v);
         return;
     }
     follow(force);
