@@ -216,7 +216,8 @@ void BuildLargestTree(model::KnowledgeBase& kb) {
   auto named = [&](int a, const std::string& name) {
     kb.A(a).text = TextRec::Make(name);
     MakeDom(kb, a, kDomDiscrete);
-    for (int v = 1; v <= 3; ++v) AddDomVal(kb, a, v, TextRec::Make("value " + std::to_string(v)), true);
+    for (int v = 1; v <= 3; ++v)
+      AddDomVal(kb, a, v, TextRec::Make("value " + std::to_string(v)), true);
     return a;
   };
   const int top = named(InsAtt(kb, kRoot, 1), "Overall judgement");
@@ -224,7 +225,8 @@ void BuildLargestTree(model::KnowledgeBase& kb) {
   for (int i = 1; i <= 3; ++i) {
     const int a = named(InsAtt(kb, top, i), "Aspect " + std::to_string(i));
     aggregates.push_back(a);
-    for (int j = 1; j <= 6; ++j) named(InsAtt(kb, a, j), "Basic " + std::to_string(i) + "." + std::to_string(j));
+    for (int j = 1; j <= 6; ++j)
+      named(InsAtt(kb, a, j), "Basic " + std::to_string(i) + "." + std::to_string(j));
   }
   for (int j = 4; j <= 5; ++j) named(InsAtt(kb, top, j), "Own basic " + std::to_string(j));
   for (int a : aggregates) {

@@ -20,11 +20,17 @@ constexpr int kTopGap = 3;  // columns between neighbouring top-level subtrees
 
 }  // namespace
 
-bool HasTrees(const KnowledgeBase& kb) { return HasLower(kb.A(kRoot)); }
+bool HasTrees(const KnowledgeBase& kb) {
+  return HasLower(kb.A(kRoot));
+}
 
-bool HasLower(const AttRec& r) { return r.kind == model::kAggregate && r.low_count > 0; }
+bool HasLower(const AttRec& r) {
+  return r.kind == model::kAggregate && r.low_count > 0;
+}
 
-int LevelLimit(int zoom) { return zoom == kGlobal ? 9 : zoom == kNormal ? 4 : 2; }
+int LevelLimit(int zoom) {
+  return zoom == kGlobal ? 9 : zoom == kNormal ? 4 : 2;
+}
 
 int BandRow(const TreeView& view, int depth) {
   const int band = 21 / view.level_limit;

@@ -33,9 +33,9 @@ struct TreeView {
   std::int16_t level_limit = 4;
   std::int16_t levels_shown = 4;
   bool redraw = true;
-  std::uint8_t content = 0;     // 0 domain and functions, 1 option values
-  std::int16_t group = 0;       // 0-based, the group whose option values are shown
-  std::int16_t first_row = 0;   // 0-based, the first group or option in Detailed boxes
+  std::uint8_t content = 0;    // 0 domain and functions, 1 option values
+  std::int16_t group = 0;      // 0-based, the group whose option values are shown
+  std::int16_t first_row = 0;  // 0-based, the first group or option in Detailed boxes
   bool operator==(const TreeView&) const = default;
 };
 
@@ -57,7 +57,9 @@ TreePos GapAt(model::KnowledgeBase& kb, const TreeView& view, int side);
 // depth a view shows.
 bool HasTrees(const model::KnowledgeBase& kb);
 bool HasLower(const model::AttRec& r);
-inline int LastLevel(const TreeView& view) { return view.top_level + view.levels_shown - 1; }
+inline int LastLevel(const TreeView& view) {
+  return view.top_level + view.levels_shown - 1;
+}
 
 // a's ancestor (or a itself) at the depth; levels must be current.
 int AncestorAt(const model::KnowledgeBase& kb, int a, int depth);

@@ -318,8 +318,8 @@ void TreeViewer::ScrollView(TreeView& view, int columns, int rows) {
   {
     CmdState state(cmds);
     const bool groups = v.content == 1 && columns > 1;
-    CmdSet set = GlobalCmds | CmdSet{CmdReturn, CmdCancel, CmdUp,   CmdDown,
-                                     CmdPgUp,   CmdPgDn,   CmdHome, CmdEnd};
+    CmdSet set = GlobalCmds |
+                 CmdSet{CmdReturn, CmdCancel, CmdUp, CmdDown, CmdPgUp, CmdPgDn, CmdHome, CmdEnd};
     if (groups) set = set | CmdSet{CmdLeft, CmdRight};
     cmds.SetCmds(set);
     cmds.SetShown(set);
@@ -331,7 +331,9 @@ void TreeViewer::ScrollView(TreeView& view, int columns, int rows) {
       tui_.menus.PromptLine("Scroll: \x12 options; \x1D groups; <Enter> when done");
     const int shown = v.content == 0 ? 3 : 4;
     const int last_first = std::max(rows - shown, 0);
-    auto first = [&](int n) { v.first_row = static_cast<std::int16_t>(std::clamp(n, 0, last_first)); };
+    auto first = [&](int n) {
+      v.first_row = static_cast<std::int16_t>(std::clamp(n, 0, last_first));
+    };
     auto group = [&](int g) {
       v.group = static_cast<std::int16_t>(std::clamp(g, 0, std::max(columns - 1, 0)));
     };
@@ -339,18 +341,33 @@ void TreeViewer::ScrollView(TreeView& view, int columns, int rows) {
       cmds.WaitCmd();
       const TreeView before = v;
       switch (cmds.CurCmd()) {
-        case CmdUp: first(v.first_row - 1); break;
-        case CmdDown: first(v.first_row + 1); break;
-        case CmdLeft: group(v.group - 1); break;
-        case CmdRight: group(v.group + 1); break;
-        case CmdPgUp: first(v.first_row - shown); break;
-        case CmdPgDn: first(v.first_row + shown); break;
+        case CmdUp:
+          first(v.first_row - 1);
+          break;
+        case CmdDown:
+          first(v.first_row + 1);
+          break;
+        case CmdLeft:
+          group(v.group - 1);
+          break;
+        case CmdRight:
+          group(v.group + 1);
+          break;
+        case CmdPgUp:
+          first(v.first_row - shown);
+          break;
+        case CmdPgDn:
+          first(v.first_row + shown);
+          break;
         case CmdHome:
           first(0);
           group(0);
           break;
-        case CmdEnd: first(last_first); break;
-        default: break;
+        case CmdEnd:
+          first(last_first);
+          break;
+        default:
+          break;
       }
       if (cmds.CurCmd() == CmdReturn) {
         view = v;

@@ -38,7 +38,9 @@ Frame FrameOf(const AttRec& r) {
   }
 }
 
-int Percent(double x) { return static_cast<int>(std::lround(x * 100.0)); }
+int Percent(double x) {
+  return static_cast<int>(std::lround(x * 100.0));
+}
 
 // Restores the caller's window, cursor and colour after drawing at absolute positions.
 class KeepWin {
@@ -58,7 +60,9 @@ class KeepWin {
 TreeViewer::TreeViewer(Tui& tui, model::KnowledgeBase& kb)
     : tui_(tui), out_(tui.out), kb_(kb), layout_(kb) {}
 
-void TreeViewer::DrawTree(TreeView& view) { LayOutAndDraw(view, view.cursor.att); }
+void TreeViewer::DrawTree(TreeView& view) {
+  LayOutAndDraw(view, view.cursor.att);
+}
 
 void TreeViewer::LayOutAndDraw(TreeView& view, int anchor) {
   KeepWin keep(out_);
@@ -91,8 +95,7 @@ void TreeViewer::DrawAtt(const TreeView& view, int a, int centre, bool connector
   const int row = BandRow(view, kb_.A(a).level);
   DrawBox(view, a, centre, row);
   DrawContents(view, a, centre, row);
-  if (connectors && HasLower(kb_.A(a)) && kb_.A(a).level < LastLevel(view))
-    DrawConnectors(view, a);
+  if (connectors && HasLower(kb_.A(a)) && kb_.A(a).level < LastLevel(view)) DrawConnectors(view, a);
 }
 
 void TreeViewer::DrawBox(const TreeView& view, int a, int centre, int row) {

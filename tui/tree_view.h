@@ -53,8 +53,7 @@ class TreeViewer {
   void DrawBox(const TreeView& view, int a, int centre, int row);
   void DrawContents(const TreeView& view, int a, int centre, int row);
   void DrawFunctions(const TreeView& view, int a, int row, int left, int right, int c, bool top);
-  void DrawOptionValues(const TreeView& view, int a, int row, int left, int right, int c,
-                        bool top);
+  void DrawOptionValues(const TreeView& view, int a, int row, int left, int right, int c, bool top);
   void DrawChain(int a, int centre, int row, int left, int right);
   void DrawConnectors(const TreeView& view, int a);
   void WrNameAt(int a, int x, int y, int last, Role role);

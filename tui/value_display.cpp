@@ -123,7 +123,9 @@ int NamesWidth(const std::vector<std::string>& names, int limit) {
   return w;
 }
 
-int NamesWidth(const DomView& dom, int limit) { return NamesWidth(ValueNames(dom), limit); }
+int NamesWidth(const DomView& dom, int limit) {
+  return NamesWidth(ValueNames(dom), limit);
+}
 
 int FitNames(const std::vector<std::string>& names, int width) {
   int limit = Longest(names);
@@ -131,7 +133,9 @@ int FitNames(const std::vector<std::string>& names, int width) {
   return limit;
 }
 
-int FitNames(const DomView& dom, int width) { return FitNames(ValueNames(dom), width); }
+int FitNames(const DomView& dom, int width) {
+  return FitNames(ValueNames(dom), width);
+}
 
 ValKeys MakeValKeys(const DomView& dom, int width) {
   ValKeys k;
@@ -232,15 +236,13 @@ void WrValue(ScreenOutput& out, KnowledgeBase& kb, int a, const store::ValElem& 
   WrDistribution(f, *dom, elem, highlight);
 }
 
-RuleCols RuleColumns(KnowledgeBase& kb, const model::AttCtx& ctx, int m, int available,
-                     int start) {
+RuleCols RuleColumns(KnowledgeBase& kb, const model::AttCtx& ctx, int m, int available, int start) {
   RuleCols c;
   const model::AttRec& r = kb.A(ctx.attribute);
   auto column = [m](const DomView& dom, int count, int name_len) {
     if (!dom || count < 2) return 0;
     int w = name_len;
-    for (int v = 1; v <= count; ++v)
-      w = std::max(w, (dom.Value(v).name_len + 1) * m - 1);
+    for (int v = 1; v <= count; ++v) w = std::max(w, (dom.Value(v).name_len + 1) * m - 1);
     return w + 1;
   };
   const int n = r.kind == model::kAggregate ? r.low_count : 0;

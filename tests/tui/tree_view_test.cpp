@@ -30,7 +30,9 @@ const char kCar[] =
     " FNC DI I1\r\nS4 d0.5 MC* ME* MD*\r\nR1 R2 r1:3 r1:3\r\n"
     " GRP Second\r\n";
 
-std::string Kif(const std::string& atts) { return " KAV I1.5\r\n KKB T\r\n" + atts; }
+std::string Kif(const std::string& atts) {
+  return " KAV I1.5\r\n KKB T\r\n" + atts;
+}
 std::string Att(const std::string& name, int level) {
   return " ATT " + name + "\r\nL" + std::to_string(level) + "\r\n";
 }
@@ -165,7 +167,8 @@ TEST_F(TreeViewTest, DetailedOptionValuesOfTheCurrentGroup) {
   out.Flush();
   EXPECT_EQ(Row(7), Pad("                 ╟─Options──────Group: Two───────────────────╢"));
   EXPECT_EQ(Row(8), Pad("                 ║ Alpha        high                         ║"));
-  EXPECT_EQ(Row(18), Pad("                            │ yes                 │"));  // basic: its one value
+  EXPECT_EQ(Row(18),
+            Pad("                            │ yes                 │"));  // basic: its one value
 }
 
 TEST_F(TreeViewTest, ChainsShowTheirTrianglesAndNames) {
@@ -178,13 +181,13 @@ TEST_F(TreeViewTest, ChainsShowTheirTrianglesAndNames) {
   const int src = viewer.Layout().Centre(A("Src")), mid = viewer.Layout().Centre(A("Mid")),
             end = viewer.Layout().Centre(A("End"));
   EXPECT_EQ(Cut(16, src, src + 3), "\x1FMid");
-  EXPECT_EQ(Cut(16, mid - 3, mid + 3), "Src\x10" "End");
+  EXPECT_EQ(Cut(16, mid - 3, mid + 3),
+            "Src\x10"
+            "End");
   EXPECT_EQ(Cut(16, end - 3, end), "Mid\x1E");
   // A chain's frame has single top and bottom and double sides.
-  EXPECT_EQ(Cut(15, viewer.Layout().BoxLeft(A("End")), viewer.Layout().BoxLeft(A("End"))),
-            "\xBA");
-  EXPECT_EQ(Cut(14, viewer.Layout().BoxLeft(A("End")), viewer.Layout().BoxLeft(A("End"))),
-            "\xD6");
+  EXPECT_EQ(Cut(15, viewer.Layout().BoxLeft(A("End")), viewer.Layout().BoxLeft(A("End"))), "\xBA");
+  EXPECT_EQ(Cut(14, viewer.Layout().BoxLeft(A("End")), viewer.Layout().BoxLeft(A("End"))), "\xD6");
 }
 
 TEST_F(TreeViewTest, TrimAndExtendKeepTheCursorShown) {
@@ -220,7 +223,8 @@ TEST_F(TreeViewTest, GlobalUnitWidthWidensANarrowForest) {
   Draw();
   EXPECT_EQ(viewer.Layout().Unit(), 3);
   EXPECT_EQ(Row(4), Pad("                                     Alpha         Bravo        Charlie"));
-  EXPECT_EQ(Row(6), Pad("                                  Alp Alp Alp   Bra Bra Bra   Cha Cha Cha"));
+  EXPECT_EQ(Row(6),
+            Pad("                                  Alp Alp Alp   Bra Bra Bra   Cha Cha Cha"));
 }
 
 TEST_F(TreeViewTest, AWideParentHasItsLowerLevelsCentredUnderIt) {
@@ -245,13 +249,13 @@ TEST_F(TreeViewTest, AttributeCursorMoves) {
   };
   const Case cases[] = {
       {"Down Esc", "C", CmdCancel},
-      {"Right Right Esc", "Q", CmdCancel},  // Right on the last attribute stays
+      {"Right Right Esc", "Q", CmdCancel},       // Right on the last attribute stays
       {"Down Right Right Esc", "q", CmdCancel},  // across trees
       {"Down Ctrl-Left Esc", "A", CmdCancel},
       {"Down Right Down Up Enter", "D", CmdSelect},
       {"Down Right Down Home Esc", "P", CmdCancel},
       {"Down Right Down Up Up Up Esc", "P", CmdCancel},
-      {"Right Down Ctrl-Left Esc", "D", CmdCancel},  // into the neighbouring subtree
+      {"Right Down Ctrl-Left Esc", "D", CmdCancel},        // into the neighbouring subtree
       {"Down Right Down Ctrl-Left Esc", "d1", CmdCancel},  // the level ends first
   };
   for (const Case& c : cases) {
@@ -367,8 +371,8 @@ TEST_F(TreeViewTest, PositionCursorMovesAndAnchors) {
     Start(kCar);
     view.cursor = c.start;
     Dst(c.keys, c.atts);
-    EXPECT_EQ(view.cursor, c.want) << view.cursor.att << "/" << view.cursor.gap << "/"
-                                   << view.cursor.level;
+    EXPECT_EQ(view.cursor, c.want)
+        << view.cursor.att << "/" << view.cursor.gap << "/" << view.cursor.level;
   }
 }
 
@@ -405,10 +409,10 @@ TEST_F(TreeViewTest, GapDisplays) {
     std::string text, marks;
   };
   const Case cases[] = {
-      {"Cost", 1, 15, 25, 26, "\x1BP", "h."},    // left arrow on Price's left border
+      {"Cost", 1, 15, 25, 26, "\x1BP", "h."},         // left arrow on Price's left border
       {"Cost", 2, 15, 31, 34, "\xB3 \xB3U", ".h.."},  // a blank midway
-      {"Cost", 3, 15, 39, 40, "p\x1A", ".h"},    // right arrow on Upkeep's right border
-      {"Price", 1, 20, 27, 29, "   ", ".h."},     // under a basic attribute, at its centre
+      {"Cost", 3, 15, 39, 40, "p\x1A", ".h"},         // right arrow on Upkeep's right border
+      {"Price", 1, 20, 27, 29, "   ", ".h."},         // under a basic attribute, at its centre
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.owner << " " << c.gap);
@@ -445,12 +449,9 @@ TEST_F(TreeViewTest, ScrollViewOverFiveGroups) {
     std::string first_group;
   };
   const Case cases[] = {
-      {"Enter", 0, "First"},
-      {"Down Enter", 1, "Second"},
-      {"End Enter", 2, "Third"},
-      {"End Down Enter", 2, "Third"},
-      {"PgDn Up Enter", 1, "Second"},
-      {"Down Esc", 0, "First"},  // Esc puts the rows back
+      {"Enter", 0, "First"},          {"Down Enter", 1, "Second"},
+      {"End Enter", 2, "Third"},      {"End Down Enter", 2, "Third"},
+      {"PgDn Up Enter", 1, "Second"}, {"Down Esc", 0, "First"},  // Esc puts the rows back
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -499,7 +500,7 @@ TEST_F(TreeViewTest, ZoomKeysChangeTheModeAndTheLevelsShown) {
     int zoom, shown;
   };
   const Case cases[] = {
-      {"F8 Esc", kDetailed, 2},   {"F8 F8 Esc", kDetailed, 2}, {"F6 Esc", kGlobal, 9},
+      {"F8 Esc", kDetailed, 2},     {"F8 F8 Esc", kDetailed, 2}, {"F6 Esc", kGlobal, 9},
       {"F6 F6 F8 Esc", kNormal, 4}, {"- F6 Esc", kGlobal, 9},
   };
   for (const Case& c : cases) {

@@ -25,7 +25,8 @@ class ValueDisplayTest : public TuiTest {
   // followed by its name.
   int Discrete(std::initializer_list<std::string_view> values, int p = kRoot,
                std::string_view name = "x") {
-    const int a = model::InsAtt(*kb, p, kb->A(p).kind == model::kAggregate ? kb->A(p).low_count + 1 : 1);
+    const int a =
+        model::InsAtt(*kb, p, kb->A(p).kind == model::kAggregate ? kb->A(p).low_count + 1 : 1);
     kb->A(a).text = TextRec::Make(name);
     model::MakeDom(*kb, a, model::kDomDiscrete);
     auto d = kb->LockDom(kb->A(a).dom);
@@ -33,14 +34,17 @@ class ValueDisplayTest : public TuiTest {
     for (std::string_view v : values) {
       ++n;
       d->SetValue(n, TextRec::Make(v.substr(1)));
-      d->SetClass(n, v[0] == 'B' ? model::kClsBad : v[0] == 'G' ? model::kClsGood : model::kClsNone);
+      d->SetClass(n, v[0] == 'B'   ? model::kClsBad
+                     : v[0] == 'G' ? model::kClsGood
+                                   : model::kClsNone);
     }
     d->SetCount(n);
     d.Mod();
     return a;
   }
   int Contiguous(std::string_view unit, int decimals) {
-    const int a = model::InsAtt(*kb, kRoot, kb->A(kRoot).kind == model::kAggregate ? kb->A(kRoot).low_count + 1 : 1);
+    const int a = model::InsAtt(
+        *kb, kRoot, kb->A(kRoot).kind == model::kAggregate ? kb->A(kRoot).low_count + 1 : 1);
     model::MakeDom(*kb, a, model::kDomContiguous);
     model::SetConDom(*kb, a, TextRec::Make(unit), decimals);
     return a;
@@ -57,8 +61,9 @@ class ValueDisplayTest : public TuiTest {
     return LiveCut(10, 1, width);
   }
   std::string RolesOf(int width) const {
-    return LiveRoles(10, 1, width,
-                     {{Role::Text, 't'}, {Role::Good, 'g'}, {Role::Bad, 'b'}, {Role::Highlight, 'h'}});
+    return LiveRoles(
+        10, 1, width,
+        {{Role::Text, 't'}, {Role::Good, 'g'}, {Role::Bad, 'b'}, {Role::Highlight, 'h'}});
   }
   static store::ValElem Elem(std::vector<double> m) {
     store::ValElem e;
@@ -77,7 +82,9 @@ TEST_F(ValueDisplayTest, ValueKeysTakeNumbersThenFreeFirstLetters) {
       {{"Ngood", "Ngreat"}, "12", "G."},
       // Ten values: the tenth's number key is A, so Alpha finds its letter taken; a digit
       // taken as a number key is no letter either.
-      {{"Nalpha", "N2nd", "Nb", "Nc", "Nd", "Ne", "Nf", "Ng", "Nh", "Ni"}, "123456789A", "..BCDEFGHI"},
+      {{"Nalpha", "N2nd", "Nb", "Nc", "Nd", "Ne", "Nf", "Ng", "Nh", "Ni"},
+       "123456789A",
+       "..BCDEFGHI"},
       {{"N", "n1x"}, "12", ".."},  // an empty name has no letter; 1 is a number key
   };
   for (const Case& c : cases) {
