@@ -311,10 +311,13 @@ void TreeViewer::ShowAttCursor(const TreeView& view, int a, int subtree_flag, bo
     // The whole name in a one-row window over the truncated one.
     const int w = std::max(static_cast<int>(name.size()) + 1, 2);
     const int x1 = std::clamp(c - w / 2, 1, platform::kScreenCols - w + 1);
+    const WinState outer = out_.GetWin();
     tui_.windows.NewWnd(x1, row, x1 + w - 1, row, Role::Highlight);
     name_window_ = true;
     out_.Out(' ');
     out_.OutText(name);
+    // The caller's window stays current while the name window is open.
+    out_.SetWin(outer);
   }
   KeepWin keep(out_);
   if (view.zoom != kGlobal) {

@@ -120,7 +120,10 @@ TEST_F(TreeViewTest, NormalZoomFramesByKindWithJunctionsAndConnectors) {
 
 TEST_F(TreeViewTest, GlobalZoomNamesOnlyAndTheFullNameUnderTheCursor) {
   Start(kCar, kGlobal);
+  out.Window(2, 4, 79, 23);  // the screen's own window is left as it was
+  const WinState win = out.GetWin();
   Src("Down Left Esc");
+  EXPECT_EQ(out.GetWin(), win);
   EXPECT_EQ(Row(4), Pad("                                       Car"));
   EXPECT_EQ(Row(5), Pad("                                 ┌──────┴────┐"));
   EXPECT_EQ(Row(7), Pad("                              ┌──┴──┐      ┌─┴──┐"));
