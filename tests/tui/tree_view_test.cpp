@@ -43,6 +43,7 @@ class TreeViewTest : public TuiTest {
     ASSERT_TRUE(LoadKif(kif));
     view.zoom = static_cast<std::uint8_t>(zoom);
     InitView(*kb, view, content);
+    flag = 1;
     ui->cmds.SetCmds(GlobalCmds);
     ui->menus.BeginMenus(3);
     ui->menus.PlaceMenu(ui->menus.CreMenu(), 1, 1, 80);
@@ -289,6 +290,24 @@ TEST_F(TreeViewTest, SubtreeModeArrowsOnTheBorders) {
   EXPECT_EQ(Cut(9, 44, 52), "\xC9\xCD\xCD\xCD\xCF\xCD\xCD\xCD\xBB");  // its border is back
 }
 
+TEST_F(TreeViewTest, GlobalSubtreeMarks) {
+  Start(kCar, kGlobal);
+  Src("Esc", true);  // flag 1: a down triangle at the box's right on the name row
+  const TreeLayout& l = viewer.Layout();
+  const int car = A("Car");
+  EXPECT_EQ(Cut(4, l.BoxRight(car), l.BoxRight(car)), "\x1F");
+  Src("Down Esc", true);  // flag 0: a down arrow below the centre
+  EXPECT_EQ(Cut(5, l.Centre(car), l.Centre(car)), "\x19");
+  EXPECT_EQ(Cut(4, l.BoxLeft(car), l.BoxRight(car)), "Car");
+  Src("Up Esc", true);  // back to flag 1: the connector is whole again
+  EXPECT_EQ(Cut(5, l.Centre(car), l.Centre(car)), "\xC1");
+  // A basic attribute has no lower levels to choose.
+  Start(kCar, kGlobal);
+  Src("Down Down Down Down Down Esc", true);  // the fifth Down is on a basic attribute
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(kb->A(view.cursor.att).level, 3);
+}
+
 TEST_F(TreeViewTest, ACursorMoveRewritesOnlyTheOldAndTheNewCursor) {
   Start(kCar);
   Src("Down Esc");
@@ -333,6 +352,8 @@ TEST_F(TreeViewTest, ScrollingToATreeFarRight) {
   EXPECT_EQ(Name(view.cursor.att), "Lower9abc");
   const TreeLayout& l = viewer.Layout();
   EXPECT_EQ(l.BoxRight(A("Lower9abc")), 78);
+  // The hidden first lower-level attribute: the connector runs to the area's left edge.
+  EXPECT_EQ(Cut(7, 1, 3), " \xC4\xC4");
   EXPECT_TRUE(l.Visible(A("Wide")));
   EXPECT_FALSE(l.Visible(A("Lower0abc")));
   EXPECT_NE(l.Centre(A("Wide")), 40);
