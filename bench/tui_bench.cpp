@@ -1,19 +1,26 @@
 // Drawing costs on a real terminal backend: the bytes sent to the terminal (written to a file
 // under a fixed terminal type) and the time for the first full screen, for opening and
 // closing a pull-down, for moving the selection by one entry, for opening and closing the
-// status report, and for one step in the directory listing.
+// status report, for one step in the directory listing, and for the tree view of the largest
+// knowledge base: a full drawing in each zoom and one step of the attribute cursor.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/errors.h"
+#include "model/attribute_tree.h"
+#include "model/domain.h"
+#include "model/utility_function.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
 #include "platform/terminal_console_internal.h"
@@ -24,6 +31,7 @@
 #include "tests/support/scenario.h"
 #include "tui/dir_listing.h"
 #include "tui/status_report.h"
+#include "tui/tree_view.h"
 #include "tui/tui.h"
 
 namespace {
@@ -76,6 +84,13 @@ class Rig {
     std::fclose(out_file_);
   }
 
+  // Bytes that reached the terminal's file so far, without touching its stream (safe from
+  // another thread).
+  long Written() const {
+    struct stat st {};
+    fstat(fileno(out_file_), &st);
+    return static_cast<long>(st.st_size);
+  }
   // Bytes written to the terminal so far.
   long Sent() {
     std::fflush(out_file_);
@@ -88,6 +103,10 @@ class Rig {
   model::KnowledgeBase& KB() { return *kb_; }
   store::ObjectStore& Store() { return *store_; }
   const platform::Arena& Memory() const { return arena_; }
+  // Keys as the terminal sends them, waiting in the keyboard's input.
+  void Type(const char* bytes) {
+    if (write(key_writer_, bytes, std::strlen(bytes)) < 0) std::abort();
+  }
   screens::MainScreen& Main() { return *main_; }
   tui::ScreenOutput& Out() { return *out_; }
 
@@ -256,5 +275,107 @@ void BM_ListingStep(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_ListingStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The largest knowledge base the limits allow, as a tree: a top aggregate over three
+// aggregates of six basic attributes each and two basic attributes of its own (24
+// attributes), every domain of three values, every aggregate with a function in group 1.
+void BuildLargestTree(model::KnowledgeBase& kb) {
+  using namespace model;
+  auto named = [&](int a, const std::string& name) {
+    kb.A(a).text = TextRec::Make(name);
+    MakeDom(kb, a, kDomDiscrete);
+    for (int v = 1; v <= 3; ++v)
+      AddDomVal(kb, a, v, TextRec::Make("value " + std::to_string(v)), true);
+    return a;
+  };
+  const int top = named(InsAtt(kb, kRoot, 1), "Overall judgement");
+  std::vector<int> aggregates{top};
+  for (int i = 1; i <= 3; ++i) {
+    const int a = named(InsAtt(kb, top, i), "Aspect " + std::to_string(i));
+    aggregates.push_back(a);
+    for (int j = 1; j <= 6; ++j)
+      named(InsAtt(kb, a, j), "Basic " + std::to_string(i) + "." + std::to_string(j));
+  }
+  for (int j = 4; j <= 5; ++j) named(InsAtt(kb, top, j), "Own basic " + std::to_string(j));
+  for (int a : aggregates) {
+    int size = 0;
+    CreDisFnc(kb, a, 1, 0, size);
+    CreFnc(kb, a, 1, 0, size);
+  }
+}
+
+tui::TreeView LargestTreeView(Rig& rig, int zoom) {
+  BuildLargestTree(rig.KB());
+  tui::TreeView view;
+  view.zoom = static_cast<std::uint8_t>(zoom);
+  tui::InitView(rig.KB(), view, 0);
+  rig.T().cmds.SetCmds(tui::GlobalCmds);
+  return view;
+}
+
+// A full drawing of the tree in one zoom (range(0): 0 Global, 1 Normal, 2 Detailed), each
+// time onto a cleared tree area.
+void BM_TreeDrawing(benchmark::State& state) {
+  Rig rig;
+  DrawMainScreen(rig);
+  tui::TreeView view = LargestTreeView(rig, static_cast<int>(state.range(0)));
+  tui::TreeViewer viewer(rig.T(), rig.KB());
+  tui::ScreenOutput& out = rig.Out();
+  long bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    out.WholeScreen();
+    out.SetCol(tui::Role::Text);
+    for (int y = 4; y <= 23; ++y) {
+      out.GotoXY(2, y);
+      out.OutSpaces(78);
+    }
+    out.Flush();
+    const long before = rig.Sent();
+    state.ResumeTiming();
+    view.redraw = true;
+    viewer.DrawTree(view);
+    out.Flush();
+    state.PauseTiming();
+    bytes = rig.Sent() - before;
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_TreeDrawing)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// One step of the attribute cursor inside what is shown (range(0) the zoom), to the next
+// attribute of level 2 and back, alternately. The program presents the screen only while no
+// key waits, so the Enter that ends each dialogue is typed once the step has been sent.
+void BM_TreeCursorStep(benchmark::State& state) {
+  Rig rig;
+  DrawMainScreen(rig);
+  tui::TreeView view = LargestTreeView(rig, static_cast<int>(state.range(0)));
+  tui::TreeViewer viewer(rig.T(), rig.KB());
+  int flag = 1;
+  rig.Type("\x1b[B\r");  // down to level 2
+  viewer.SelectSrc(view, flag, false);
+  bool right = true;
+  long bytes = 0;
+  for (auto _ : state) {
+    const long before = rig.Sent();
+    std::thread typist([&] {
+      rig.Type(right ? "\x1b[C" : "\x1b[D");
+      for (int i = 0; i < 20000 && rig.Written() == before; ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(5));
+      rig.Type("\r");
+    });
+    viewer.SelectSrc(view, flag, false);
+    typist.join();
+    bytes = rig.Written() - before;
+    right = !right;
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_TreeCursorStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
