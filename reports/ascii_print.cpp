@@ -1,0 +1,71 @@
+// The "ASCII" printer.
+#include "reports/ascii_print.h"
+
+#include "reports/report_file.h"
+
+namespace kav::reports {
+
+namespace {
+
+// The plain single horizontal line prints as a blank, every other junction as a dot.
+char AsciiJunction(char j) {
+  return j == JunctionChar(0, 1, 0, 1) ? ' ' : '.';
+}
+
+}  // namespace
+
+std::string AsciiLine(std::string_view line, int width, int indent) {
+  std::string out(static_cast<std::size_t>(indent > 0 ? indent : 0), ' ');
+  int col = 0;
+  int held = 0;  // blanks not yet written
+  auto put = [&](char c) {
+    ++col;
+    if (col > width) return;
+    if (c == ' ') {
+      ++held;
+      return;
+    }
+    out.append(static_cast<std::size_t>(held), ' ');
+    held = 0;
+    out += c;
+  };
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == mark::kEsc) {
+      if (++i >= line.size()) break;
+      const char code = line[i];
+      if (code == mark::kBox) {
+        if (++i < line.size()) put(AsciiJunction(line[i]));
+      } else if (code == mark::kAtLeast || code == mark::kAtMost || code == mark::kEq) {
+        put(code);
+      }
+      // Every other escape switches a printer mode; "ASCII" has none.
+      continue;
+    }
+    if (c == mark::kTitleLine || c == mark::kHeadLine) continue;
+    put(c);
+  }
+  return out;
+}
+
+std::string AsciiText(std::string_view report, int width, int indent) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < report.size()) {
+    std::size_t end = report.find('\n', pos);
+    if (end == std::string_view::npos) end = report.size();
+    std::string_view line = report.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos = end + 1;
+    if (line.size() == 1 && (line[0] == mark::kSecStart || line[0] == mark::kPageBreak)) continue;
+    if (line.size() == 1 && line[0] == mark::kSecEnd) {
+      out += '\n';
+      continue;
+    }
+    out += AsciiLine(line, width, indent);
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace kav::reports

@@ -1,0 +1,62 @@
+// The main report and the single-section report.
+#include "reports/main_report.h"
+
+#include "eval/evaluation.h"
+#include "reports/sections.h"
+
+namespace kav::reports {
+
+namespace {
+
+void Evaluate(Report& r, ReportDisplay& display) {
+  if (r.kb.opt_count == 0) return;
+  if (eval::EvalDisplay* d = display.Eval()) {
+    eval::EvalAll(r.kb, *d);
+  } else {
+    eval::EvalAll(r.kb);
+  }
+}
+
+}  // namespace
+
+void MainReport(Report& r, ReportDisplay& display) {
+  r.Prepare();
+  r.AttList(model::kRoot);
+  r.SelectAllGroups();
+  Evaluate(r, display);
+  r.SelectAllOptions();
+  display.ShowStatus("Making report ...");
+  for (int s : kMainOrder) {
+    if (!r.set.sections[s] || !SectionHolds(r, s)) continue;
+    if (s >= 7 && r.out.Written()) r.out.PageBreak();
+    WriteSection(r, s);
+  }
+}
+
+void PrepareSection(Report& r, int /*s*/) {
+  // The name column is recomputed for every section alike: only 3 to 7 and 14 use it.
+  r.Prepare();
+}
+
+void SectionReport(Report& r, int s, ReportDisplay& display) {
+  if (s == 7 || s == 12 || s == 13 || s == 14) Evaluate(r, display);
+  if ((s == 10 || s == 13) && r.lay.atts.empty()) r.AttList(model::kRoot);
+  if ((s == 6 || s == 7 || s == 10 || s == 13 || s == 14) && r.lay.grp_in == 0) {
+    r.SelectAllGroups();
+  }
+  if ((s == 7 || s == 12 || s == 13 || s == 14) && r.lay.opt_in == 0) r.SelectAllOptions();
+  WriteSection(r, s);
+}
+
+int SaveReport(Report& r, const std::string& path) {
+  const int rc = WriteRptFile(path, r.out.Data());
+  if (rc != 0) {
+    r.kb.errors.ClearIoResult();
+    r.kb.errors.SetIoResult(rc);
+    r.kb.errors.IoErrorReport(path);
+    r.kb.errors.ClearIoResult();
+  }
+  return rc;
+}
+
+}  // namespace kav::reports

@@ -1,0 +1,211 @@
+// Presentations of a utility function and the complex-rule search.
+#include "reports/presentation.h"
+
+#include <algorithm>
+
+#include "model/settings.h"
+#include "model/update_function.h"
+#include "reports/rule_table.h"
+#include "reports/text_pieces.h"
+
+namespace kav::reports {
+
+namespace {
+
+using model::ArgVec;
+using model::RuleTable;
+
+// The rules of a table with their argument vectors and the index steps of each argument.
+class BoxSearch {
+ public:
+  BoxSearch(const RuleTable& t, int v, bool undef) : t_(t), v_(v) {
+    const int n = static_cast<int>(t.rules.size());
+    vec_.resize(n);
+    ok_.resize(n);
+    covered_.resize(n);
+    for (int k = 0; k < n; ++k) {
+      model::RuleArgs(t, k, vec_[k]);
+      const model::TblRule& r = t.rules[k];
+      // Without undefined rules the derived ones need no cover and no box may hold them.
+      ok_[k] = r.low <= v && v <= r.high && (undef || r.entered);
+      covered_[k] = !undef && !r.entered;
+    }
+    int step = 1;
+    for (int p = 1; p <= model::kFncArgs; ++p) {
+      if (t.arg_count[p] < 2) continue;
+      args_.push_back(p);
+      step_.push_back(step);
+      step *= t.arg_count[p];
+    }
+  }
+
+  std::vector<RuleBox> Run() {
+    std::vector<RuleBox> found;
+    const int n = static_cast<int>(t_.rules.size());
+    for (int seed = First(0); seed < n; seed = First(seed + 1)) {
+      while (true) {
+        RuleBox best;
+        int best_uncovered = 0, best_rules = 0;
+        for (int c = n - 1; c >= 0; --c) {
+          if (!ok_[c]) continue;
+          const int cmp = model::CmpRules(t_, vec_[seed], vec_[c]);
+          if (cmp != 1 && cmp != 2) continue;
+          RuleBox box = Span(seed, c);
+          int uncovered = 0, rules = 0;
+          if (!Valid(box, uncovered, rules)) continue;
+          if (uncovered > best_uncovered || (uncovered == best_uncovered && rules > best_rules)) {
+            best = box;
+            best_uncovered = uncovered;
+            best_rules = rules;
+          }
+        }
+        if (best_uncovered == 0) break;
+        Walk(best, [&](int k) {
+          covered_[k] = true;
+          return true;
+        });
+        found.push_back(best);
+      }
+    }
+    return found;
+  }
+
+ private:
+  // The first uncovered rule from k on whose interval holds v.
+  int First(int k) const {
+    const int n = static_cast<int>(t_.rules.size());
+    while (k < n && (covered_[k] || !ok_[k])) ++k;
+    return k;
+  }
+
+  // The box between two rules; with a Decreasing argument the candidate may lie below the
+  // seed, so each range runs from the lower index to the higher.
+  RuleBox Span(int a, int b) const {
+    RuleBox box;
+    for (int p : args_) {
+      box.low[p] = std::min(vec_[a][p], vec_[b][p]);
+      box.high[p] = std::max(vec_[a][p], vec_[b][p]);
+    }
+    return box;
+  }
+
+  bool Valid(const RuleBox& box, int& uncovered, int& rules) const {
+    return Walk(box, [&](int k) {
+      if (!ok_[k]) return false;
+      ++rules;
+      uncovered += covered_[k] ? 0 : 1;
+      return true;
+    });
+  }
+
+  // Visits every rule of the box, first argument fastest, while f returns true.
+  template <class F>
+  bool Walk(const RuleBox& box, F f) const {
+    const std::size_t d = args_.size();
+    std::vector<int> cur(d);
+    int k = 0;
+    for (std::size_t i = 0; i < d; ++i) {
+      cur[i] = box.low[args_[i]];
+      k += (cur[i] - 1) * step_[i];
+    }
+    while (true) {
+      if (!f(k)) return false;
+      std::size_t i = 0;
+      for (; i < d; ++i) {
+        if (cur[i] < box.high[args_[i]]) {
+          ++cur[i];
+          k += step_[i];
+          break;
+        }
+        k -= (cur[i] - box.low[args_[i]]) * step_[i];
+        cur[i] = box.low[args_[i]];
+      }
+      if (i == d) return true;
+    }
+  }
+
+  const RuleTable& t_;
+  int v_;
+  std::vector<ArgVec> vec_;
+  std::vector<bool> ok_;
+  std::vector<bool> covered_;
+  std::vector<int> args_;
+  std::vector<int> step_;
+};
+
+int CountNotEntered(const model::AttCtx& ctx) {
+  int n = 0;
+  for (int k = 0; k < ctx.function.RuleCount(); ++k) n += ctx.function.Rule(k).entered ? 0 : 1;
+  return n;
+}
+
+}  // namespace
+
+std::vector<RuleBox> ComplexRules(const RuleTable& t, int v, bool undef) {
+  return BoxSearch(t, v, undef).Run();
+}
+
+int PresentView(const Report& r, int fnc_view) {
+  int view = r.lay.view;
+  if (view == 0) view = fnc_view == model::kSetDefault ? r.set.fnc_view : fnc_view;
+  return view == model::kSetOrdered || view == model::kSetComplex ? view : model::kSetElementary;
+}
+
+void PresentFnc(Report& r, int a, int g, bool group_named) {
+  model::AttCtx ctx;
+  model::AccCtx(r.kb, a, g, ctx);
+  if (!ctx.function || !ctx.domain) {
+    model::RelCtx(r.kb, ctx);
+    return;
+  }
+  const int view = PresentView(r, ctx.function.View());
+  const bool undef = r.lay.undef;
+  const RuleCols cols = RuleLayout(r.kb, ctx, view == model::kSetComplex ? 2 : 1, r.lay.width);
+  std::string title = view == model::kSetComplex   ? "COMPLEX RULES"
+                      : view == model::kSetOrdered ? "ELEMENTARY RULES ordered by utility"
+                                                   : "ELEMENTARY RULES";
+  if (r.kb.grp_count > 1 && !group_named) title += " for group " + r.kb.grp[g].Name();
+  r.out.SectionStart();
+  r.out.Title(title);
+  RuleHeader(r, ctx, cols);
+  const int n = ctx.function.RuleCount();
+  const int values = ctx.value_count;
+  auto shown = [&](int k) { return undef || ctx.function.Rule(k).entered; };
+  if (view == model::kSetElementary) {
+    for (int k = 0; k < n; ++k) {
+      if (shown(k)) RuleRow(r, ctx, cols, k);
+    }
+  } else if (view == model::kSetOrdered) {
+    r.out.SectionEnd();
+    for (int v = 1; v <= values; ++v) {
+      bool any = false;
+      for (int k = 0; k < n; ++k) {
+        const store::RuleRec rule = ctx.function.Rule(k);
+        if (!shown(k) || rule.low > v || v > rule.high) continue;
+        RuleRow(r, ctx, cols, k, v);
+        any = true;
+      }
+      if (any) r.out.EmptyLine();
+    }
+  } else {
+    model::RuleTable t;
+    model::CtxTable(ctx, t);
+    int number = 0;
+    for (int v = 1; v <= values; ++v) {
+      const std::vector<RuleBox> boxes = ComplexRules(t, v, undef);
+      for (const RuleBox& b : boxes) ComplexRow(r, ctx, cols, ++number, b.low, b.high, v);
+      if (!boxes.empty()) r.out.EmptyLine();
+    }
+  }
+  const int missing = CountNotEntered(ctx);
+  if (!undef && missing > 0) {
+    r.out.Blanks(RuleCols::kFirst - 3);
+    r.out.Text("+ " + std::to_string(missing) + " undefined elementary rule" +
+               (missing > 1 ? "s" : ""));
+    r.out.EndLine();
+  }
+  r.out.SectionEnd();
+  model::RelCtx(r.kb, ctx);
+}
+
+}  // namespace kav::reports
