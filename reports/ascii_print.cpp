@@ -1,6 +1,7 @@
 // The "ASCII" printer.
 #include "reports/ascii_print.h"
 
+#include "platform/cp437.h"
 #include "reports/report_file.h"
 
 namespace kav::reports {
@@ -48,8 +49,11 @@ std::string AsciiLine(std::string_view line, int width, int indent) {
   return out;
 }
 
-std::string AsciiText(std::string_view report, int width, int indent) {
-  std::string out;
+namespace {
+
+// Each printed line, without its line end, through f.
+template <class F>
+void PrintedLines(std::string_view report, F f) {
   std::size_t pos = 0;
   while (pos < report.size()) {
     std::size_t end = report.find('\n', pos);
@@ -58,13 +62,29 @@ std::string AsciiText(std::string_view report, int width, int indent) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     pos = end + 1;
     if (line.size() == 1 && (line[0] == mark::kSecStart || line[0] == mark::kPageBreak)) continue;
-    if (line.size() == 1 && line[0] == mark::kSecEnd) {
-      out += '\n';
-      continue;
-    }
-    out += AsciiLine(line, width, indent);
-    out += '\n';
+    f(line);
   }
+}
+
+}  // namespace
+
+std::string AsciiText(std::string_view report, int width, int indent) {
+  std::string out;
+  PrintedLines(report, [&](std::string_view line) {
+    if (!(line.size() == 1 && line[0] == mark::kSecEnd)) out += AsciiLine(line, width, indent);
+    out += '\n';
+  });
+  return out;
+}
+
+std::string AsciiTextUtf8(std::string_view report, int width) {
+  std::string out;
+  PrintedLines(report, [&](std::string_view line) {
+    if (!(line.size() == 1 && line[0] == mark::kSecEnd)) {
+      out += platform::Cp437ToUtf8(AsciiLine(line, width));
+    }
+    out += '\n';
+  });
   return out;
 }
 
