@@ -29,6 +29,9 @@
 #include "model/update_function.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "reports/ascii_print.h"
+#include "reports/main_report.h"
+#include "store/file_names.h"
 #include "store/object_store.h"
 
 namespace kav::tools {
@@ -44,6 +47,8 @@ constexpr std::string_view kUsageText =
     "  evaluate IN OUT    load IN, evaluate all options (EvalAll), write OUT\n"
     "  derive   IN OUT    load IN, re-derive every utility function, write OUT\n"
     "  torvel   IN        load IN, write its TORVEL files into the current directory\n"
+    "  report [--markup] IN OUT  load IN, write its main report to OUT as plain text;\n"
+    "                     with --markup the report file itself\n"
     "A file whose name ends in .KIF (any case) is an ASCII interchange file;\n"
     "any other is a binary knowledge-base file.\n"
     "derive prints one line per function with conflicting rules: the attribute's\n"
@@ -113,6 +118,23 @@ void Derive(model::KnowledgeBase& kb) {
   std::cout.flush();
 }
 
+// The main report with IN's own settings, as the report file or as the "ASCII" printer's text
+// without pages; section 1 names IN as kav does after loading it.
+int WriteReport(model::KnowledgeBase& kb, const std::string& in, const std::string& path,
+                bool markup, ToolEvalDisplay& eval_display) {
+  struct Display : reports::ReportDisplay {
+    explicit Display(eval::EvalDisplay& e) : e_(e) {}
+    eval::EvalDisplay* Eval() override { return &e_; }
+    eval::EvalDisplay& e_;
+  } display(eval_display);
+  std::string dir, base, ext;
+  store::SplitName(in, dir, base, ext);
+  reports::Report r(kb, store::JoinName(dir, base, IsKif(in) ? ".KAV" : ext));
+  reports::MainReport(r, display);
+  return reports::WriteRptFile(
+      path, markup ? r.out.Data() : reports::AsciiTextUtf8(r.out.Data(), r.lay.width));
+}
+
 // A name beside out in the same directory, so that the rename cannot cross file systems.
 std::string TempName(const std::string& out) {
   const std::filesystem::path p(out);
@@ -120,7 +142,8 @@ std::string TempName(const std::string& out) {
   return (p.parent_path() / base).string();
 }
 
-int Run(const std::string& verb, const std::string& in, const std::string& out) {
+int Run(const std::string& verb, const std::string& in, const std::string& out,
+        bool markup = false) {
   StderrDisplay display;
   app::Errors errors(display);
   platform::Arena arena;
@@ -152,14 +175,17 @@ int Run(const std::string& verb, const std::string& in, const std::string& out) 
       if ((IsKif(in) ? files::LoadAsc(*kb, in) : files::LoadBase(*kb, in)) != 0) return kFailed;
       // The export reports its own failure, with the file's name.
       if (verb == "torvel") return files::WriteTorvel(*kb) == 0 ? 0 : kFailed;
-      if (verb == "evaluate") {
+      if (verb == "evaluate" || verb == "report") {
         ToolEvalDisplay eval_display(errors);
         if (!eval::EvalAll(*kb, eval_display)) return kFailed;
       } else if (verb == "derive") {
         Derive(*kb);
       }
       const std::string temp = TempName(out);
-      int code = IsKif(out) ? files::SaveAsc(*kb, temp) : files::SaveBase(*kb, temp);
+      ToolEvalDisplay report_display(errors);
+      int code = verb == "report" ? WriteReport(*kb, in, temp, markup, report_display)
+                 : IsKif(out)     ? files::SaveAsc(*kb, temp)
+                                  : files::SaveBase(*kb, temp);
       if (code == 0 && std::rename(temp.c_str(), out.c_str()) != 0) {
         code = platform::DosCode(errno, true);
         std::remove(temp.c_str());
@@ -191,6 +217,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   const bool torvel = args.size() == 2 && args[0] == "torvel";
+  if (!args.empty() && args[0] == "report") {
+    const bool markup = args.size() == 4 && args[1] == "--markup";
+    if (!markup && (args.size() != 3 || args[1].starts_with("--"))) {
+      std::cerr << kav::tools::kUsageText;
+      return kav::tools::kUsage;
+    }
+    return kav::tools::Run("report", args[args.size() - 2], args.back(), markup);
+  }
   if (!torvel && (args.size() != 3 ||
                   (args[0] != "convert" && args[0] != "evaluate" && args[0] != "derive"))) {
     std::cerr << kav::tools::kUsageText;
