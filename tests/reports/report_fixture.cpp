@@ -6,7 +6,7 @@
 
 namespace kav::reports {
 
-void ReportTest::Load(std::initializer_list<std::string> lines) {
+void ReportTest::Load(const std::vector<std::string>& lines) {
   std::string text = " KAV I1.5\r\n";
   for (const std::string& l : lines) text += l + "\r\n";
   const std::string path = env.Path("T.KIF");

@@ -19,7 +19,7 @@ class ReportTest : public ::testing::Test {
   KnowledgeBase& kb() { return env.kb(); }
 
   // Loads the knowledge base from the .KIF lines that follow its header line " KAV I1.5".
-  void Load(std::initializer_list<std::string> lines);
+  void Load(const std::vector<std::string>& lines);
   // The report's lines as printed by "ASCII" without pages, each without its line end.
   static std::vector<std::string> Printed(const Report& r);
   // The report's markup lines, without their CR LF.
