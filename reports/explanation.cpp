@@ -69,7 +69,7 @@ void MarkedBlocks(Report& r, int o, int g, int cls, std::string_view title) {
   auto descend = [&](auto&& self, int a) -> void {
     if (!marked[a]) return;
     AttLineStart(r, a);
-    r.out.Field(OptValText(kb, a, o, g, w), w);
+    r.out.Markup(r.OptValField(a, o, g, w), w);
     r.out.EndLine();
     marked[a] = false;
     const model::AttRec& rec = kb.A(a);

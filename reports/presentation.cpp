@@ -23,13 +23,6 @@ class BoxSearch {
     vec_.resize(n);
     ok_.resize(n);
     covered_.resize(n);
-    for (int k = 0; k < n; ++k) {
-      model::RuleArgs(t, k, vec_[k]);
-      const model::TblRule& r = t.rules[k];
-      // Without undefined rules the derived ones need no cover and no box may hold them.
-      ok_[k] = r.low <= v && v <= r.high && (undef || r.entered);
-      covered_[k] = !undef && !r.entered;
-    }
     int step = 1;
     for (int p = 1; p <= model::kFncArgs; ++p) {
       if (t.arg_count[p] < 2) continue;
@@ -37,40 +30,90 @@ class BoxSearch {
       step_.push_back(step);
       step *= t.arg_count[p];
     }
+    // The argument vectors in index order: the first counting argument runs fastest.
+    ArgVec x{};
+    for (int p : args_) x[p] = 1;
+    for (int k = 0; k < n; ++k) {
+      vec_[k] = x;
+      for (int p : args_) {
+        if (x[p] < t.arg_count[p]) {
+          ++x[p];
+          break;
+        }
+        x[p] = 1;
+      }
+      const model::TblRule& r = t.rules[k];
+      // Without undefined rules the derived ones need no cover and no box may hold them.
+      ok_[k] = r.low <= v && v <= r.high && (undef || r.entered);
+      covered_[k] = !undef && !r.entered;
+    }
   }
 
   std::vector<RuleBox> Run() {
     std::vector<RuleBox> found;
     const int n = static_cast<int>(t_.rules.size());
     for (int seed = First(0); seed < n; seed = First(seed + 1)) {
+      // Which boxes from the seed hold only rules of the value does not change as rules get
+      // covered: find them once, in the order the candidates are tried.
+      std::vector<std::pair<RuleBox, int>> valid;
+      for (int c : Candidates(seed)) {
+        RuleBox box = Span(seed, c);
+        int uncovered = 0, rules = 0;
+        if (Valid(box, uncovered, rules)) valid.emplace_back(box, rules);
+      }
       while (true) {
-        RuleBox best;
+        const RuleBox* best = nullptr;
         int best_uncovered = 0, best_rules = 0;
-        for (int c = n - 1; c >= 0; --c) {
-          if (!ok_[c]) continue;
-          const int cmp = model::CmpRules(t_, vec_[seed], vec_[c]);
-          if (cmp != 1 && cmp != 2) continue;
-          RuleBox box = Span(seed, c);
-          int uncovered = 0, rules = 0;
-          if (!Valid(box, uncovered, rules)) continue;
+        for (const auto& [box, rules] : valid) {
+          int uncovered = 0;
+          Walk(box, [&](int k) {
+            uncovered += covered_[k] ? 0 : 1;
+            return true;
+          });
           if (uncovered > best_uncovered || (uncovered == best_uncovered && rules > best_rules)) {
-            best = box;
+            best = &box;
             best_uncovered = uncovered;
             best_rules = rules;
           }
         }
         if (best_uncovered == 0) break;
-        Walk(best, [&](int k) {
+        Walk(*best, [&](int k) {
           covered_[k] = true;
           return true;
         });
-        found.push_back(best);
+        found.push_back(*best);
       }
     }
     return found;
   }
 
  private:
+  // The rules at least as good as the seed in every ordered argument and equal in the others
+  // that may end a valid box, last first. A box holds the lines from the seed along each
+  // argument, so each argument reaches only as far as its line keeps to the value.
+  std::vector<int> Candidates(int seed) const {
+    RuleBox reach;
+    for (std::size_t i = 0; i < args_.size(); ++i) {
+      const int p = args_[i];
+      const int x = vec_[seed][p];
+      int lo = x, hi = x;
+      if (t_.arg_order[p] == model::kOrderIncreasing) {
+        while (hi < t_.arg_count[p] && ok_[seed + (hi + 1 - x) * step_[i]]) ++hi;
+      } else if (t_.arg_order[p] == model::kOrderDecreasing) {
+        while (lo > 1 && ok_[seed - (x - lo + 1) * step_[i]]) --lo;
+      }
+      reach.low[p] = lo;
+      reach.high[p] = hi;
+    }
+    std::vector<int> found;
+    Walk(reach, [&](int k) {
+      if (ok_[k]) found.push_back(k);
+      return true;
+    });
+    std::sort(found.rbegin(), found.rend());
+    return found;
+  }
+
   // The first uncovered rule from k on whose interval holds v.
   int First(int k) const {
     const int n = static_cast<int>(t_.rules.size());
@@ -193,7 +236,7 @@ void PresentFnc(Report& r, int a, int g, bool group_named) {
     int number = 0;
     for (int v = 1; v <= values; ++v) {
       const std::vector<RuleBox> boxes = ComplexRules(t, v, undef);
-      for (const RuleBox& b : boxes) ComplexRow(r, ctx, cols, ++number, b.low, b.high, v);
+      for (const RuleBox& b : boxes) ComplexRow(r, cols, ++number, b.low, b.high, v);
       if (!boxes.empty()) r.out.EmptyLine();
     }
   }

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "model/value_vectors.h"
+#include "reports/text_pieces.h"
+
 namespace kav::reports {
 
 using model::AttRec;
@@ -30,6 +33,7 @@ Report::Report(KnowledgeBase& kb_, std::string file_name_)
 
 void Report::Prepare() {
   lay = Layout{};
+  opt_vals_.clear();
   lay.width = set.width;
   lay.undef = set.undef_report != 0;
   lay.opt.assign(static_cast<std::size_t>(kb.max_opt) + 1, false);
@@ -76,6 +80,21 @@ void Report::SelectAllOptions() {
 void Report::SelectGroup(int g) {
   if (!lay.grp[g]) ++lay.grp_in;
   lay.grp[g] = true;
+}
+
+const std::string& Report::OptValField(int a, int o, int g, int w) {
+  // A basic attribute's one element serves every group.
+  if (kb.A(a).kind == model::kBasic) g = 1;
+  const std::uint64_t key = static_cast<std::uint64_t>(a) | static_cast<std::uint64_t>(o) << 16 |
+                            static_cast<std::uint64_t>(g) << 32 |
+                            static_cast<std::uint64_t>(w) << 40;
+  auto [it, added] = opt_vals_.try_emplace(key);
+  if (added) {
+    RptWriter field;
+    field.Field(OptValText(kb, a, o, g, w), w);
+    it->second = field.Data();
+  }
+  return it->second;
 }
 
 void Report::SelectOption(int o) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/knowledge_base.h"
@@ -62,6 +64,14 @@ class Report {
   void SelectAllOptions();
   void SelectGroup(int g);
   void SelectOption(int o);
+
+  // Option o's value text on attribute a in group g for a field of width w, laid out in the
+  // field. The evaluation sections and the explanations show the same values again and again;
+  // the model does not change while a report is written.
+  const std::string& OptValField(int a, int o, int g, int w);
+
+ private:
+  std::unordered_map<std::uint64_t, std::string> opt_vals_;
 };
 
 // Level of attribute a: the root 0, a tree's top 1.

@@ -78,6 +78,11 @@ class RptWriter {
   // A piece cut to width visible characters and padded with blanks to it; width 0 writes the
   // whole piece.
   void Field(const Piece& piece, int width);
+  // Markup already laid out, taking width visible columns.
+  void Markup(std::string_view markup, int width) {
+    buf_ += markup;
+    col_ += width;
+  }
   void EndLine();
   void EmptyLine() { EndLine(); }
   void SectionStart() { Control(mark::kSecStart); }

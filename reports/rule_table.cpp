@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "reports/report_file.h"
 #include "reports/text_pieces.h"
 
 namespace kav::reports {
@@ -55,6 +56,27 @@ RuleCols RuleLayout(KnowledgeBase& kb, const model::AttCtx& ctx, int k, int widt
     if (*widest <= 2 * k) break;
     --*widest;
   }
+  // Every row takes its texts from these: a table of 784 rules has at most 55 ranges a column.
+  auto lay_out = [&](const store::DomView& d, int n, int order, std::size_t c) {
+    std::vector<std::string> cells(static_cast<std::size_t>(RuleCols::Cell(n, n)) + 1);
+    if (!d) return cells;
+    const int w = FieldWidth(cols, c);
+    for (int lo = 1; lo <= n; ++lo) {
+      for (int hi = lo; hi <= n; ++hi) {
+        RptWriter out;
+        out.Field(RangeText(d, n, order, lo, hi, w), w);
+        if (c < own) out.Blanks(1);
+        cells[RuleCols::Cell(lo, hi)] = out.Data();
+      }
+    }
+    return cells;
+  };
+  for (std::size_t c = 0; c < cols.args.size(); ++c) {
+    const int i = cols.args[c];
+    cols.cells.push_back(lay_out(ctx.low_dom[i], ctx.low_count[i], ctx.low_order[i], c));
+  }
+  cols.cells.push_back(lay_out(ctx.domain, std::max<int>(ctx.value_count, 0),
+                               ctx.domain ? ctx.domain.Order() : 0, own));
   return cols;
 }
 
@@ -82,30 +104,28 @@ void RuleRow(Report& r, const model::AttCtx& ctx, const RuleCols& cols, int k, i
   model::ArgVals vals;
   model::RuleArgs(ctx, k, vals);
   for (std::size_t c = 0; c < cols.args.size(); ++c) {
-    const int i = cols.args[c];
-    r.out.Field(ValName(ctx.low_dom[i], vals[i]), FieldWidth(cols, c));
-    r.out.Blanks(1);
+    const int x = vals[cols.args[c]];
+    r.out.Markup(cols.cells[c][RuleCols::Cell(x, x)], cols.width[c]);
   }
   const std::size_t own = cols.args.size();
   const int lo = v ? v : rule.low;
   const int hi = v ? v : rule.high;
-  const int order = ctx.domain.Order();
-  r.out.Field(RangeText(ctx.domain, ctx.value_count, order, lo, hi, FieldWidth(cols, own)),
-              FieldWidth(cols, own));
+  // A rule's stored interval is trusted only inside the own domain.
+  if (1 <= lo && lo <= hi && hi <= ctx.value_count) {
+    r.out.Markup(cols.cells[own][RuleCols::Cell(lo, hi)], FieldWidth(cols, own));
+  }
   r.out.EndLine();
 }
 
-void ComplexRow(Report& r, const model::AttCtx& ctx, const RuleCols& cols, int n,
+void ComplexRow(Report& r, const RuleCols& cols, int n,
                 const model::ArgVals& low, const model::ArgVals& high, int v) {
   RowNumber(r, std::to_string(n), 0, ". ");
   for (std::size_t c = 0; c < cols.args.size(); ++c) {
     const int i = cols.args[c];
-    const int w = FieldWidth(cols, c);
-    r.out.Field(RangeText(ctx.low_dom[i], ctx.low_count[i], ctx.low_order[i], low[i], high[i], w),
-                w);
-    r.out.Blanks(1);
+    r.out.Markup(cols.cells[c][RuleCols::Cell(low[i], high[i])], cols.width[c]);
   }
-  r.out.Field(ValName(ctx.domain, v), FieldWidth(cols, cols.args.size()));
+  const std::size_t own = cols.args.size();
+  r.out.Markup(cols.cells[own][RuleCols::Cell(v, v)], FieldWidth(cols, own));
   r.out.EndLine();
 }
 

@@ -3,6 +3,7 @@
 // values, the header, elementary and complex rule rows, and the row of the domain orders.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "model/att_context.h"
@@ -15,6 +16,10 @@ struct RuleCols {
   static constexpr int kFirst = 8;  // position of the first column; the row number before it
   std::vector<int> args;            // the counting argument positions, in order
   std::vector<int> width;           // one per argument, then the own column
+  // The range texts lo..hi of each column laid out in its field, at Cell(lo, hi); the
+  // argument columns with their separating blank.
+  std::vector<std::vector<std::string>> cells;
+  static int Cell(int lo, int hi) { return lo * (model::kMaxValues + 1) + hi; }
 };
 
 // k = 2 leaves room for ranges with ":" (complex rules), else 1. width: the report width the
@@ -25,7 +30,7 @@ void RuleHeader(Report& r, const model::AttCtx& ctx, const RuleCols& cols);
 // Rule index k as row k + 1, with value v in the own column (0: the rule's own interval).
 void RuleRow(Report& r, const model::AttCtx& ctx, const RuleCols& cols, int k, int v = 0);
 // Complex rule number n: the box low..high of argument values, value v.
-void ComplexRow(Report& r, const model::AttCtx& ctx, const RuleCols& cols, int n,
+void ComplexRow(Report& r, const RuleCols& cols, int n,
                 const model::ArgVals& low, const model::ArgVals& high, int v);
 void OrdersRow(Report& r, const model::AttCtx& ctx, const RuleCols& cols);
 

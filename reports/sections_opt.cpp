@@ -136,7 +136,7 @@ void WriteEvalTree(Report& r) {
             r.out.Blanks(cw);
             continue;
           }
-          r.out.Field(OptValText(r.kb, a, block[i], gs[j], cw - 1), cw - 1);
+          r.out.Markup(r.OptValField(a, block[i], gs[j], cw - 1), cw - 1);
           r.out.Blanks(1);
         }
       }
@@ -186,7 +186,7 @@ void WriteOptValues(Report& r) {
           r.out.EndLine();
           r.out.Blanks(label);
         }
-        r.out.Field(OptValText(kb, a, block[i], 1, cw - 1), cw - 1);
+        r.out.Markup(r.OptValField(a, block[i], 1, cw - 1), cw - 1);
         r.out.Blanks(1);
       }
       r.out.EndLine();
@@ -284,7 +284,7 @@ void WriteEvalList(Report& r) {
         }
         int grp = cols[c].grp != 0 ? cols[c].grp : rg;
         if (grp == 0) grp = gs.empty() ? 1 : gs[0];
-        r.out.Field(OptValText(kb, cols[c].att, o, grp, cw - 1), cw - 1);
+        r.out.Markup(r.OptValField(cols[c].att, o, grp, cw - 1), cw - 1);
         r.out.Blanks(1);
       }
       r.out.EndLine();

@@ -2,6 +2,7 @@
 #include "reports/text_pieces.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -69,9 +70,12 @@ std::string MemText(double m, int form) {
   char buf[32];
   switch (form) {
     case 0:
-      return tui::FmtReal(m, 4, 2);
-    case 1:
-      return tui::FmtReal(m, 3, 1);
+    case 1: {
+      // The same digits as FmtReal's %.*f, without the cost of printf on every membership.
+      const char* end = std::to_chars(buf, buf + sizeof buf, m, std::chars_format::fixed,
+                                      form == 0 ? 2 : 1).ptr;
+      return std::string(buf, static_cast<std::size_t>(end - buf));
+    }
     case 2: {
       const long n = std::min(std::lround(m * 100), 99L);
       std::snprintf(buf, sizeof buf, "%2ld", n);
@@ -241,9 +245,11 @@ std::string Cut(std::string_view text, int n) {
 }
 
 std::string Num(long n, int width) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%*ld", width, n);
-  return buf;
+  char buf[24];
+  const char* end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+  const int len = static_cast<int>(end - buf);
+  std::string s(static_cast<std::size_t>(std::max(width - len, 0)), ' ');
+  return s.append(buf, static_cast<std::size_t>(len));
 }
 
 }  // namespace kav::reports
