@@ -2,6 +2,8 @@
 // utility, complex rules and their box search, and the line for hidden undefined rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,95 @@ TEST(ComplexRulesTest, WithoutUndefinedRulesABoxHoldsEnteredRulesOnly) {
   t.rules[1].entered = false;
   EXPECT_EQ(ComplexRules(t, 1, false), (std::vector<RuleBox>{Box({{1, 1}}), Box({{3, 3}})}));
   EXPECT_EQ(ComplexRules(t, 1, true), (std::vector<RuleBox>{Box({{1, 3}})}));
+}
+
+
+// The box search as its steps read, rule by rule, for comparing with the one reports use.
+std::vector<RuleBox> LiteralComplexRules(const model::RuleTable& t, int v, bool undef) {
+  const int n = static_cast<int>(t.rules.size());
+  std::vector<model::ArgVec> vec(n);
+  for (int k = 0; k < n; ++k) model::RuleArgs(t, k, vec[k]);
+  auto holds = [&](int k) {
+    return t.rules[k].low <= v && v <= t.rules[k].high && (undef || t.rules[k].entered);
+  };
+  std::vector<bool> covered(n);
+  for (int k = 0; k < n; ++k) covered[k] = !undef && !t.rules[k].entered;
+  auto inside = [&](const RuleBox& b, int k) {
+    for (int p = 1; p <= model::kFncArgs; ++p) {
+      if (t.arg_count[p] >= 2 && (vec[k][p] < b.low[p] || vec[k][p] > b.high[p])) return false;
+    }
+    return true;
+  };
+  std::vector<RuleBox> found;
+  for (int seed = 0; seed < n; ++seed) {
+    if (covered[seed] || !holds(seed)) continue;
+    while (true) {
+      RuleBox best;
+      int best_uncovered = 0, best_rules = 0;
+      for (int c = n - 1; c >= 0; --c) {
+        const int cmp = model::CmpRules(t, vec[seed], vec[c]);
+        if (!holds(c) || (cmp != 1 && cmp != 2)) continue;
+        RuleBox b;
+        for (int p = 1; p <= model::kFncArgs; ++p) {
+          if (t.arg_count[p] < 2) continue;
+          b.low[p] = std::min(vec[seed][p], vec[c][p]);
+          b.high[p] = std::max(vec[seed][p], vec[c][p]);
+        }
+        int uncovered = 0, rules = 0;
+        bool valid = true;
+        for (int k = 0; k < n && valid; ++k) {
+          if (!inside(b, k)) continue;
+          valid = holds(k);
+          ++rules;
+          uncovered += covered[k] ? 0 : 1;
+        }
+        if (valid && (uncovered > best_uncovered ||
+                      (uncovered == best_uncovered && rules > best_rules))) {
+          best = b;
+          best_uncovered = uncovered;
+          best_rules = rules;
+        }
+      }
+      if (best_uncovered == 0) break;
+      for (int k = 0; k < n; ++k) {
+        if (inside(best, k)) covered[k] = true;
+      }
+      found.push_back(best);
+    }
+  }
+  return found;
+}
+
+TEST(ComplexRulesTest, AgreesWithTheStepsOnRandomTables) {
+  std::mt19937 rng(7);
+  auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int boxes = 0;
+  for (int round = 0; round < 300; ++round) {
+    model::RuleTable t;
+    t.n = r(2, 4);
+    t.own_order = model::kOrderIncreasing;
+    int size = 1;
+    const int args = r(1, 3);
+    for (int p = 1; p <= args; ++p) {
+      t.arg_count[p] = r(1, 4);  // an argument of one value does not count
+      t.arg_order[p] = r(0, 2);
+      if (t.arg_count[p] >= 2) size *= t.arg_count[p];
+    }
+    for (int k = 0; k < size; ++k) {
+      const int low = r(1, t.n);
+      const int high = r(0, 2) == 0 ? r(low, t.n) : low;
+      t.rules.push_back({r(0, 3) != 0, static_cast<std::int16_t>(low),
+                         static_cast<std::int16_t>(high)});
+    }
+    for (bool undef : {true, false}) {
+      for (int v = 1; v <= t.n; ++v) {
+        const std::vector<RuleBox> want = LiteralComplexRules(t, v, undef);
+        ASSERT_EQ(ComplexRules(t, v, undef), want) << "round " << round << " value " << v;
+        boxes += static_cast<int>(want.size());
+      }
+    }
+  }
+  EXPECT_GT(boxes, 1000);
 }
 
 }  // namespace
