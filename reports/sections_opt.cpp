@@ -48,6 +48,16 @@ void Label(Report& r, std::string_view label, int end) {
   r.out.Blanks(1);
 }
 
+// Whether item i of a row of per_line items to a line starts a new line; if so the line is
+// ended and the next one begun (a heading line when heading), indented by indent.
+bool Wrap(Report& r, std::size_t i, int per_line, int indent, bool heading) {
+  if (i == 0 || i % static_cast<std::size_t>(per_line) != 0) return false;
+  r.out.EndLine();
+  if (heading) r.out.HeadLine();
+  r.out.Blanks(indent);
+  return true;
+}
+
 }  // namespace
 
 OptCols OptColumns(OptTable table, int set_width, int set_columns, int report_width, int label,
@@ -96,11 +106,7 @@ void WriteEvalTree(Report& r) {
     r.out.HeadLine();
     Label(r, "Option:", nc);
     for (std::size_t i = 0; i < block.size(); ++i) {
-      if (i > 0 && i % per_line == 0) {
-        r.out.EndLine();
-        r.out.HeadLine();
-        r.out.Blanks(nc);
-      }
+      Wrap(r, i, per_line, nc, true);
       const int w = cw * g - 1;
       r.out.Field(Piece(Cut(r.kb.opt[block[i]].text.Name(), w), mark::kUnder), w);
       r.out.Blanks(1);
@@ -110,11 +116,7 @@ void WriteEvalTree(Report& r) {
       r.out.HeadLine();
       Label(r, "Group:", nc);
       for (std::size_t i = 0; i < block.size(); ++i) {
-        if (i > 0 && i % per_line == 0) {
-          r.out.EndLine();
-          r.out.HeadLine();
-          r.out.Blanks(nc);
-        }
+        Wrap(r, i, per_line, nc, true);
         for (int grp : gs) {
           r.out.Field(Piece(Cut(r.kb.grp[grp].Name(), cw - 1), mark::kUnder), cw - 1);
           r.out.Blanks(1);
@@ -127,10 +129,7 @@ void WriteEvalTree(Report& r) {
       AttLineStart(r, a);
       const bool basic = r.kb.A(a).kind == model::kBasic;
       for (std::size_t i = 0; i < block.size(); ++i) {
-        if (i > 0 && i % per_line == 0) {
-          r.out.EndLine();
-          TreeCont(r, a);
-        }
+        if (Wrap(r, i, per_line, 0, false)) TreeCont(r, a);
         for (int j = 0; j < g; ++j) {
           if (basic && j > 0) {
             r.out.Blanks(cw);
@@ -166,11 +165,7 @@ void WriteOptValues(Report& r) {
     r.out.HeadLine();
     Label(r, "Option:", label);
     for (std::size_t i = 0; i < block.size(); ++i) {
-      if (i > 0 && i % per_line == 0) {
-        r.out.EndLine();
-        r.out.HeadLine();
-        r.out.Blanks(label);
-      }
+      Wrap(r, i, per_line, label, true);
       r.out.Field(Piece(Cut(kb.opt[block[i]].text.Name(), cw - 1), mark::kUnder), cw - 1);
       r.out.Blanks(1);
     }
@@ -182,10 +177,7 @@ void WriteOptValues(Report& r) {
       r.out.Field(Piece(kb.A(a).text.Name()), label - 6);
       r.out.Blanks(1);
       for (std::size_t i = 0; i < block.size(); ++i) {
-        if (i > 0 && i % per_line == 0) {
-          r.out.EndLine();
-          r.out.Blanks(label);
-        }
+        Wrap(r, i, per_line, label, false);
         r.out.Markup(r.OptValField(a, block[i], 1, cw - 1), cw - 1);
         r.out.Blanks(1);
       }
@@ -278,10 +270,7 @@ void WriteEvalList(Report& r) {
       r.out.Blanks(1);
       if (gw > 0) r.out.Field(Piece(kb.grp[rg].Name()), gw);
       for (std::size_t c = 0; c < cols.size(); ++c) {
-        if (c > 0 && c % per_line == 0) {
-          r.out.EndLine();
-          r.out.Blanks(label);
-        }
+        Wrap(r, c, static_cast<int>(per_line), label, false);
         int grp = cols[c].grp != 0 ? cols[c].grp : rg;
         if (grp == 0) grp = gs.empty() ? 1 : gs[0];
         r.out.Markup(r.OptValField(cols[c].att, o, grp, cw - 1), cw - 1);

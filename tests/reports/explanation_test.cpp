@@ -31,11 +31,9 @@ class ExplanationTest : public ReportTest {
     Load(kif);
   }
   Text Explain(int rule) {
-    int a = 0;
-    EXPECT_TRUE(model::FindAtt(kb(), 1, a));
     Report r(kb(), "T.KAV");
     model::AttCtx ctx;
-    model::AccCtx(kb(), a, 1, ctx);
+    model::AccCtx(kb(), Att(1), 1, ctx);
     ExplainRule(r, ctx, rule);
     model::RelCtx(kb(), ctx);
     return Printed(r);
@@ -97,11 +95,9 @@ TEST_F(ExplanationTest, ADecreasingDomainNamesTheValueItsSourcesFix) {
 
 TEST_F(ExplanationTest, UndefinedRulesList) {
   LoadRules("+", "*", "R2 r2:3 R3");
-  int a = 0;
-  ASSERT_TRUE(model::FindAtt(kb(), 1, a));
   Report r(kb(), "T.KAV");
   model::AttCtx ctx;
-  model::AccCtx(kb(), a, 1, ctx);
+  model::AccCtx(kb(), Att(1), 1, ctx);
   UndefinedRules(r, ctx);
   model::RelCtx(kb(), ctx);
   EXPECT_EQ(Printed(r), (Text{"UNDEFINED RULES", "", "       B   A", "    2- mid >=fa", ""}));

@@ -366,13 +366,9 @@ TEST_F(MainReportTest, AsMarkup) {
   Report r(kb(), "/d/CAR.KAV");
   ReportDisplay display;
   MainReport(r, display);
-  const Text lines = Lines(r);
   const Text expected = ExpectedMarkup();
   ASSERT_GT(expected.size(), 300u);
-  EXPECT_EQ(lines.size(), expected.size());
-  for (std::size_t i = 0; i < std::min(lines.size(), expected.size()); ++i) {
-    EXPECT_EQ(lines[i], expected[i]) << "line " << i;
-  }
+  ExpectLines(Lines(r), expected);
   // Every line ends in CR LF.
   EXPECT_EQ(r.out.Data().substr(r.out.Data().size() - 3), "\x18\r\n");
 }
@@ -381,13 +377,9 @@ TEST_F(MainReportTest, PrintedAsAscii) {
   Report r(kb(), "/d/CAR.KAV");
   ReportDisplay display;
   MainReport(r, display);
-  const Text printed = Printed(r);
   const Text expected = Expected();
   ASSERT_GT(expected.size(), 300u);
-  EXPECT_EQ(printed.size(), expected.size());
-  for (std::size_t i = 0; i < std::min(printed.size(), expected.size()); ++i) {
-    EXPECT_EQ(printed[i], expected[i]) << "line " << i;
-  }
+  ExpectLines(Printed(r), expected);
 }
 
 }  // namespace

@@ -24,11 +24,6 @@ class PresentationTest : public ReportTest {
     Load({" KKB T", " ATT A", "L1 I1", " DOM D+", "Bbad", "Nfair", "Ggood", " ATT B", "L2 I2",
           " DOM D+", "Blo", "Ghi", " GRP G1", " FNC DI I1", "S2 d0.75 MC* ME* MD" + view, rules});
   }
-  int Att(int number) {
-    int a = 0;
-    EXPECT_TRUE(model::FindAtt(kb(), number, a));
-    return a;
-  }
   Text Present() {
     Report r(kb(), "T.KAV");
     PresentFnc(r, Att(1), 1, false);

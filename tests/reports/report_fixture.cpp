@@ -2,6 +2,7 @@
 #include "tests/reports/report_fixture.h"
 
 #include "files/ascii_load.h"
+#include "model/attribute_tree.h"
 #include "reports/ascii_print.h"
 
 namespace kav::reports {
@@ -36,6 +37,19 @@ std::vector<std::string> ReportTest::Printed(const Report& r) {
 
 std::vector<std::string> ReportTest::Lines(const Report& r) {
   return Split(r.out.Data(), "\r\n");
+}
+
+int ReportTest::Att(int n) {
+  int a = 0;
+  EXPECT_TRUE(model::FindAtt(kb(), n, a)) << n;
+  return a;
+}
+
+void ExpectLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
+  EXPECT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i) {
+    EXPECT_EQ(actual[i], expected[i]) << "line " << i;
+  }
 }
 
 std::string M(std::string_view readable) {

@@ -24,7 +24,12 @@ class ReportTest : public ::testing::Test {
   static std::vector<std::string> Printed(const Report& r);
   // The report's markup lines, without their CR LF.
   static std::vector<std::string> Lines(const Report& r);
+  // The record of the attribute with file number n.
+  int Att(int n);
 };
+
+// Line by line, so that a difference names its line.
+void ExpectLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected);
 
 // Markup written readably: "{X" for ESC X, "|" for ESC "+" and the vertical line and so on;
 // see the definition for the letters.

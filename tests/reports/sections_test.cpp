@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "model/attribute_tree.h"
 #include "model/knowledge_base.h"
+#include "reports/ascii_print.h"
 #include "reports/main_report.h"
 #include "reports/sections.h"
 #include "tests/reports/report_fixture.h"
@@ -19,11 +21,6 @@ using Text = std::vector<std::string>;
 
 class SectionsTest : public ReportTest {
  protected:
-  int Att(int number) {
-    int a = 0;
-    EXPECT_TRUE(model::FindAtt(kb(), number, a));
-    return a;
-  }
   // Section s alone, as a screen would print it.
   Text Section(int s, int subtree = model::kRoot) {
     Report r(kb(), "/d/T.KAV");
@@ -173,6 +170,65 @@ TEST_F(SectionsTest, EvaluationListNamesTheOneGroupOfSeveralInItsTitle) {
   SectionReport(r, 13, display);
   EXPECT_EQ(Printed(r), (Text{"EVALUATION RESULTS for group G2", "", "     Option B           A",
                               "", "  1. First  hi          good", ""}));
+}
+
+
+TEST_F(SectionsTest, FunctionsByAttributeOrByGroup) {
+  Load({" KKB T", " ATT A", "L1 I1", " DOM D+", "Bbad", "Ggood", " ATT B", "L2 I2", " DOM D+",
+        "Blo", "Ghi", " GRP G1", " FNC DI I1", "S2 d1 MC* ME* MDE", "R1 R2", " GRP G2",
+        " FNC DI I1", "S2 d1 MC* ME* MDE", "R2 R2"});
+  kb().settings.fnc_summary = 0;
+  // The section titles: the lines that begin with character 1.
+  auto titles = [&]() {
+    Report r(kb(), "T.KAV");
+    PrepareSection(r, 10);
+    ReportDisplay display;
+    SectionReport(r, 10, display);
+    Text found;
+    for (const std::string& l : Lines(r)) {
+      if (!l.empty() && l[0] == '\x01') found.push_back(AsciiLine(l, 78));
+    }
+    return found;
+  };
+  // "Attrib": each group's heading names the group, so its presentations do not.
+  EXPECT_EQ(titles(), (Text{"UTILITY FUNCTIONS for group G1", "ELEMENTARY RULES",
+                            "UTILITY FUNCTIONS for group G2", "ELEMENTARY RULES"}));
+  kb().settings.fnc_by_att = 0;
+  EXPECT_EQ(titles(), (Text{"UTILITY FUNCTIONS", "ELEMENTARY RULES for group G1",
+                            "ELEMENTARY RULES for group G2"}));
+  // One attribute in one group taking part: no plural, no group in the heading.
+  Report r(kb(), "T.KAV");
+  PrepareSection(r, 10);
+  r.SelectGroup(2);
+  ReportDisplay display;
+  SectionReport(r, 10, display);
+  EXPECT_EQ(Printed(r)[0], "UTILITY FUNCTION");
+  EXPECT_EQ(Printed(r)[3], "ELEMENTARY RULES for group G2");
+}
+
+TEST_F(SectionsTest, MakingAndSavingTheReportFile) {
+  Load({" KKB T", " ATT A", "L1 I1", " GRP G1"});
+  struct Status : ReportDisplay {
+    void ShowStatus(std::string_view text) override { shown.emplace_back(text); }
+    Text shown;
+  } status;
+  Report r(kb(), "T.KAV");
+  MainReport(r, status);
+  EXPECT_EQ(status.shown, (Text{"Making report ..."}));
+  const std::string path = env.Path(std::string(kReportFile));
+  ASSERT_EQ(SaveReport(r, path), 0);
+  EXPECT_EQ(files::ReadBytes(path), std::vector<std::uint8_t>(r.out.Data().begin(),
+                                                              r.out.Data().end()));
+  // A report file that cannot be written is reported with its name and not left behind.
+  const std::string bad = env.Path("NO/DIR/KAV_RPT");
+  EXPECT_EQ(SaveReport(r, bad), 3);
+  ASSERT_FALSE(env.display.shown.empty());
+  const app::Message& m = env.display.shown.back();
+  EXPECT_NE(std::find_if(m.lines.begin(), m.lines.end(),
+                         [&](const std::string& l) { return l.find(bad) != std::string::npos; }),
+            m.lines.end());
+  EXPECT_EQ(kb().errors.IoResult(), 0);
+  EXPECT_FALSE(std::filesystem::exists(bad));
 }
 
 }  // namespace

@@ -35,11 +35,6 @@ class PiecesTest : public ReportTest {
           "Nblue",         " ATT H",   "L1 I8",    " DOM D+", "Nonly",     " ATT I",
           "L1 I9",         " GRP G1"});
   }
-  int Att(int number) {
-    int a = 0;
-    EXPECT_TRUE(model::FindAtt(kb(), number, a));
-    return a;
-  }
   std::string Range(int att, int lo, int hi, int w) {
     const int a = Att(att);
     auto d = kb().LockDom(kb().A(a).dom);
