@@ -231,5 +231,21 @@ TEST_F(SectionsTest, MakingAndSavingTheReportFile) {
   EXPECT_FALSE(std::filesystem::exists(bad));
 }
 
+
+TEST_F(SectionsTest, WithoutGroupsTheSectionsPerGroupAreLeftOut) {
+  Load({" KKB T", " ATT A", "L1 I1", " DOM D+", "Blo", "Ghi", " OPT O", " VAL G1 I1", "V2"});
+  ASSERT_EQ(kb().grp_count, 0);
+  kb().settings.sections.fill(1);
+  Report r(kb(), "T.KAV");
+  ReportDisplay display;
+  MainReport(r, display);
+  Text titles;
+  for (const std::string& l : Lines(r)) {
+    if (!l.empty() && l[0] == '\x01') titles.push_back(AsciiLine(l, 78));
+  }
+  EXPECT_EQ(titles, (Text{"DECISION KNOWLEDGE BASE", "SUMMARY", "ATTRIBUTE DOMAINS", "DOMAINS",
+                          "DOMAIN OF A", "OPTIONS", "OPTION VALUES"}));
+}
+
 }  // namespace
 }  // namespace kav::reports
