@@ -305,6 +305,20 @@ TEST_F(KavtoolTest, ReportNamesARelativeInputByItsFullPathInUtf8) {
             std::string::npos);
 }
 
+// As for evaluate: a report whose evaluation a cycle refuses is not written.
+TEST_F(KavtoolTest, ReportRefusesACycleAndWritesNothing) {
+  Write("CYC.KIF",
+        Kif({" KAV I1.5", " ATT Alpha", "L1", " DOM D+", "Na", "Nb", " ATT x", "L2", " DOM D+",
+             "Na", "Nb", " ATT c", "L2 C1", " DOM D+", "Na", "Nb", " GRP g", " OPT o"}));
+  const Result evaluate = Run("evaluate " + P("CYC.KIF") + " " + P("OUT.KIF"));
+  const Result r = Run("report " + P("CYC.KIF") + " " + P("OUT.TXT"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, evaluate.err);
+  EXPECT_NE(r.err.find("cycle around attribute Alpha"), std::string::npos);
+  EXPECT_EQ(Files(), (std::set<std::string>{"CYC.KIF"}));
+}
+
 TEST_F(KavtoolTest, ReportFailuresLeaveOutAlone) {
   Write("IN.KIF", Kif({" KAV I1.5", " GRP g"}));
   Write("OUT.TXT", "previous contents");
