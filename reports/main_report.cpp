@@ -19,8 +19,18 @@ void Evaluate(Report& r, ReportDisplay& display) {
 
 }  // namespace
 
+std::string_view SectionTitle(int s) {
+  static constexpr std::string_view kTitles[] = {
+      " KB IDENTIFICATION ", " KB SUMMARY ",        " TREE OF ATTRIBUTES ", " CHAINS ",
+      " ATTRIBUTE DOMAINS ", " FUNCTIONS STATE ",   " EVALUATION RESULTS ", " DOMAINS ",
+      " GROUPS ",            " UTILITY FUNCTIONS ", " OPTIONS ",            " OPTION VALUES ",
+      " EVALUATION RESULTS ", " (DIS)ADVANTAGES "};
+  return s >= 1 && s <= kSections ? kTitles[s - 1] : kMainTitle;
+}
+
 void MainReport(Report& r, ReportDisplay& display) {
   r.Prepare();
+  r.lay.title = kMainTitle;
   r.AttList(model::kRoot);
   r.SelectAllGroups();
   Evaluate(r, display);
@@ -33,9 +43,10 @@ void MainReport(Report& r, ReportDisplay& display) {
   }
 }
 
-void PrepareSection(Report& r, int /*s*/) {
+void PrepareSection(Report& r, int s) {
   // The name column is recomputed for every section alike: only 3 to 7 and 14 use it.
   r.Prepare();
+  r.lay.title = SectionTitle(s);
 }
 
 void SectionReport(Report& r, int s, ReportDisplay& display) {

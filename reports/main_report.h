@@ -24,6 +24,10 @@ class ReportDisplay {
   virtual eval::EvalDisplay* Eval() { return nullptr; }
 };
 
+// The viewer's window title of the main report and of section s (1..14) alone.
+inline constexpr std::string_view kMainTitle = " MAIN REPORT ";
+std::string_view SectionTitle(int s);
+
 // The main report's sections, in the order written.
 inline constexpr int kMainOrder[] = {1, 2, 3, 4, 5, 8, 9, 6, 10, 11, 12, 7, 13, 14};
 

@@ -41,6 +41,8 @@ struct Layout {
   int view = 0;
   // Undefined rules included in presentations.
   bool undef = true;
+  // The title of the viewer's window.
+  std::string title;
 };
 
 class Report {

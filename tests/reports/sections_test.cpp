@@ -215,6 +215,12 @@ TEST_F(SectionsTest, MakingAndSavingTheReportFile) {
   Report r(kb(), "T.KAV");
   MainReport(r, status);
   EXPECT_EQ(status.shown, (Text{"Making report ..."}));
+  EXPECT_EQ(r.lay.title, " MAIN REPORT ");
+  PrepareSection(r, 6);
+  EXPECT_EQ(r.lay.title, " FUNCTIONS STATE ");
+  PrepareSection(r, 13);
+  EXPECT_EQ(r.lay.title, " EVALUATION RESULTS ");
+  MainReport(r, status);
   const std::string path = env.Path(std::string(kReportFile));
   ASSERT_EQ(SaveReport(r, path), 0);
   EXPECT_EQ(files::ReadBytes(path), std::vector<std::uint8_t>(r.out.Data().begin(),
