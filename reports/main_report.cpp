@@ -35,6 +35,17 @@ void MainReport(Report& r, ReportDisplay& display) {
   r.SelectAllGroups();
   Evaluate(r, display);
   r.SelectAllOptions();
+  // Most of a large report is its rule tables: room for a row per rule saves the copies of a
+  // growing buffer.
+  std::size_t rules = 0;
+  model::PreorderTrees(r.kb, [&](int a) {
+    for (int g = 1; g <= r.kb.grp_count; ++g) {
+      if (r.kb.A(a).kind != model::kAggregate || r.kb.A(a).fnc[g] == 0) continue;
+      auto f = r.kb.LockFnc(r.kb.A(a).fnc[g]);
+      rules += static_cast<std::size_t>(f->RuleCount());
+    }
+  });
+  r.out.Reserve(64 * 1024 + 80 * rules);
   display.ShowStatus("Making report ...");
   for (int s : kMainOrder) {
     if (!r.set.sections[s] || !SectionHolds(r, s)) continue;

@@ -2,6 +2,8 @@
 #include "reports/presentation.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "model/settings.h"
 #include "model/update_function.h"
@@ -18,7 +20,7 @@ using model::RuleTable;
 // The rules of a table with their argument vectors and the index steps of each argument.
 class BoxSearch {
  public:
-  BoxSearch(const RuleTable& t, int v, bool undef) : t_(t), v_(v) {
+  BoxSearch(const RuleTable& t, bool undef) : t_(t), undef_(undef) {
     const int n = static_cast<int>(t.rules.size());
     vec_.resize(n);
     ok_.resize(n);
@@ -42,20 +44,23 @@ class BoxSearch {
         }
         x[p] = 1;
       }
-      const model::TblRule& r = t.rules[k];
-      // Without undefined rules the derived ones need no cover and no box may hold them.
-      ok_[k] = r.low <= v && v <= r.high && (undef || r.entered);
-      covered_[k] = !undef && !r.entered;
     }
   }
 
-  std::vector<RuleBox> Run() {
+  std::vector<RuleBox> Run(int v) {
     std::vector<RuleBox> found;
     const int n = static_cast<int>(t_.rules.size());
+    for (int k = 0; k < n; ++k) {
+      const model::TblRule& r = t_.rules[k];
+      // Without undefined rules the derived ones need no cover and no box may hold them.
+      ok_[k] = r.low <= v && v <= r.high && (undef_ || r.entered);
+      covered_[k] = !undef_ && !r.entered;
+    }
     for (int seed = First(0); seed < n; seed = First(seed + 1)) {
       // Which boxes from the seed hold only rules of the value does not change as rules get
       // covered: find them once, in the order the candidates are tried.
-      std::vector<std::pair<RuleBox, int>> valid;
+      std::vector<std::pair<RuleBox, int>>& valid = valid_;
+      valid.clear();
       for (int c : Candidates(seed)) {
         RuleBox box = Span(seed, c);
         int uncovered = 0, rules = 0;
@@ -91,7 +96,7 @@ class BoxSearch {
   // The rules at least as good as the seed in every ordered argument and equal in the others
   // that may end a valid box, last first. A box holds the lines from the seed along each
   // argument, so each argument reaches only as far as its line keeps to the value.
-  std::vector<int> Candidates(int seed) const {
+  const std::vector<int>& Candidates(int seed) {
     RuleBox reach;
     for (std::size_t i = 0; i < args_.size(); ++i) {
       const int p = args_[i];
@@ -105,7 +110,8 @@ class BoxSearch {
       reach.low[p] = lo;
       reach.high[p] = hi;
     }
-    std::vector<int> found;
+    std::vector<int>& found = candidates_;
+    found.clear();
     Walk(reach, [&](int k) {
       if (ok_[k]) found.push_back(k);
       return true;
@@ -145,7 +151,7 @@ class BoxSearch {
   template <class F>
   bool Walk(const RuleBox& box, F f) const {
     const std::size_t d = args_.size();
-    std::vector<int> cur(d);
+    std::array<int, model::kFncArgs> cur{};
     int k = 0;
     for (std::size_t i = 0; i < d; ++i) {
       cur[i] = box.low[args_[i]];
@@ -168,12 +174,15 @@ class BoxSearch {
   }
 
   const RuleTable& t_;
-  int v_;
+  bool undef_;
   std::vector<ArgVec> vec_;
-  std::vector<bool> ok_;
-  std::vector<bool> covered_;
+  std::vector<std::uint8_t> ok_;
+  std::vector<std::uint8_t> covered_;
   std::vector<int> args_;
   std::vector<int> step_;
+  // Kept from seed to seed so that their room is reused.
+  std::vector<int> candidates_;
+  std::vector<std::pair<RuleBox, int>> valid_;
 };
 
 int CountNotEntered(const model::AttCtx& ctx) {
@@ -185,7 +194,7 @@ int CountNotEntered(const model::AttCtx& ctx) {
 }  // namespace
 
 std::vector<RuleBox> ComplexRules(const RuleTable& t, int v, bool undef) {
-  return BoxSearch(t, v, undef).Run();
+  return BoxSearch(t, undef).Run(v);
 }
 
 int PresentView(const Report& r, int fnc_view) {
@@ -233,9 +242,10 @@ void PresentFnc(Report& r, int a, int g, bool group_named) {
   } else {
     model::RuleTable t;
     model::CtxTable(ctx, t);
+    BoxSearch search(t, undef);
     int number = 0;
     for (int v = 1; v <= values; ++v) {
-      const std::vector<RuleBox> boxes = ComplexRules(t, v, undef);
+      const std::vector<RuleBox> boxes = search.Run(v);
       for (const RuleBox& b : boxes) ComplexRow(r, cols, ++number, b.low, b.high, v);
       if (!boxes.empty()) r.out.EmptyLine();
     }

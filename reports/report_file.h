@@ -98,6 +98,7 @@ class RptWriter {
   // column given before it (-1: no padding before it).
   void Header(std::initializer_list<std::pair<int, std::string_view>> labels);
 
+  void Reserve(std::size_t bytes) { buf_.reserve(bytes); }
   int Col() const { return col_; }
   const std::string& Data() const { return buf_; }
   bool Written() const { return !buf_.empty(); }
