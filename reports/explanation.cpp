@@ -87,6 +87,7 @@ void MarkedBlocks(Report& r, int o, int g, int cls, std::string_view title) {
 }  // namespace
 
 void ExplainRule(Report& r, const model::AttCtx& ctx, int k) {
+  if (!ctx.function || !ctx.domain || k < 0 || k >= ctx.function.RuleCount()) return;
   const RuleCols cols = RuleLayout(r.kb, ctx, 1, r.lay.width - 8);
   BeginSection(r, "EXPLAINATION OF RULE");
   RuleHeader(r, ctx, cols);
@@ -124,6 +125,7 @@ void ExplainRule(Report& r, const model::AttCtx& ctx, int k) {
 }
 
 void UndefinedRules(Report& r, const model::AttCtx& ctx) {
+  if (!ctx.function || !ctx.domain) return;
   const RuleCols cols = RuleLayout(r.kb, ctx, 1, r.lay.width - 8);
   std::string title = "UNDEFINED RULES";
   if (r.kb.grp_count >= 2) title += " for group " + r.kb.grp[ctx.group].Name();

@@ -7,7 +7,8 @@
 
 namespace kav::reports {
 
-// Rule index k of the context's function as one section.
+// Rule index k of the context's function as one section (nothing without a function and its
+// domain).
 void ExplainRule(Report& r, const model::AttCtx& ctx, int k);
 // Every rule of the context's function that is not entered, as one section.
 void UndefinedRules(Report& r, const model::AttCtx& ctx);
