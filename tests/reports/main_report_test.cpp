@@ -48,16 +48,21 @@ class MainReportTest : public ReportTest {
   }
 };
 
-// One selective explanation's lines: the title, then each side's blocks or ": None".
+// One selective explanation's lines: the title, then each side's blocks or ": None"; as the
+// "ASCII" printer prints them, or as markup.
 Text Selective(const std::string& option, const std::string& group,
-               const std::vector<Text>& adv, const std::vector<Text>& dis) {
-  Text t = {"SELECTIVE EXPLANATION OF OPTION " + option + " for group " + group, ""};
-  auto write = [&](const std::string& title, const std::vector<Text>& blocks) {
+               const std::vector<Text>& adv, const std::vector<Text>& dis, bool markup = false) {
+  const std::string title = "SELECTIVE EXPLANATION OF OPTION " + option + " for group " + group;
+  Text t = markup ? Text{M("^K"), M("^A{T" + title + "{t"), M("^B")} : Text{title, ""};
+  auto write = [&](const std::string& side, const std::vector<Text>& blocks) {
+    const std::string shown = markup ? M("{T" + side + "{t") : side;
     if (blocks.empty()) {
-      t.push_back(title + ": None");
+      t.push_back(shown + ": None");
       return;
     }
-    t.insert(t.end(), {title, "", "", "Attribute    Value", ""});
+    t.insert(t.end(), {shown, "", "",
+                       markup ? M("^B{SAttribute{s    {SValue{s") : "Attribute    Value",
+                       markup ? M("^B") : ""});
     for (const Text& b : blocks) {
       t.push_back("");
       t.insert(t.end(), b.begin(), b.end());
@@ -66,7 +71,7 @@ Text Selective(const std::string& option, const std::string& group,
   };
   write("ADVANTAGES", adv);
   write("DISADVANTAGES", dis);
-  t.push_back("");
+  t.push_back(markup ? M("^X") : "");
   return t;
 }
 
@@ -181,25 +186,7 @@ std::string Fv(const std::string& readable, std::size_t w) {
 
 Text SelectiveMarkup(const std::string& option, const std::string& group,
                      const std::vector<Text>& adv, const std::vector<Text>& dis) {
-  Text t = {M("^K"), M("^A{TSELECTIVE EXPLANATION OF OPTION " + option + " for group " + group +
-                       "{t"),
-            M("^B")};
-  auto write = [&](const std::string& title, const std::vector<Text>& blocks) {
-    if (blocks.empty()) {
-      t.push_back(M("{T" + title + "{t: None"));
-      return;
-    }
-    t.insert(t.end(), {M("{T" + title + "{t"), "", "", M("^B{SAttribute{s    {SValue{s"), M("^B")});
-    for (const Text& b : blocks) {
-      t.push_back("");
-      t.insert(t.end(), b.begin(), b.end());
-    }
-    t.push_back("");
-  };
-  write("ADVANTAGES", adv);
-  write("DISADVANTAGES", dis);
-  t.push_back(M("^X"));
-  return t;
+  return Selective(option, group, adv, dis, true);
 }
 
 Text ExpectedMarkup() {
