@@ -13,10 +13,10 @@ char AsciiJunction(char j) {
   return j == JunctionChar(0, 1, 0, 1) ? ' ' : '.';
 }
 
-}  // namespace
-
-std::string AsciiLine(std::string_view line, int width, int indent) {
-  std::string out(static_cast<std::size_t>(indent > 0 ? indent : 0), ' ');
+// The printed line, each byte through put_byte.
+template <class F>
+void PrintLine(std::string_view line, int width, int indent, F put_byte) {
+  for (int i = 0; i < indent; ++i) put_byte(' ');
   int col = 0;
   int held = 0;  // blanks not yet written
   auto put = [&](char c) {
@@ -26,9 +26,8 @@ std::string AsciiLine(std::string_view line, int width, int indent) {
       ++held;
       return;
     }
-    out.append(static_cast<std::size_t>(held), ' ');
-    held = 0;
-    out += c;
+    for (; held > 0; --held) put_byte(' ');
+    put_byte(c);
   };
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
@@ -46,10 +45,7 @@ std::string AsciiLine(std::string_view line, int width, int indent) {
     if (c == mark::kTitleLine || c == mark::kHeadLine) continue;
     put(c);
   }
-  return out;
 }
-
-namespace {
 
 // Each printed line, without its line end, through f.
 template <class F>
@@ -68,10 +64,19 @@ void PrintedLines(std::string_view report, F f) {
 
 }  // namespace
 
+std::string AsciiLine(std::string_view line, int width, int indent) {
+  std::string out;
+  PrintLine(line, width, indent, [&](char c) { out += c; });
+  return out;
+}
+
 std::string AsciiText(std::string_view report, int width, int indent) {
   std::string out;
+  out.reserve(report.size());
   PrintedLines(report, [&](std::string_view line) {
-    if (!(line.size() == 1 && line[0] == mark::kSecEnd)) out += AsciiLine(line, width, indent);
+    if (!(line.size() == 1 && line[0] == mark::kSecEnd)) {
+      PrintLine(line, width, indent, [&](char c) { out += c; });
+    }
     out += '\n';
   });
   return out;
@@ -79,9 +84,17 @@ std::string AsciiText(std::string_view report, int width, int indent) {
 
 std::string AsciiTextUtf8(std::string_view report, int width) {
   std::string out;
+  out.reserve(report.size());
   PrintedLines(report, [&](std::string_view line) {
     if (!(line.size() == 1 && line[0] == mark::kSecEnd)) {
-      out += platform::Cp437ToUtf8(AsciiLine(line, width));
+      PrintLine(line, width, 0, [&](char c) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte >= 32 && byte < 127) {
+          out += c;
+        } else {
+          platform::AppendUtf8(out, platform::Cp437ToUnicode(byte));
+        }
+      });
     }
     out += '\n';
   });
