@@ -147,13 +147,8 @@ void SelectiveExplanation(Report& r, int o, int g) {
 }
 
 void WriteAdvantages(Report& r) {
-  std::vector<int> gs, os;
-  for (int g = 1; g <= r.kb.grp_count; ++g) {
-    if (r.lay.grp[g]) gs.push_back(g);
-  }
-  for (int o = 1; o <= r.kb.opt_count; ++o) {
-    if (r.lay.opt[o]) os.push_back(o);
-  }
+  const std::vector<int> gs = r.Groups();
+  const std::vector<int> os = r.Options();
   if (r.set.adv_by_group) {
     for (int o : os) {
       for (int g : gs) SelectiveExplanation(r, o, g);

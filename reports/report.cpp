@@ -82,6 +82,22 @@ void Report::SelectGroup(int g) {
   lay.grp[g] = true;
 }
 
+std::vector<int> Report::Groups() const {
+  std::vector<int> in;
+  for (int g = 1; g <= kb.grp_count; ++g) {
+    if (lay.grp[g]) in.push_back(g);
+  }
+  return in;
+}
+
+std::vector<int> Report::Options() const {
+  std::vector<int> in;
+  for (int o = 1; o <= kb.opt_count; ++o) {
+    if (lay.opt[o]) in.push_back(o);
+  }
+  return in;
+}
+
 const std::string& Report::OptValField(int a, int o, int g, int w) {
   // A basic attribute's one element serves every group.
   if (kb.A(a).kind == model::kBasic) g = 1;

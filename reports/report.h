@@ -66,6 +66,9 @@ class Report {
   void SelectAllOptions();
   void SelectGroup(int g);
   void SelectOption(int o);
+  // The groups and the options taking part, in order.
+  std::vector<int> Groups() const;
+  std::vector<int> Options() const;
 
   // Option o's value text on attribute a in group g for a field of width w, laid out in the
   // field. The evaluation sections and the explanations show the same values again and again;

@@ -14,17 +14,19 @@ namespace kav::reports {
 
 namespace {
 
-std::vector<int> GroupsIn(const Report& r) {
-  std::vector<int> gs;
-  for (int g = 1; g <= r.kb.grp_count; ++g) {
-    if (r.lay.grp[g]) gs.push_back(g);
-  }
-  return gs;
-}
-
 bool HasFnc(const Report& r, int a, int g) {
   const model::AttRec& rec = r.kb.A(a);
   return rec.kind == model::kAggregate && rec.fnc[g] != 0;
+}
+
+int EnteredRules(const store::FncView& f) {
+  int entered = 0;
+  for (int k = 0; k < f.RuleCount(); ++k) entered += f.Rule(k).entered ? 1 : 0;
+  return entered;
+}
+
+double Share(int part, int whole) {
+  return whole > 0 ? static_cast<double>(part) / whole : 0.0;
 }
 
 // Size, entered percentage and determinedness of a's function in g, or "<undefined>".
@@ -35,19 +37,15 @@ void FncCell(Report& r, int a, int g) {
     return;
   }
   auto f = r.kb.LockFnc(r.kb.A(a).fnc[g]);
-  const int rules = f->RuleCount();
-  int entered = 0;
-  for (int k = 0; k < rules; ++k) entered += f->Rule(k).entered ? 1 : 0;
-  const double share = rules > 0 ? static_cast<double>(entered) / rules : 0.0;
-  r.out.Text(Num(entered, 7) + Num(model::Percent(share), 4) + "%" +
+  const int entered = EnteredRules(*f);
+  r.out.Text(Num(entered, 7) + Num(model::Percent(Share(entered, f->RuleCount())), 4) + "%" +
              Num(model::Percent(f->Determined()), 4) + "%");
 }
 
 void SummaryBlock(Report& r, int a, int g) {
   auto f = r.kb.LockFnc(r.kb.A(a).fnc[g]);
   const int rules = f->RuleCount();
-  int entered = 0;
-  for (int k = 0; k < rules; ++k) entered += f->Rule(k).entered ? 1 : 0;
+  const int entered = EnteredRules(*f);
   auto label = [&](std::string_view text) {
     r.out.Text(text);
     r.out.PadTo(22);
@@ -62,9 +60,8 @@ void SummaryBlock(Report& r, int a, int g) {
     r.out.EndLine();
   }
   label("Defined rules:");
-  const double share = rules > 0 ? static_cast<double>(entered) / rules : 0.0;
   r.out.Text(std::to_string(entered) + " of " + std::to_string(rules) + " (" +
-             std::to_string(model::Percent(share)) + "%)");
+             std::to_string(model::Percent(Share(entered, rules))) + "%)");
   r.out.EndLine();
   label("Function determined:");
   r.out.Text(std::to_string(model::Percent(f->Determined())) + "%");
@@ -86,7 +83,7 @@ void Function(Report& r, int a, int g, bool group_named) {
 }  // namespace
 
 void WriteFncSummary(Report& r) {
-  const std::vector<int> gs = GroupsIn(r);
+  const std::vector<int> gs = r.Groups();
   const int nc = r.lay.name_col;
   int per_line = r.set.fnc_columns;
   if (per_line == 0) per_line = std::max((r.lay.width - nc - 6) / 17, 1);
@@ -142,7 +139,7 @@ void WriteFncSummary(Report& r) {
 }
 
 void WriteFunctions(Report& r) {
-  const std::vector<int> gs = GroupsIn(r);
+  const std::vector<int> gs = r.Groups();
   int atts = 0;
   for (int a : r.lay.atts) {
     atts += std::any_of(gs.begin(), gs.end(), [&](int g) { return HasFnc(r, a, g); }) ? 1 : 0;

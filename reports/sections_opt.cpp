@@ -11,22 +11,6 @@ namespace kav::reports {
 
 namespace {
 
-std::vector<int> Taking(const std::vector<bool>& flags, int count) {
-  std::vector<int> in;
-  for (int i = 1; i <= count; ++i) {
-    if (flags[i]) in.push_back(i);
-  }
-  return in;
-}
-
-std::vector<int> GroupsIn(const Report& r) {
-  return Taking(std::vector<bool>(r.lay.grp.begin(), r.lay.grp.end()), r.kb.grp_count);
-}
-
-std::vector<int> OptionsIn(const Report& r) {
-  return Taking(r.lay.opt, r.kb.opt_count);
-}
-
 // Consecutive blocks of per_line options when break is on, else one block.
 std::vector<std::vector<int>> Blocks(const std::vector<int>& opts, int per_line, bool brk) {
   std::vector<std::vector<int>> blocks;
@@ -93,8 +77,8 @@ OptCols OptColumns(OptTable table, int set_width, int set_columns, int report_wi
 }
 
 void WriteEvalTree(Report& r) {
-  const std::vector<int> gs = GroupsIn(r);
-  const std::vector<int> os = OptionsIn(r);
+  const std::vector<int> gs = r.Groups();
+  const std::vector<int> os = r.Options();
   const int g = static_cast<int>(gs.size());
   const int nc = r.lay.name_col;
   const OptCols oc = OptColumns(OptTable::kEvalTree, r.set.tree_width, r.set.tree_columns,
@@ -155,7 +139,7 @@ void WriteOptValues(Report& r) {
     longest = std::max<int>(longest, kb.A(a).text.name_len);
   });
   const int label = longest + 1 + 5;
-  const std::vector<int> os = OptionsIn(r);
+  const std::vector<int> os = r.Options();
   const OptCols oc = OptColumns(OptTable::kOptValues, r.set.val_width, r.set.val_columns,
                                 r.lay.width, label, 1, static_cast<int>(os.size()));
   const int cw = oc.width;
@@ -189,8 +173,8 @@ void WriteOptValues(Report& r) {
 
 void WriteEvalList(Report& r) {
   KnowledgeBase& kb = r.kb;
-  const std::vector<int> gs = GroupsIn(r);
-  const std::vector<int> os = OptionsIn(r);
+  const std::vector<int> gs = r.Groups();
+  const std::vector<int> os = r.Options();
   const int g = static_cast<int>(gs.size());
   const bool non_basic = std::any_of(r.lay.atts.begin(), r.lay.atts.end(),
                                      [&](int a) { return kb.A(a).kind != model::kBasic; });
