@@ -4,6 +4,8 @@
 #include <ostream>
 
 #include "platform/files.h"
+#include "screens/screen_help.h"
+#include "tui/help_window.h"
 
 namespace kav::run {
 
@@ -14,6 +16,10 @@ void GlobalCommands::StatusReport() {
   const tui::StatusSources src{w_.kb, arena_, heap_size_, s.start_dir, s.file_name,
                                s.name_chosen};
   tui::StatusReport(w_.ui, src);
+}
+
+void GlobalCommands::Help() {
+  tui::HelpWindow(w_.ui, screens::ScreenPurpose(w_.session.current));
 }
 
 Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out,

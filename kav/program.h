@@ -38,6 +38,7 @@ class GlobalCommands : public tui::GlobalActions {
       : w_(wired), arena_(arena), heap_size_(heap_size) {}
   void SaveKB() override;
   void StatusReport() override;
+  void Help() override;
 
  private:
   Wired& w_;
