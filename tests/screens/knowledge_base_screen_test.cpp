@@ -36,10 +36,6 @@ class KnowledgeBaseScreenTest : public TreeScreensTest {
   int Cursor() const { return kbs_.View().cursor.att; }
 };
 
-bool Has(const std::string& screen, std::string_view text) {
-  return screen.find(text) != std::string::npos;
-}
-
 TEST_F(KnowledgeBaseScreenTest, EmptyKnowledgeBaseOpensTheMenusInsertAsksOnlyTheName) {
   // The bar is active at once; Edit, Copy beeps and stays in the menu; Insert then asks only
   // for the name and makes the first tree's top attribute.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,9 @@ class TreeScreensTest : public ::testing::Test, protected test_support::Scenario
     return shown;
   }
   bool Ended() const { return ended_; }
+  static bool Has(const std::string& screen, std::string_view text) {
+    return screen.find(text) != std::string::npos;
+  }
   // Row y (from 1) of a screen's text.
   static std::string RowOf(const std::string& screen, int y) {
     std::size_t at = 0;
