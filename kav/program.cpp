@@ -34,10 +34,14 @@ Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out
       session(ui, kb, errors, start_dir, load_name),
       file(session),
       dispatcher(session),
-      main_screen(session, file) {
+      main_screen(session, file),
+      knowledge_base_screen(session),
+      groups_screen(session) {
   // Message boxes use the window stack from now on.
   errors.SetScreenDisplay(boxes);
   dispatcher.Register(screens::ScreenId::Main, main_screen);
+  dispatcher.Register(screens::ScreenId::KnowledgeBase, knowledge_base_screen);
+  dispatcher.Register(screens::ScreenId::Groups, groups_screen);
 }
 
 Wired::~Wired() = default;

@@ -16,7 +16,9 @@
 #include "platform/memory.h"
 #include "platform/screen.h"
 #include "screens/dispatcher.h"
+#include "screens/groups_screen.h"
 #include "screens/kb_file.h"
+#include "screens/knowledge_base_screen.h"
 #include "screens/main_screen.h"
 #include "screens/session.h"
 #include "store/object_store.h"
@@ -66,6 +68,8 @@ struct Wired {
   screens::KbFile file;
   screens::Dispatcher dispatcher;
   screens::MainScreen main_screen;
+  screens::KnowledgeBaseScreen knowledge_base_screen;
+  screens::GroupsScreen groups_screen;
 };
 
 class Program {
