@@ -15,7 +15,9 @@
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
+#include "screens/attribute_editor.h"
 #include "screens/dispatcher.h"
+#include "screens/domain_editor.h"
 #include "screens/kb_file.h"
 #include "screens/main_screen.h"
 #include "screens/session.h"
@@ -65,6 +67,8 @@ struct Wired {
   screens::KbFile file;
   screens::Dispatcher dispatcher;
   screens::MainScreen main_screen;
+  screens::AttributeEditor attribute_editor;
+  screens::DomainEditor domain_editor;
 };
 
 class Program {
