@@ -62,7 +62,7 @@ std::string_view NameOf(const store::TextRec& t) { return {t.name.data(), t.name
 
 }  // namespace
 
-void DomainEditor::BuildMenus() {
+void DomainEditor::BuildMenus(bool discrete) {
   tui::Menus& m = ui_.menus;
   const BarEntries& t = s_.bar;
   const DomEditorEntries& a = entries_;
@@ -70,17 +70,19 @@ void DomainEditor::BuildMenus() {
   m.BeginMenus(3);
   mm.bar = m.CreMenu();
   m.PlaceMenu(mm.bar, 1, 1, platform::kScreenCols);
-  mm.order = m.CreMenu();
   // The Report pull-down comes with the report settings; until then the entry is a choice.
   mm.report = MenuId::None;
-  m.AddMainMenu(mm.bar, t.insert, MenuId::None, 0, 3);
-  m.AddMainMenu(mm.bar, t.copy, MenuId::None, 0, 3);
-  m.AddMainMenu(mm.bar, t.move, MenuId::None, 0, 3);
-  m.AddMainMenu(mm.bar, t.del, MenuId::None, 0, 3);
-  m.AddMainMenu(mm.bar, t.order, mm.order, 14, 3);
-  m.AddMenu(mm.order, a.order_none, MenuId::None, 0, false);
-  m.AddMenu(mm.order, a.order_increasing, MenuId::None, 0, false);
-  m.AddMenu(mm.order, a.order_decreasing, MenuId::None, 0, false);
+  if (discrete) {
+    mm.order = m.CreMenu();
+    m.AddMainMenu(mm.bar, t.insert, MenuId::None, 0, 3);
+    m.AddMainMenu(mm.bar, t.copy, MenuId::None, 0, 3);
+    m.AddMainMenu(mm.bar, t.move, MenuId::None, 0, 3);
+    m.AddMainMenu(mm.bar, t.del, MenuId::None, 0, 3);
+    m.AddMainMenu(mm.bar, t.order, mm.order, 14, 3);
+    m.AddMenu(mm.order, a.order_none, MenuId::None, 0, false);
+    m.AddMenu(mm.order, a.order_increasing, MenuId::None, 0, false);
+    m.AddMenu(mm.order, a.order_decreasing, MenuId::None, 0, false);
+  }
   m.AddMainMenu(mm.bar, t.report, mm.report, 0, 3);
   m.AddMainMenu(mm.bar, t.quit, MenuId::None, 0, 3);
   mm_ = mm;
@@ -94,10 +96,20 @@ void DomainEditor::ShowOrderMark() {
                                                                     : a.order_none);
 }
 
-void DomainEditor::BuildCmds() {
+void DomainEditor::BuildCmds(bool discrete) {
   tui::CommandQueue& cmds = ui_.cmds;
   const BarEntries& t = s_.bar;
   cmds.ResetLocCmds();
+  const CmdSet leaving{tui::CmdMenu, tui::CmdLoad, tui::CmdAltX, tui::CmdBackslash,
+                       tui::CmdCtrlBackslash};
+  if (!discrete) {
+    alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{{'R', t.report}, {'Q', t.quit}});
+    screen_cmds_ = alt_->Cmds() | leaving;
+    cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
+                 CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdDown});
+    cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdMenu});
+    return;
+  }
   alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{
                          {'O', t.order}, {'R', t.report}, {'Q', t.quit}});
   auto keys = [&](std::initializer_list<platform::KeyCode> bound) {
@@ -114,9 +126,9 @@ void DomainEditor::BuildCmds() {
   cmd_none_ = keys({' '});
   // Ins is also the line editor's insert toggle: as the screen's own command it never starts
   // an edit of the field.
-  screen_cmds_ = alt_->Cmds() | CmdSet{cmd_insert_, cmd_copy_, cmd_move_, cmd_delete_,
-                                       tui::CmdInsert, tui::CmdIns, tui::CmdDel, tui::CmdMenu, tui::CmdLoad,
-                                       tui::CmdAltX, tui::CmdBackslash, tui::CmdCtrlBackslash};
+  screen_cmds_ = alt_->Cmds() | leaving |
+                 CmdSet{cmd_insert_, cmd_copy_, cmd_move_, cmd_delete_, tui::CmdInsert,
+                        tui::CmdIns, tui::CmdDel};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
                CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdLeft, tui::CmdDown, tui::CmdRight,
                       tui::CmdHome, tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn});
@@ -569,22 +581,95 @@ void DomainEditor::Leave(bool again) {
   window_.reset();
 }
 
+void DomainEditor::DrawContiguous() {
+  tui::ScreenOutput& out = ui_.out;
+  const store::TextRec unit = Dom().Unit();
+  out.SetCol(Role::Text);
+  out.GotoXY(3, 5);
+  out.OutText("        Unit: ");
+  tui::WrName(out, NameOf(unit), store::TextRec::kNameLen, Role::Entered, Role::Entered);
+  out.GotoXY(3, 6);
+  out.SetCol(Role::Text);
+  out.OutText(" Description: ");
+  tui::WrDescr(out, {unit.desc.data(), unit.desc_len}, store::TextRec::kDescLen, Role::Entered,
+               Role::Entered);
+  out.GotoXY(3, 7);
+  out.SetCol(Role::Text);
+  out.OutText("    Decimals: ");
+  out.SetCol(Role::Entered);
+  out.OutInt(Dom().Decimals(), 2);
+}
+
+void DomainEditor::RunContiguous(bool fresh) {
+  model::KnowledgeBase& kb = s_.kb;
+  if (fresh) {
+    field_ = 0;
+    tui::ScreenFrame(ui_, window_, " CONTIGUOUS DOMAIN $", "A K", 3,
+                     Dispatcher::LevelText(ScreenId::DomainEditor),
+                     {NameOf(kb.A(Att()).text), {}, {}, NameOf(kb.text)});
+  }
+  BuildMenus(false);
+  BuildCmds(false);
+  ui_.menus.ShowBar(mm_.bar);
+  DrawContiguous();
+  constexpr int kFieldCol = 17;
+  // More decimals than a real's digits would only show noise.
+  constexpr int kMaxDecimals = 10;
+  while (s_.next == ScreenId::None) {
+    store::TextRec unit = Dom().Unit();
+    double decimals = Dom().Decimals();
+    bool changed = false;
+    Cmd cmd = tui::CmdNone;
+    if (field_ == 0)
+      cmd = tui::EditName(ui_, kFieldCol, 5, unit, changed);
+    else if (field_ == 1)
+      cmd = tui::EditDescr(ui_, kFieldCol, 6, store::TextRec::kDescLen, unit, changed);
+    else
+      cmd = tui::EditNumber(ui_, kFieldCol, 7, 2, 0, decimals, changed);
+    if (changed) {
+      const int d = static_cast<int>(decimals);
+      if (d != decimals || d < 0 || d > kMaxDecimals)
+        ui_.out.Beep();
+      else
+        model::SetConDom(kb, Att(), unit, d);
+      DrawContiguous();
+    }
+    if (cmd == tui::CmdUp)
+      field_ = std::max(field_ - 1, 0);
+    else if (cmd == tui::CmdDown || cmd == tui::CmdReturn)
+      field_ = std::min(field_ + 1, 2);
+    else if (cmd == tui::CmdMenu)
+      MenuChoice();
+    else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash)
+      Leave(true);
+    else if (cmd == tui::CmdBackslash)
+      Leave(false);
+    else if (cmd != tui::CmdNone)
+      alt_->Open(ui_.menus, cmd);
+  }
+}
+
 void DomainEditor::Run(bool fresh) {
   model::KnowledgeBase& kb = s_.kb;
   tui::CommandQueue& cmds = ui_.cmds;
   const model::AttRec& r = kb.A(Att());
-  kb.IntErr(r.dom != 0 && r.dom_type == model::kDomDiscrete, "DomEdit: Non-discr.");
+  kb.IntErr(r.dom != 0 && r.dom_type != model::kDomUndefined, "DomEdit: No domain");
   const tui::CmdState state(cmds);
   dom_.emplace(kb.store, r.dom, kb.AccDom(r.dom));
+  if (r.dom_type == model::kDomContiguous) {
+    RunContiguous(fresh);
+    dom_.reset();
+    return;
+  }
   if (fresh) {
     line_ = first_ = 1;
     col_ = kName;
     buf_ = store::TextRec{};
     DrawFrame();
   }
-  BuildMenus();
+  BuildMenus(true);
   ShowOrderMark();
-  BuildCmds();
+  BuildCmds(true);
   ui_.menus.ShowBar(mm_.bar);
   if (fresh) {
     DrawOrder();

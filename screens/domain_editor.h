@@ -1,5 +1,6 @@
 // The domain editor: the values of the current attribute's discrete domain with their names,
-// descriptions and classes, and the domain's declared order. Every change goes through the
+// descriptions and classes, and the domain's declared order; for a contiguous domain its unit
+// (name and description) and its number of decimals. Every change goes through the
 // domain operations, so it reaches the chained attributes, the functions and the option
 // values at once. It is opened from the attribute editor and returns there.
 #pragma once
@@ -48,8 +49,11 @@ class DomainEditor : public Screen {
   // The last line: the NEW line while there is room for a value, else the last value.
   int LastLine() { return std::min(Count() + 1, model::kMaxValues); }
 
-  void BuildMenus();
-  void BuildCmds();
+  void BuildMenus(bool discrete);
+  void BuildCmds(bool discrete);
+  // The contiguous domain's form: unit, its description and the decimals.
+  void RunContiguous(bool fresh);
+  void DrawContiguous();
   void ShowOrderMark();
   void DrawFrame();
   void DrawOrder();
@@ -100,6 +104,8 @@ class DomainEditor : public Screen {
   store::TextRec buf_;
   // The source of a Copy while its destination is chosen.
   int copy_src_ = 0;
+  // The field of the contiguous form: 0 unit, 1 description, 2 decimals.
+  int field_ = 0;
 };
 
 }  // namespace kav::screens

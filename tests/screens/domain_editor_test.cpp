@@ -166,6 +166,22 @@ TEST_F(DomainEditorTest, CopyAndMoveThroughTheMenus) {
   EXPECT_EQ(Class("Mood", 3), model::kClsGood);
 }
 
+TEST_F(DomainEditorTest, AContiguousDomainKeepsItsUnitAndDecimals) {
+  ASSERT_TRUE(LoadKif(" KAV I1.5\r\n KKB T\r\n ATT Speed\r\nL1\r\n DOM C~ d1Nkm/h\r\n"
+                      "DKilometres per hour\r\n GRP g\r\n"));
+  EditDomain("Speed", "");
+  EXPECT_EQ(Cut(2, 31, 49), " CONTIGUOUS DOMAIN ");
+  EXPECT_EQ(Cut(5, 3, 20), "        Unit: km/h");
+  EXPECT_EQ(Cut(6, 3, 35), " Description: Kilometres per hour");
+  EXPECT_EQ(Cut(7, 3, 18), "    Decimals:  1");
+  // A new unit and 3 decimals; a number of decimals that is no whole number is refused.
+  EditDomain("Speed", "'mph' Enter Down '2.5' Enter '3' Enter");
+  auto d = kb->LockDom(kb->A(Att("Speed")).dom);
+  EXPECT_EQ(d->Unit().Name(), "mph");
+  EXPECT_EQ(d->Unit().Desc(), "Kilometres per hour");
+  EXPECT_EQ(d->Decimals(), 3);
+}
+
 TEST_F(DomainEditorTest, LeavingReturnsToTheAttributeEditor) {
   struct Case {
     const char* keys;
@@ -180,7 +196,9 @@ TEST_F(DomainEditorTest, LeavingReturnsToTheAttributeEditor) {
     Edit("Mood", std::string("d ") + c.keys);
     EXPECT_EQ(kb_stub_.visits, c.passed.empty() ? 1 : 2);
     EXPECT_EQ(kb_stub_.passed, c.passed);
-    if (c.passed.empty()) EXPECT_EQ(Cut(2, 35, 45), " ATTRIBUTE ");
+    if (c.passed.empty()) {
+      EXPECT_EQ(Cut(2, 35, 45), " ATTRIBUTE ");
+    }
   }
 }
 
