@@ -704,6 +704,8 @@ void AttributeEditor::Run(bool fresh) {
     DrawFrame();
   }
   Rebuild();
+  // The frame cleared the function-key bar, whose keys may be the parent's.
+  if (fresh) cmds.DrawKeyBar();
   RedrawAll();
   while (s_.next == ScreenId::None) {
     Redraw();

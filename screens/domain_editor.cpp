@@ -611,6 +611,7 @@ void DomainEditor::RunContiguous(bool fresh) {
   BuildMenus(false);
   BuildCmds(false);
   ui_.menus.ShowBar(mm_.bar);
+  if (fresh) ui_.cmds.DrawKeyBar();
   DrawContiguous();
   constexpr int kFieldCol = 17;
   // More decimals than a real's digits would only show noise.
@@ -672,6 +673,8 @@ void DomainEditor::Run(bool fresh) {
   BuildCmds(true);
   ui_.menus.ShowBar(mm_.bar);
   if (fresh) {
+    // The frame cleared the function-key bar, whose keys may be the parent's.
+    cmds.DrawKeyBar();
     DrawOrder();
     DrawList();
   }

@@ -34,7 +34,12 @@ class AttributeEditorTest : public EditorTest {};
 
 TEST_F(AttributeEditorTest, PanelsOfAnAggregateAttribute) {
   ASSERT_TRUE(LoadKif(kShopKif));
+  // The screen before showed the same keys: the bar is drawn again over the cleared row.
+  ui->cmds.SetShown(tui::GlobalCmds |
+                    tui::CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdReturn});
+  ui->cmds.DrawKeyBar();
   Edit("Van", "");
+  EXPECT_EQ(Cut(25, 1, 17), " F2-Save  F3-Load");
   EXPECT_EQ(Cut(2, 35, 45), " ATTRIBUTE ");
   EXPECT_EQ(Cut(3, 75, 78), "Shop");
   EXPECT_EQ(Cut(6, 13, 38), "Name: Van                 ");
