@@ -123,10 +123,10 @@ void AttributeEditor::BuildMenus() {
   // The Report pull-down comes with the report settings; until then the entry is a choice.
   mm.report = MenuId::None;
 
-  m.AddMainMenu(mm.bar, t.edit, mm.edit, 17, 3);
+  m.AddMainMenu(mm.bar, t.edit, mm.edit, 18, 3);
   if (leaf) {
     m.AddMenu(mm.edit, a.attribute_type, mm.type, 17, false);
-    m.MoveMenu(mm.type, 16, 0);
+    m.MoveMenu(mm.type, 18, 0);
     m.AddMenu(mm.type, a.type_basic, MenuId::None, 0, false);
     m.AddMenu(mm.type, a.type_chain, MenuId::None, 0, false);
     m.MarkRadio(mm.type, chain_ ? a.type_chain : a.type_basic);
@@ -502,7 +502,7 @@ int AttributeEditor::SelectAtt(std::string_view prompt) {
   int chosen = 0;
   {
     // The tree is shown over the panels, which come back when it closes.
-    const tui::OpenWindow area(ui_.windows, 1, 4, platform::kScreenCols, 24, Role::Text);
+    const tui::OpenWindow area(ui_.windows, 2, 4, platform::kScreenCols - 1, 23, Role::Text);
     const tui::CmdState state(cmds);
     cmds.SetCmds(tui::GlobalCmds | CmdSet{tui::CmdReturn, tui::CmdCancel});
     cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdReturn, tui::CmdCancel});
