@@ -9,6 +9,8 @@
 #include "model/attribute_tree.h"
 #include "model/domain.h"
 #include "model/utility_function.h"
+#include "screens/list_pick.h"
+#include "screens/sub_window.h"
 #include "tui/confirm_change.h"
 #include "tui/drawing.h"
 #include "tui/field_editors.h"
@@ -69,23 +71,6 @@ tui::Frame KindFrame(int kind) {
       return tui::kSingleFrame;
   }
 }
-
-// The window inside a panel's frame, made current; the caller's window is kept by the scope.
-class InsidePanel {
- public:
-  InsidePanel(tui::ScreenOutput& out, const PanelPlace& p) : out_(out), saved_(out.GetWin()) {
-    out_.Window(p.x1 + 1, p.y1 + 1, p.x2 - 1, p.y2 - 1);
-    out_.SetCol(Role::Text);
-    out_.ClrScr();
-  }
-  ~InsidePanel() { out_.SetWin(saved_); }
-  InsidePanel(const InsidePanel&) = delete;
-  InsidePanel& operator=(const InsidePanel&) = delete;
-
- private:
-  tui::ScreenOutput& out_;
-  tui::WinState saved_;
-};
 
 std::string_view KbName(const model::KnowledgeBase& kb) {
   return {kb.text.name.data(), kb.text.name_len};
@@ -161,11 +146,9 @@ void AttributeEditor::BuildCmds() {
   tui::CommandQueue& cmds = ui_.cmds;
   const BarEntries& t = s_.bar;
   cmds.ResetLocCmds();
-  alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{{'E', t.edit},
-                                                                 {'C', t.copy_from},
-                                                                 {'D', t.del},
-                                                                 {'R', t.report},
-                                                                 {'Q', t.quit}});
+  alt_.emplace(
+      cmds, std::initializer_list<AltEntries::Binding>{
+                {'E', t.edit}, {'C', t.copy_from}, {'D', t.del}, {'R', t.report}, {'Q', t.quit}});
   auto keys = [&](std::initializer_list<platform::KeyCode> bound) {
     const Cmd cmd = cmds.CreLocCmd();
     for (platform::KeyCode k : bound) cmds.BindKey(k);
@@ -174,16 +157,15 @@ void AttributeEditor::BuildCmds() {
   cmd_ident_ = keys({'I', 'i', platform::KeyTab});
   cmd_domain_ = keys({'D', 'd', platform::CtrlKey('D')});
   cmd_functions_ = keys({'F', 'f', platform::CtrlKey('F')});
-  screen_cmds_ = alt_->Cmds() | CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad,
-                                       tui::CmdBackslash, tui::CmdCtrlBackslash};
+  screen_cmds_ = alt_->Cmds() | CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdBackslash,
+                                       tui::CmdCtrlBackslash};
   CmdSet enabled = tui::GlobalCmds | screen_cmds_ |
-                   CmdSet{cmd_ident_, tui::CmdUp, tui::CmdLeft, tui::CmdDown, tui::CmdRight,
-                          tui::CmdHome, tui::CmdReturn};
+                   CmdSet{cmd_ident_,    tui::CmdUp,   tui::CmdLeft,  tui::CmdDown,
+                          tui::CmdRight, tui::CmdHome, tui::CmdReturn};
   if (!chain_) enabled.Add(cmd_domain_);
   if (FunctionsUsable()) enabled.Add(cmd_functions_);
   cmds.SetCmds(enabled);
-  cmds.SetShown(tui::GlobalCmds |
-                CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdReturn});
+  cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdReturn});
 }
 
 void AttributeEditor::DrawFrame() {
@@ -216,7 +198,8 @@ void AttributeEditor::DrawIdent() {
   model::KnowledgeBase& kb = s_.kb;
   const PanelPlace& p = kPanels[kIdent];
   tui::DrawFrame(out, p.x1, p.y1, p.x2, p.y2, KindFrame(Rec().kind), Role::Text);
-  const InsidePanel inside(out, p);
+  SubWindow inside(out, p.x1 + 1, p.y1 + 1, p.x2 - 1, p.y2 - 1);
+  inside.Clear(Role::Text);
   const model::AttRec& r = Rec();
   out.GotoXY(9, 1);
   out.OutText("Name:");
@@ -247,7 +230,9 @@ void AttributeEditor::DrawIdent() {
 void AttributeEditor::DrawDomain() {
   tui::ScreenOutput& out = ui_.out;
   model::KnowledgeBase& kb = s_.kb;
-  const InsidePanel inside(out, kPanels[kDomain]);
+  const PanelPlace& p = kPanels[kDomain];
+  SubWindow inside(out, p.x1 + 1, p.y1 + 1, p.x2 - 1, p.y2 - 1);
+  inside.Clear(Role::Text);
   const model::AttRec& r = Rec();
   out.GotoXY(1, 1);
   out.OutText("    Type: ");
@@ -316,18 +301,14 @@ void AttributeEditor::WrGroupLine(int att, int g) {
 
 void AttributeEditor::DrawFunctions() {
   tui::ScreenOutput& out = ui_.out;
+  const PanelPlace& p = kPanels[kFunctions];
   if (!aggregate_) {
-    const tui::WinState saved = out.GetWin();
-    const PanelPlace& p = kPanels[kFunctions];
-    out.Window(p.x1, p.y1, p.x2, p.y2);
-    out.SetCol(Role::Text);
-    out.ClrScr();
-    out.SetWin(saved);
+    SubWindow(out, p.x1, p.y1, p.x2, p.y2).Clear(Role::Text);
     return;
   }
-  const PanelPlace& p = kPanels[kFunctions];
   tui::DrawFrame(out, p.x1, p.y1, p.x2, p.y2, tui::kDoubleTopFrame, Role::Text);
-  const InsidePanel inside(out, p);
+  SubWindow inside(out, p.x1 + 1, p.y1 + 1, p.x2 - 1, p.y2 - 1);
+  inside.Clear(Role::Text);
   if (s_.kb.grp_count == 0) {
     out.GotoXY(12, 5);
     out.OutText("NO GROUPS DEFINED");
@@ -435,24 +416,17 @@ void AttributeEditor::EnterFunctions() {
   s_.next = ScreenId::FunctionEditor;
 }
 
-int AttributeEditor::ChooseGroup(int att, int x1, int y1, int x2, int y2,
-                                 std::string_view title) {
+int AttributeEditor::ChooseGroup(int att, int x1, int y1, int x2, int y2, std::string_view title) {
   model::KnowledgeBase& kb = s_.kb;
   const int n = kb.grp_count;
   if (n <= 1) return n;
-  tui::CommandQueue& cmds = ui_.cmds;
   tui::ScreenOutput& out = ui_.out;
-  const tui::OpenWindow box(ui_.windows, x1, y1, x2, y2, Role::Text, tui::kSingleFrame,
-                            Role::Text, title, Role::Title);
+  const tui::OpenWindow box(ui_.windows, x1, y1, x2, y2, Role::Text, tui::kSingleFrame, Role::Text,
+                            title, Role::Title);
   out.Window(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
   const int rows = y2 - y1 - 1;
-  const tui::CmdState state(cmds);
-  const CmdSet own{tui::CmdUp,   tui::CmdDown, tui::CmdHome,   tui::CmdEnd,
-                   tui::CmdPgUp, tui::CmdPgDn, tui::CmdReturn, tui::CmdCancel};
-  cmds.SetCmds(tui::GlobalCmds | own);
-  cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdReturn, tui::CmdCancel});
-  int cur = std::clamp(s_.cur_grp, 1, n), first = 1;
-  for (;;) {
+  int first = 1;
+  return PickLine(ui_.cmds, std::clamp(s_.cur_grp, 1, n), n, rows, [&](int cur) {
     first = std::clamp(first, std::max(1, cur - rows + 1), cur);
     for (int i = 0; i < rows; ++i) {
       const int g = first + i;
@@ -463,36 +437,7 @@ int AttributeEditor::ChooseGroup(int att, int x1, int y1, int x2, int y2,
       out.GotoXY(2, 1 + i);
       WrGroupLine(att, g);
     }
-    cmds.WaitCmd();
-    switch (cmds.CurCmd()) {
-      case tui::CmdUp:
-        cur = std::max(cur - 1, 1);
-        break;
-      case tui::CmdDown:
-        cur = std::min(cur + 1, n);
-        break;
-      case tui::CmdHome:
-        cur = 1;
-        break;
-      case tui::CmdEnd:
-        cur = n;
-        break;
-      case tui::CmdPgUp:
-        cur = std::max(cur - rows, 1);
-        break;
-      case tui::CmdPgDn:
-        cur = std::min(cur + rows, n);
-        break;
-      case tui::CmdReturn:
-        cmds.SetCurCmd(tui::CmdNone);
-        return cur;
-      case tui::CmdCancel:
-        cmds.SetCurCmd(tui::CmdNone);
-        return 0;
-      default:
-        break;
-    }
-  }
+  });
 }
 
 int AttributeEditor::SelectAtt(std::string_view prompt) {
@@ -576,8 +521,8 @@ void AttributeEditor::CopyFunction() {
   const int src = SelectAtt("Copying function: Select source attribute");
   if (src == 0) return;
   const int kind = kb.A(src).kind;
-  const app::ErrCode rc = kind == model::kBasic   ? 8
-                          : kind == model::kChain ? 9
+  const app::ErrCode rc = kind == model::kBasic              ? 8
+                          : kind == model::kChain            ? 9
                           : !model::FncEnvEq(kb, Att(), src) ? 15
                                                              : 0;
   if (rc != 0) {
@@ -585,8 +530,8 @@ void AttributeEditor::CopyFunction() {
     return;
   }
   const bool groups = kb.grp_count > 1;
-  if (groups) ui_.menus.PromptName("Copying function: Select source function of %",
-                                   kb.A(src).text.Name());
+  if (groups)
+    ui_.menus.PromptName("Copying function: Select source function of %", kb.A(src).text.Name());
   const int sg = ChooseGroup(src, 36, 4, 77, 11, " Select Function $");
   ui_.menus.RedrawBar();
   // A group without a function has nothing to copy.
@@ -596,8 +541,7 @@ void AttributeEditor::CopyFunction() {
   const int dg = ChooseGroup(Att(), p.x1, p.y1, p.x2, p.y2, kGroupsTitle);
   ui_.menus.RedrawBar();
   if (dg == 0 || (src == Att() && sg == dg)) return;
-  if (!tui::ConfirmChange(ui_, kb, model::CanCopFnc(kb, src, Att(), dg), Rec().text.Name()))
-    return;
+  if (!tui::ConfirmChange(ui_, kb, model::CanCopFnc(kb, src, Att(), dg), Rec().text.Name())) return;
   model::CopFnc(kb, src, sg, Att(), dg);
   redraw_functions_ = true;
 }
@@ -606,8 +550,7 @@ void AttributeEditor::CopyAllFunctions() {
   model::KnowledgeBase& kb = s_.kb;
   const int src = SelectAtt("Copying all functions: Select source");
   if (src == 0 || src == Att()) return;
-  if (!tui::ConfirmChange(ui_, kb, model::CanCopAllFnc(kb, src, Att()), Rec().text.Name()))
-    return;
+  if (!tui::ConfirmChange(ui_, kb, model::CanCopAllFnc(kb, src, Att()), Rec().text.Name())) return;
   model::CopAllFnc(kb, src, Att());
   redraw_functions_ = true;
 }

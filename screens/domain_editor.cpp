@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "model/domain.h"
+#include "screens/list_pick.h"
+#include "screens/sub_window.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
 #include "tui/screen_frame.h"
@@ -33,18 +35,10 @@ constexpr int kListX1 = 2, kListY1 = 7, kListX2 = 79, kListY2 = 22;
 constexpr int kNameCol = 5, kDescrCol = 26, kDescrShown = 47, kClassCol = 73;
 
 // The list window made current for the length of a scope.
-class ListWindow {
+class ListWindow : public SubWindow {
  public:
-  explicit ListWindow(tui::ScreenOutput& out) : out_(out), saved_(out.GetWin()) {
-    out_.Window(kListX1, kListY1, kListX2, kListY2);
-  }
-  ~ListWindow() { out_.SetWin(saved_); }
-  ListWindow(const ListWindow&) = delete;
-  ListWindow& operator=(const ListWindow&) = delete;
-
- private:
-  tui::ScreenOutput& out_;
-  tui::WinState saved_;
+  explicit ListWindow(tui::ScreenOutput& out)
+      : SubWindow(out, kListX1, kListY1, kListX2, kListY2) {}
 };
 
 std::string_view ClassText(int cls) {
@@ -58,7 +52,9 @@ std::string_view ClassText(int cls) {
   }
 }
 
-std::string_view NameOf(const store::TextRec& t) { return {t.name.data(), t.name_len}; }
+std::string_view NameOf(const store::TextRec& t) {
+  return {t.name.data(), t.name_len};
+}
 
 }  // namespace
 
@@ -105,8 +101,7 @@ void DomainEditor::BuildCmds(bool discrete) {
   if (!discrete) {
     alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{{'R', t.report}, {'Q', t.quit}});
     screen_cmds_ = alt_->Cmds() | leaving;
-    cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
-                 CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdDown});
+    cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdDown});
     cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdMenu});
     return;
   }
@@ -126,9 +121,9 @@ void DomainEditor::BuildCmds(bool discrete) {
   cmd_none_ = keys({' '});
   // Ins is also the line editor's insert toggle: as the screen's own command it never starts
   // an edit of the field.
-  screen_cmds_ = alt_->Cmds() | leaving |
-                 CmdSet{cmd_insert_, cmd_copy_, cmd_move_, cmd_delete_, tui::CmdInsert,
-                        tui::CmdIns, tui::CmdDel};
+  screen_cmds_ =
+      alt_->Cmds() | leaving | CmdSet{cmd_insert_,    cmd_copy_,   cmd_move_,  cmd_delete_,
+                                      tui::CmdInsert, tui::CmdIns, tui::CmdDel};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
                CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdLeft, tui::CmdDown, tui::CmdRight,
                       tui::CmdHome, tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn});
@@ -198,14 +193,9 @@ void DomainEditor::DrawLine(int line, bool highlight) {
 
 void DomainEditor::DrawList() {
   tui::ScreenOutput& out = ui_.out;
-  {
-    const ListWindow list(out);
-    out.SetCol(Role::Text);
-    out.ClrScr();
-  }
+  ListWindow(out).Clear(Role::Text);
   const int last = LastLine();
-  for (int line = first_; line <= last && line < first_ + kListLines; ++line)
-    DrawLine(line, false);
+  for (int line = first_; line <= last && line < first_ + kListLines; ++line) DrawLine(line, false);
 }
 
 bool DomainEditor::Reveal(int line) {
@@ -278,9 +268,9 @@ Cmd DomainEditor::ChooseClass() {
       int cls;
       std::string_view key, word;
     };
-    for (const Offer& o : {Offer{model::kClsNone, "<space>", "-None"},
-                           Offer{model::kClsBad, "B", "-Bad"},
-                           Offer{model::kClsGood, "G", "-Good"}}) {
+    for (const Offer& o :
+         {Offer{model::kClsNone, "<space>", "-None"}, Offer{model::kClsBad, "B", "-Bad"},
+          Offer{model::kClsGood, "G", "-Good"}}) {
       if (!ok[o.cls]) continue;
       out.SetCol(Role::PanelHot);
       out.OutText(o.key);
@@ -360,10 +350,11 @@ void DomainEditor::MoveCursor(Cmd cmd) {
       col_ = kName;
       break;
     case tui::CmdPgUp:
-      line_ = std::max(line_ - kListLines, 1);
+      line_ = PickMove(cmd, line_, values, kListLines);
       break;
     case tui::CmdPgDn:
-      line_ = std::max(line_, std::min(line_ + kListLines, values));
+      // Forward at most to the last value; from the NEW line it stays.
+      line_ = std::max(line_, PickMove(cmd, line_, values, kListLines));
       break;
     default:
       break;
@@ -374,36 +365,15 @@ void DomainEditor::MoveCursor(Cmd cmd) {
 int DomainEditor::SelectVal(std::string_view prompt) {
   const int n = Count();
   if (n == 0) return 0;
-  tui::CommandQueue& cmds = ui_.cmds;
   ui_.menus.PromptLine(prompt);
-  int cur = std::clamp(line_, 1, n);
-  int chosen = 0;
-  {
-    const tui::CmdState state(cmds);
-    const CmdSet own{tui::CmdUp,   tui::CmdDown, tui::CmdHome,   tui::CmdEnd,
-                     tui::CmdPgUp, tui::CmdPgDn, tui::CmdReturn, tui::CmdCancel};
-    cmds.SetCmds(tui::GlobalCmds | own);
-    cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdReturn, tui::CmdCancel});
-    for (;;) {
-      Reveal(cur);
-      DrawLine(cur, true);
-      cmds.WaitCmd();
-      DrawLine(cur, false);
-      const Cmd cmd = cmds.CurCmd();
-      if (cmd == tui::CmdReturn) {
-        chosen = cur;
-        break;
-      }
-      if (cmd == tui::CmdCancel) break;
-      if (cmd == tui::CmdUp) cur = std::max(cur - 1, 1);
-      if (cmd == tui::CmdDown) cur = std::min(cur + 1, n);
-      if (cmd == tui::CmdHome) cur = 1;
-      if (cmd == tui::CmdEnd) cur = n;
-      if (cmd == tui::CmdPgUp) cur = std::max(cur - kListLines, 1);
-      if (cmd == tui::CmdPgDn) cur = std::min(cur + kListLines, n);
-    }
-  }
-  cmds.SetCurCmd(tui::CmdNone);
+  int shown = 0;
+  const int chosen = PickLine(ui_.cmds, std::clamp(line_, 1, n), n, kListLines, [&](int cur) {
+    if (shown != 0) DrawLine(shown, false);
+    Reveal(cur);
+    DrawLine(cur, true);
+    shown = cur;
+  });
+  DrawLine(shown, false);
   ui_.menus.RedrawBar();
   Reveal(line_);
   return chosen;
@@ -439,8 +409,7 @@ void DomainEditor::CopyValue() {
   copy_src_ = 0;
   DrawLine(from, false);
   if (to == 0) return;
-  if (!tui::ConfirmChange(ui_, kb, model::CopDomVal(kb, Att(), from, to),
-                          NameOf(kb.A(Att()).text)))
+  if (!tui::ConfirmChange(ui_, kb, model::CopDomVal(kb, Att(), from, to), NameOf(kb.A(Att()).text)))
     return;
   model::PutDomVal(kb, Att(), from, to);
   DrawList();
@@ -448,51 +417,27 @@ void DomainEditor::CopyValue() {
 
 void DomainEditor::MoveValue() {
   model::KnowledgeBase& kb = s_.kb;
-  tui::CommandQueue& cmds = ui_.cmds;
   const int n = Count();
   if (n <= 1) return;
   const int from = SelectVal("Select value to move");
   if (from == 0) return;
   ui_.menus.PromptLine("Moving value: Select destination");
-  int pos = from;
-  bool placed = false;
-  {
-    const tui::CmdState state(cmds);
-    const CmdSet own{tui::CmdUp,   tui::CmdDown, tui::CmdHome,   tui::CmdEnd,
-                     tui::CmdPgUp, tui::CmdPgDn, tui::CmdReturn, tui::CmdCancel};
-    cmds.SetCmds(tui::GlobalCmds | own);
-    cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdReturn, tui::CmdCancel});
-    for (;;) {
-      Reveal(pos);
-      // The list as it would be with the value at pos: the others close up.
-      for (int i = first_; i <= n && i < first_ + kListLines; ++i) {
-        int v = i;
-        if (i == pos)
-          v = from;
-        else if (from < pos && i >= from && i < pos)
-          v = i + 1;
-        else if (from > pos && i > pos && i <= from)
-          v = i - 1;
-        DrawRow(i - first_ + 1, i, Dom().Value(v), Dom().Class(v), i == pos);
-      }
-      cmds.WaitCmd();
-      const Cmd cmd = cmds.CurCmd();
-      if (cmd == tui::CmdReturn) {
-        placed = true;
-        break;
-      }
-      if (cmd == tui::CmdCancel) break;
-      if (cmd == tui::CmdUp) pos = std::max(pos - 1, 1);
-      if (cmd == tui::CmdDown) pos = std::min(pos + 1, n);
-      if (cmd == tui::CmdHome) pos = 1;
-      if (cmd == tui::CmdEnd) pos = n;
-      if (cmd == tui::CmdPgUp) pos = std::max(pos - kListLines, 1);
-      if (cmd == tui::CmdPgDn) pos = std::min(pos + kListLines, n);
+  const int pos = PickLine(ui_.cmds, from, n, kListLines, [&](int at) {
+    Reveal(at);
+    // The list as it would be with the value at `at`: the others close up.
+    for (int i = first_; i <= n && i < first_ + kListLines; ++i) {
+      int v = i;
+      if (i == at)
+        v = from;
+      else if (from < at && i >= from && i < at)
+        v = i + 1;
+      else if (from > at && i > at && i <= from)
+        v = i - 1;
+      DrawRow(i - first_ + 1, i, Dom().Value(v), Dom().Class(v), i == at);
     }
-  }
-  cmds.SetCurCmd(tui::CmdNone);
+  });
   ui_.menus.RedrawBar();
-  if (placed && pos != from &&
+  if (pos != 0 && pos != from &&
       tui::ConfirmChange(ui_, kb, model::MovDomVal(kb, Att(), from, pos),
                          NameOf(kb.A(Att()).text))) {
     model::RotDomVal(kb, Att(), from, pos);

@@ -92,10 +92,13 @@ TEST_F(AttributeEditorTest, FocusMoves) {
     AttributeEditor::Panel focus;
   };
   const Case cases[] = {
-      {"Van", "Up", AttributeEditor::kFunctions},    {"Van", "Left", AttributeEditor::kDomain},
+      {"Van", "Up", AttributeEditor::kFunctions},
+      {"Van", "Left", AttributeEditor::kDomain},
       {"Van", "Left Left", AttributeEditor::kFunctions},
-      {"Van", "Left Up", AttributeEditor::kIdent},   {"Van", "Right Right", AttributeEditor::kDomain},
-      {"Van", "Right Home", AttributeEditor::kIdent}, {"Cost", "Up", AttributeEditor::kDomain},
+      {"Van", "Left Up", AttributeEditor::kIdent},
+      {"Van", "Right Right", AttributeEditor::kDomain},
+      {"Van", "Right Home", AttributeEditor::kIdent},
+      {"Cost", "Up", AttributeEditor::kDomain},
       {"Cost", "Right Right", AttributeEditor::kIdent},
   };
   for (const Case& c : cases) {
@@ -120,10 +123,11 @@ TEST_F(AttributeEditorTest, WithOneGroupEnterOnFunctionsCreatesTheFunctionWithou
 }
 
 TEST_F(AttributeEditorTest, AFunctionLargerThanMaxRulesIsRefusedOnTheScreen) {
-  ASSERT_TRUE(LoadKif(" KAV I1.5\r\n KKB T\r\n ATT Big\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
-                      " ATT A1\r\nL2\r\n DOM D~\r\n" + KifValues(10) +
-                      " ATT A2\r\nL2\r\n DOM D~\r\n" + KifValues(10) +
-                      " ATT A3\r\nL2\r\n DOM D~\r\n" + KifValues(10) + " GRP g\r\n"));
+  ASSERT_TRUE(
+      LoadKif(" KAV I1.5\r\n KKB T\r\n ATT Big\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+              " ATT A1\r\nL2\r\n DOM D~\r\n" +
+              KifValues(10) + " ATT A2\r\nL2\r\n DOM D~\r\n" + KifValues(10) +
+              " ATT A3\r\nL2\r\n DOM D~\r\n" + KifValues(10) + " GRP g\r\n"));
   Edit("Big", "f");
   EXPECT_TRUE(Shows("Function(s) would be too large")) << Text();
   Edit("Big", "f Esc");
@@ -132,9 +136,10 @@ TEST_F(AttributeEditorTest, AFunctionLargerThanMaxRulesIsRefusedOnTheScreen) {
 }
 
 TEST_F(AttributeEditorTest, UnusableLowerLevelDomainsAreVerifiedInTheChosenGroup) {
-  ASSERT_TRUE(LoadKif(" KAV I1.5\r\n KKB T\r\n ATT Home\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
-                      " ATT Yard\r\nL2\r\n ATT Rooms\r\nL2\r\n DOM D+\r\nNfew\r\nNmany\r\n"
-                      " GRP One\r\n GRP Two\r\n"));
+  ASSERT_TRUE(
+      LoadKif(" KAV I1.5\r\n KKB T\r\n ATT Home\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+              " ATT Yard\r\nL2\r\n ATT Rooms\r\nL2\r\n DOM D+\r\nNfew\r\nNmany\r\n"
+              " GRP One\r\n GRP Two\r\n"));
   const int home = Att("Home");
   // The group list over the panel, then the warning about Yard's missing domain.
   Edit("Home", "f Down");
@@ -227,6 +232,24 @@ TEST_F(AttributeEditorTest, DeletingADomainThatAFunctionAndOptionsUseIsVerified)
   EXPECT_EQ(Cut(13, 5, 25), "    Type: <undefined>");
   auto f = kb->LockFnc(kb->A(van).fnc[1]);
   EXPECT_EQ(f->RuleCount(), 2);
+}
+
+TEST_F(AttributeEditorTest, ADomainIsCopiedOnlyWhereTheFunctionsCanTakeIt) {
+  ASSERT_TRUE(LoadKif(kShopKif));
+  const int cost = Att("Cost"), size = Att("Size");
+  // Cost's three values would not fit Van's function: Room has two.
+  Edit("Cost", "Alt-C d Right Enter");
+  EXPECT_EQ(SeenAt(3).substr(0, 40), " Copying attribute domain: Select source");
+  EXPECT_TRUE(Shows("Incompatible domains")) << Text();
+  {
+    auto d = kb->LockDom(kb->A(cost).dom);
+    EXPECT_EQ(d->Count(), 3);
+  }
+  // Size (two values, no function over it) takes Room's domain, names and all.
+  Edit("Size", "Alt-C d Right Right Enter");
+  auto d = kb->LockDom(kb->A(size).dom);
+  EXPECT_EQ(d->Value(1).Name(), "small");
+  EXPECT_EQ(Cut(16, 7, 14), "1. small");
 }
 
 TEST_F(AttributeEditorTest, NameAndDescriptionAreEditedAndAnEmptyNameIsOneBlank) {

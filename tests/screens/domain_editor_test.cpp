@@ -167,8 +167,9 @@ TEST_F(DomainEditorTest, CopyAndMoveThroughTheMenus) {
 }
 
 TEST_F(DomainEditorTest, AContiguousDomainKeepsItsUnitAndDecimals) {
-  ASSERT_TRUE(LoadKif(" KAV I1.5\r\n KKB T\r\n ATT Speed\r\nL1\r\n DOM C~ d1Nkm/h\r\n"
-                      "DKilometres per hour\r\n GRP g\r\n"));
+  ASSERT_TRUE(
+      LoadKif(" KAV I1.5\r\n KKB T\r\n ATT Speed\r\nL1\r\n DOM C~ d1Nkm/h\r\n"
+              "DKilometres per hour\r\n GRP g\r\n"));
   EditDomain("Speed", "");
   EXPECT_EQ(Cut(2, 31, 49), " CONTIGUOUS DOMAIN ");
   EXPECT_EQ(Cut(5, 3, 20), "        Unit: km/h");

@@ -14,8 +14,8 @@
 #include "screens/dispatcher.h"
 #include "screens/domain_editor.h"
 #include "screens/session.h"
-#include "tui/guards.h"
 #include "tests/support/scenario.h"
+#include "tui/guards.h"
 
 namespace kav::screens {
 
@@ -49,8 +49,7 @@ class PassScreen : public Screen {
 class EditorTest : public ::testing::Test, protected test_support::Scenario {
  protected:
   EditorTest()
-      : session_(*ui, *kb, errors, Dir() + "/", ""), att_editor_(session_),
-        dom_editor_(session_) {
+      : session_(*ui, *kb, errors, Dir() + "/", ""), att_editor_(session_), dom_editor_(session_) {
     dispatcher_.Register(ScreenId::Main, main_stub_);
     dispatcher_.Register(ScreenId::KnowledgeBase, kb_stub_);
     dispatcher_.Register(ScreenId::AttributeEditor, att_editor_);
