@@ -61,6 +61,33 @@ TEST_F(DomainEditorTest, ANewDomainFillsFromTheNewLine) {
   EXPECT_EQ(dom_editor_.Line(), 3);
 }
 
+TEST_F(DomainEditorTest, CursorMoves) {
+  struct Case {
+    const char* keys;
+    int line;
+    DomainEditor::Column col;
+  };
+  // Mood has three values; line 4 is the NEW line.
+  const Case cases[] = {
+      {"Right Right Right", 2, DomainEditor::kName},
+      {"Down Left", 1, DomainEditor::kClass},
+      {"Left", 1, DomainEditor::kName},
+      {"Right Up", 1, DomainEditor::kDescr},
+      {"PgDn", 3, DomainEditor::kName},
+      {"Down Down Down Down", 4, DomainEditor::kName},
+      {"Down Down Down PgDn", 4, DomainEditor::kName},
+      {"End Right Enter", 4, DomainEditor::kName},
+      {"Down Down PgUp", 1, DomainEditor::kName},
+      {"End Home", 1, DomainEditor::kName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    EditDomain("Mood", c.keys);
+    EXPECT_EQ(dom_editor_.Line(), c.line);
+    EXPECT_EQ(dom_editor_.Col(), c.col);
+  }
+}
+
 TEST_F(DomainEditorTest, TenValuesHaveNoNewLineAndInsertDoesNothing) {
   const int a = Att("Empty");
   model::MakeDom(*kb, a, model::kDomDiscrete);
