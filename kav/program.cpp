@@ -36,12 +36,16 @@ Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out
       dispatcher(session),
       main_screen(session, file),
       knowledge_base_screen(session),
-      groups_screen(session) {
+      groups_screen(session),
+      attribute_editor(session),
+      domain_editor(session) {
   // Message boxes use the window stack from now on.
   errors.SetScreenDisplay(boxes);
   dispatcher.Register(screens::ScreenId::Main, main_screen);
   dispatcher.Register(screens::ScreenId::KnowledgeBase, knowledge_base_screen);
   dispatcher.Register(screens::ScreenId::Groups, groups_screen);
+  dispatcher.Register(screens::ScreenId::AttributeEditor, attribute_editor);
+  dispatcher.Register(screens::ScreenId::DomainEditor, domain_editor);
 }
 
 Wired::~Wired() = default;

@@ -15,7 +15,9 @@
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
+#include "screens/attribute_editor.h"
 #include "screens/dispatcher.h"
+#include "screens/domain_editor.h"
 #include "screens/groups_screen.h"
 #include "screens/kb_file.h"
 #include "screens/knowledge_base_screen.h"
@@ -70,6 +72,8 @@ struct Wired {
   screens::MainScreen main_screen;
   screens::KnowledgeBaseScreen knowledge_base_screen;
   screens::GroupsScreen groups_screen;
+  screens::AttributeEditor attribute_editor;
+  screens::DomainEditor domain_editor;
 };
 
 class Program {
