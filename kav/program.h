@@ -16,6 +16,7 @@
 #include "platform/memory.h"
 #include "platform/screen.h"
 #include "screens/dispatcher.h"
+#include "screens/function_editor.h"
 #include "screens/kb_file.h"
 #include "screens/main_screen.h"
 #include "screens/session.h"
@@ -65,6 +66,7 @@ struct Wired {
   screens::KbFile file;
   screens::Dispatcher dispatcher;
   screens::MainScreen main_screen;
+  screens::FunctionEditor function_editor;
 };
 
 class Program {
