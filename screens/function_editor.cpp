@@ -350,12 +350,10 @@ void FunctionEditor::Leave() {
   window_.reset();
 }
 
-void FunctionEditor::Run(bool fresh) {
+bool FunctionEditor::Open(bool fresh) {
   tui::CommandQueue& cmds = ui_.cmds;
-  tui::Menus& menus = ui_.menus;
   model::KnowledgeBase& kb = s_.kb;
   const BarEntries& t = s_.bar;
-  const tui::CmdState state(cmds);
 
   const bool entering = fresh || !held_;
   if (entering) {
@@ -365,7 +363,7 @@ void FunctionEditor::Run(bool fresh) {
     // Opened only for an aggregate attribute with a function in the group.
     if (r.kind != model::kAggregate || r.fnc[s_.cur_grp] == 0) {
       s_.next = ScreenId::AttributeEditor;
-      return;
+      return false;
     }
   }
   if (fresh || !window_) {
@@ -393,7 +391,7 @@ void FunctionEditor::Run(bool fresh) {
                            tui::CmdDel, tui::CmdAsk, tui::CmdEnter, tui::CmdPlus, tui::CmdMinus,
                            tui::CmdBackslash});
   cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdAsk, tui::CmdEnter, tui::CmdMenu});
-  menus.ShowBar(fm_.bar);
+  ui_.menus.ShowBar(fm_.bar);
 
   LoadBuffer();
   DrawHeader();
@@ -401,6 +399,14 @@ void FunctionEditor::Run(bool fresh) {
   DrawLegend();
   DrawLines();
   CheckConsistency();
+  return true;
+}
+
+void FunctionEditor::Run(bool fresh) {
+  tui::CommandQueue& cmds = ui_.cmds;
+  tui::Menus& menus = ui_.menus;
+  const tui::CmdState state(cmds);
+  if (!Open(fresh)) return;
 
   while (s_.next == ScreenId::None) {
     DrawLine(cur_);

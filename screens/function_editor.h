@@ -53,10 +53,14 @@ class FunctionEditor : public Screen {
   int Top() const { return top_; }
   bool CheckingOn() const { return chk_on_; }
 
+  // What Run does before its command loop: the frame, the context locked, the menus and
+  // commands, the drawing and the first consistency check. False when there is no function to
+  // edit (the attribute editor is next then).
+  bool Open(bool fresh);
   // The editor's update path for one rule, as a typed value takes it when the cursor leaves
   // the rule: the check of the new rule (its dialog on contradictions), the store, UpdFnc with
   // the consistency window, the flags for evaluation and the redraw. Only while the screen is
-  // open (between entering and leaving); for the benchmark.
+  // open (after Open).
   void EnterRule(int k, int low, int high, bool entered);
 
  private:
