@@ -146,7 +146,7 @@ FunctionMenus FunctionEditor::BuildMenus() {
   m.AddMenu(fm.check, a.check_yes, MenuId::None, 0, false);
   m.AddMenu(fm.check, a.check_no, MenuId::None, 0, false);
   m.AddMenu(fm.settings, a.report_view, fm.report_view, 19, true);
-  m.MoveMenu(fm.report_view, 10, 0);
+  m.MoveMenu(fm.report_view, 18, 0);
   m.AddMenu(fm.report_view, a.view_default, MenuId::None, 0, false);
   m.AddMenu(fm.report_view, a.view_elementary, MenuId::None, 0, false);
   m.AddMenu(fm.report_view, a.view_ordered, MenuId::None, 0, false);

@@ -93,6 +93,14 @@ class Rig : public test_support::Scenario {
     s.resize(static_cast<std::size_t>(width), ' ');
     return s;
   }
+  // Row y of the screen as shown when key k was read.
+  std::string SeenRow(std::size_t k, int y) const {
+    std::istringstream lines(SeenAt(k));
+    std::string line;
+    for (int i = 1; i <= y && std::getline(lines, line); ++i) {
+    }
+    return line;
+  }
   bool Shows(const std::string& screen, std::string_view text) const {
     return screen.find(text) != std::string::npos;
   }
@@ -300,6 +308,9 @@ TEST_F(FunctionEditorTest, ComplexRuleAsksForEachEnteredRuleWithAnotherValue) {
   EXPECT_TRUE(Shows(first, " Enter Complex Rule ")) << first;
   EXPECT_TRUE(Shows(first, "Entering:")) << first;
   EXPECT_TRUE(Shows(second, "    8. mid       high      good")) << second;
+  // The table waits under the windows: the complex rule's box is whole on the second ask.
+  EXPECT_EQ(SeenRow(19, 11).rfind("\u2514\u2500", 0), 0u) << second;
+  EXPECT_EQ(SeenRow(19, 10).find("Defined rules"), std::string::npos) << second;
   for (int k : {3, 4, 6, 7}) {
     SCOPED_TRACE(k);
     const store::RuleRec r = Rule(k);
