@@ -8,6 +8,7 @@
 #include "model/rule_checks.h"
 #include "model/update_function.h"
 #include "model/value_vectors.h"
+#include "screens/setting_marks.h"
 #include "tui/screen_frame.h"
 #include "tui/text_out.h"
 
@@ -25,13 +26,6 @@ constexpr int kTableWidth = 70;
 constexpr int kLastCol = 79;      // inside the screen's frame
 constexpr int kLegendWidth = 66;  // the key legend from column 2, the edit keys from 68
 constexpr int kMaxNewConflicts = 7;
-
-// A menu entry's current value, right-aligned in the shortcut field.
-std::string Right(std::string_view text) {
-  std::string s(10 - std::min<std::size_t>(text.size(), 10), ' ');
-  s += text;
-  return s;
-}
 
 // The status line while the graphics files are written.
 class GraphicsStatus : public files::ExportDisplay {
@@ -160,28 +154,10 @@ FunctionMenus FunctionEditor::BuildMenus() {
 void FunctionEditor::ShowSettings() {
   const FunctionEntries& a = entries_;
   tui::Menus& m = ui_.menus;
-  const bool shown = !Hidden();
-  m.MarkRadio(fm_.undefined, shown ? a.undef_display : a.undef_hide);
-  m.SetShortcut(a.undefined, Right(shown ? "Display" : "Hide"));
-
-  switch (ctx_.function.ChkMode()) {
-    case model::kSetNo:
-      m.MarkRadio(fm_.check, a.check_no);
-      m.SetShortcut(a.check, Right("No"));
-      break;
-    case model::kSetDefault:
-      m.MarkRadio(fm_.check, a.check_default);
-      m.SetShortcut(a.check, Right("Default"));
-      break;
-    case model::kSetYes:
-      m.MarkRadio(fm_.check, a.check_yes);
-      m.SetShortcut(a.check, Right("Yes"));
-      break;
-    default:
-      m.MarkRadio(fm_.check, a.check_default);
-      m.SetShortcut(a.check, Right("<error>"));
-      break;
-  }
+  ShowUndefSetting(m, fm_.undefined, a.undefined, a.undef_display, a.undef_hide,
+                   s_.kb.settings.undef_display);
+  ShowCheckSetting(m, fm_.check, a.check, a.check_default, a.check_yes, a.check_no,
+                   ctx_.function.ChkMode());
 
   struct View {
     int code;
@@ -194,11 +170,11 @@ void FunctionEditor::ShowSettings() {
                         {model::kSetComplex, a.view_complex, "Complex"}};
   const int view = ctx_.function.View();
   m.MarkRadio(fm_.report_view, a.view_default);
-  m.SetShortcut(a.report_view, Right("<error>"));
+  m.SetShortcut(a.report_view, SettingValue("<error>"));
   for (const View& v : views) {
     if (v.code != view) continue;
     m.MarkRadio(fm_.report_view, v.entry);
-    m.SetShortcut(a.report_view, Right(v.text));
+    m.SetShortcut(a.report_view, SettingValue(v.text));
   }
 }
 
@@ -794,25 +770,26 @@ void FunctionEditor::MenuChoice() {
     if (k >= 0) EnterRule(k, Stored(k).low, Stored(k).high, false);
   } else if (chosen == a.graphics) {
     Graphics();
-  } else if (chosen == a.undef_display) {
-    SetUndefDisplay(1);
-  } else if (chosen == a.undef_hide) {
-    SetUndefDisplay(0);
-  } else if (chosen == a.check_default) {
-    SetCheckMode(model::kSetDefault);
-  } else if (chosen == a.check_yes) {
-    SetCheckMode(model::kSetYes);
-  } else if (chosen == a.check_no) {
-    SetCheckMode(model::kSetNo);
-  } else if (chosen == a.view_default) {
-    SetReportView(model::kSetDefault);
-  } else if (chosen == a.view_elementary) {
-    SetReportView(model::kSetElementary);
-  } else if (chosen == a.view_ordered) {
-    SetReportView(model::kSetOrdered);
-  } else if (chosen == a.view_complex) {
-    SetReportView(model::kSetComplex);
   }
+  // The Settings cascades: each entry stores its code.
+  using Set = void (FunctionEditor::*)(int);
+  const struct {
+    tui::EntryId entry;
+    Set set;
+    int code;
+  } settings[] = {
+      {a.undef_display, &FunctionEditor::SetUndefDisplay, 1},
+      {a.undef_hide, &FunctionEditor::SetUndefDisplay, 0},
+      {a.check_default, &FunctionEditor::SetCheckMode, model::kSetDefault},
+      {a.check_yes, &FunctionEditor::SetCheckMode, model::kSetYes},
+      {a.check_no, &FunctionEditor::SetCheckMode, model::kSetNo},
+      {a.view_default, &FunctionEditor::SetReportView, model::kSetDefault},
+      {a.view_elementary, &FunctionEditor::SetReportView, model::kSetElementary},
+      {a.view_ordered, &FunctionEditor::SetReportView, model::kSetOrdered},
+      {a.view_complex, &FunctionEditor::SetReportView, model::kSetComplex},
+  };
+  for (const auto& st : settings)
+    if (chosen == st.entry) (this->*st.set)(st.code);
 }
 
 void FunctionEditor::SetUndefDisplay(int display) {
