@@ -491,3 +491,28 @@ TEST_F(FunctionEditorTest, DeleteFromTheMenuSelectsTheRule) {
 
 }  // namespace
 }  // namespace kav::screens
+
+namespace kav::screens {
+namespace {
+
+TEST_F(FunctionEditorTest, GraphicsFileThatCannotBeWrittenIsReportedWithItsName) {
+  namespace fs = std::filesystem;
+  Load(kCarKif);
+  const fs::path before = fs::current_path();
+  const fs::path here = fs::path(Dir()) / "here";
+  fs::create_directories(here / "DS");
+  fs::current_path(here);
+  RunOn("Alt-V g Esc");
+  fs::current_path(before);
+  const std::string box = SeenAt(2);
+  EXPECT_TRUE(Shows(box, "Input/Output Error")) << box;
+  EXPECT_TRUE(Shows(box, "DS")) << box;
+  EXPECT_FALSE(fs::exists(here / "UK"));
+  EXPECT_EQ(errors.IoResult(), 0);
+  // Back in the table, which still edits.
+  EXPECT_FALSE(Shows(Text(), "Input/Output Error"));
+  EXPECT_NE(Row(25).find("F6-Ask"), std::string::npos) << Row(25);
+}
+
+}  // namespace
+}  // namespace kav::screens
