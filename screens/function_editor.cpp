@@ -44,7 +44,7 @@ class GraphicsStatus : public files::ExportDisplay {
 bool AskYesNo(tui::CommandQueue& cmds, tui::CmdSet yes, tui::CmdSet no) {
   const tui::CmdState state(cmds);
   cmds.SetCmds(tui::GlobalCmds | yes | no);
-  cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdCancel});
+  cmds.SetShown(tui::GlobalCmds | ((yes | no) & tui::CmdSet{tui::CmdCancel, tui::CmdContinue}));
   for (;;) {
     cmds.WaitCmd();
     if (yes.Has(cmds.CurCmd())) return true;

@@ -255,6 +255,7 @@ TEST_F(FunctionEditorTest, ACheckedContradictionAcceptedIsListedByTheConsistency
   EXPECT_TRUE(Shows(box, " Check Consistency ")) << box;
   EXPECT_TRUE(Shows(box, "the declared domain orders:")) << box;
   EXPECT_TRUE(Shows(box, "Press ESC to continue")) << box;
+  EXPECT_TRUE(Shows(box, "ESC-Continue")) << box;
   EXPECT_TRUE(Shows(box, "    2. mid       low       bad")) << box;
   const store::RuleRec r = Rule(1);
   EXPECT_EQ(r.entered, 1);
