@@ -517,3 +517,24 @@ TEST_F(FunctionEditorTest, GraphicsFileThatCannotBeWrittenIsReportedWithItsName)
 
 }  // namespace
 }  // namespace kav::screens
+
+namespace kav::screens {
+namespace {
+
+TEST_F(FunctionEditorTest, CheckNewRuleListsAtMostSevenContradictions) {
+  Load(kCarKif);
+  // Rules 2..9 "bad"; then rule 1, below all of them, "good" contradicts all eight.
+  std::string keys = "Down";
+  for (int i = 0; i < 8; ++i) keys += " 1 Down";
+  RunOn(keys + " Home 3 Down N");
+  const std::string box = SeenAt(20);
+  EXPECT_TRUE(Shows(box, " Check New Rule ")) << box;
+  EXPECT_TRUE(Shows(box, "already defined rules:")) << box;
+  EXPECT_TRUE(Shows(box, "    8. mid       high      bad")) << box;
+  EXPECT_FALSE(Shows(box, "    9. high      high      bad")) << box;
+  EXPECT_EQ(SeenRow(20, 24).rfind("\u2514\u2500", 0), 0u) << box;  // rows 7 to 24
+  EXPECT_EQ(Rule(0).entered, 0);
+}
+
+}  // namespace
+}  // namespace kav::screens
