@@ -121,7 +121,7 @@ class FunctionEditor : public Screen {
   std::optional<tui::OpenWindow> window_;
   std::optional<AltEntries> alt_;
   tui::CmdSet screen_cmds_;
-  tui::Cmd cmd_del_rule_ = 0, cmd_quit_ = 0;
+  tui::Cmd cmd_del_rule_ = 0;  // Alt-D
 
   model::AttCtx ctx_;
   bool held_ = false;
