@@ -38,7 +38,8 @@ Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out
       knowledge_base_screen(session),
       groups_screen(session),
       attribute_editor(session),
-      domain_editor(session) {
+      domain_editor(session),
+      function_editor(session) {
   // Message boxes use the window stack from now on.
   errors.SetScreenDisplay(boxes);
   dispatcher.Register(screens::ScreenId::Main, main_screen);
@@ -46,6 +47,7 @@ Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out
   dispatcher.Register(screens::ScreenId::Groups, groups_screen);
   dispatcher.Register(screens::ScreenId::AttributeEditor, attribute_editor);
   dispatcher.Register(screens::ScreenId::DomainEditor, domain_editor);
+  dispatcher.Register(screens::ScreenId::FunctionEditor, function_editor);
 }
 
 Wired::~Wired() = default;

@@ -18,6 +18,7 @@
 #include "screens/attribute_editor.h"
 #include "screens/dispatcher.h"
 #include "screens/domain_editor.h"
+#include "screens/function_editor.h"
 #include "screens/groups_screen.h"
 #include "screens/kb_file.h"
 #include "screens/knowledge_base_screen.h"
@@ -74,6 +75,7 @@ struct Wired {
   screens::GroupsScreen groups_screen;
   screens::AttributeEditor attribute_editor;
   screens::DomainEditor domain_editor;
+  screens::FunctionEditor function_editor;
 };
 
 class Program {
