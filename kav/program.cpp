@@ -28,10 +28,12 @@ Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out
       session(ui, kb, errors, start_dir, load_name),
       file(session),
       dispatcher(session),
-      main_screen(session, file) {
+      main_screen(session, file),
+      options_screen(session) {
   // Message boxes use the window stack from now on.
   errors.SetScreenDisplay(boxes);
   dispatcher.Register(screens::ScreenId::Main, main_screen);
+  dispatcher.Register(screens::ScreenId::Options, options_screen);
 }
 
 Wired::~Wired() = default;

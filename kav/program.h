@@ -18,6 +18,7 @@
 #include "screens/dispatcher.h"
 #include "screens/kb_file.h"
 #include "screens/main_screen.h"
+#include "screens/options_screen.h"
 #include "screens/session.h"
 #include "store/object_store.h"
 #include "tui/message_box.h"
@@ -65,6 +66,7 @@ struct Wired {
   screens::KbFile file;
   screens::Dispatcher dispatcher;
   screens::MainScreen main_screen;
+  screens::OptionsScreen options_screen;
 };
 
 class Program {
