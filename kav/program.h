@@ -19,6 +19,7 @@
 #include "screens/kb_file.h"
 #include "screens/main_screen.h"
 #include "screens/options_screen.h"
+#include "screens/option_values_screen.h"
 #include "screens/session.h"
 #include "store/object_store.h"
 #include "tui/message_box.h"
@@ -67,6 +68,7 @@ struct Wired {
   screens::Dispatcher dispatcher;
   screens::MainScreen main_screen;
   screens::OptionsScreen options_screen;
+  screens::OptionValuesScreen option_values_screen;
 };
 
 class Program {
