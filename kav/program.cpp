@@ -30,12 +30,14 @@ Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out
       dispatcher(session),
       main_screen(session, file),
       options_screen(session),
-      option_values_screen(session) {
+      option_values_screen(session),
+      evaluation_screen(session) {
   // Message boxes use the window stack from now on.
   errors.SetScreenDisplay(boxes);
   dispatcher.Register(screens::ScreenId::Main, main_screen);
   dispatcher.Register(screens::ScreenId::Options, options_screen);
   dispatcher.Register(screens::ScreenId::OptionValues, option_values_screen);
+  dispatcher.Register(screens::ScreenId::Evaluation, evaluation_screen);
 }
 
 Wired::~Wired() = default;

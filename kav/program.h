@@ -20,6 +20,7 @@
 #include "screens/main_screen.h"
 #include "screens/options_screen.h"
 #include "screens/option_values_screen.h"
+#include "screens/evaluation_screen.h"
 #include "screens/session.h"
 #include "store/object_store.h"
 #include "tui/message_box.h"
@@ -69,6 +70,7 @@ struct Wired {
   screens::MainScreen main_screen;
   screens::OptionsScreen options_screen;
   screens::OptionValuesScreen option_values_screen;
+  screens::EvaluationScreen evaluation_screen;
 };
 
 class Program {
