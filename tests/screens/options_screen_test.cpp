@@ -142,6 +142,15 @@ TEST_F(OptionsScreenTest, InsertAtTheCursorAndAtAChosenPosition) {
   EXPECT_EQ(OptName(3), "Beta");
 }
 
+TEST_F(OptionsScreenTest, InsInsertsInTheListAndTogglesTheModeWhileTyping) {
+  ASSERT_TRUE(LoadKif(kThreeKif));
+  // Ins on option 1 inserts; on the new option's name F5, 'ab', Home, Ins (overwrite), 'X'.
+  RunOn("Ins F5 'ab' Home Ins 'X' Enter");
+  ASSERT_EQ(kb->opt_count, 4);
+  EXPECT_EQ(OptName(1), "XB");
+  EXPECT_EQ(OptName(2), "Alpha");
+}
+
 TEST_F(OptionsScreenTest, TheInsertEntryAsksForThePosition) {
   ASSERT_TRUE(LoadKif(kThreeKif));
   RunOn("F10 i Down Down Enter");
