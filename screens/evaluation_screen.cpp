@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "screens/eval_display.h"
+#include "screens/screen_exit.h"
 #include "tui/screen_frame.h"
 
 namespace kav::screens {
@@ -111,9 +112,7 @@ void EvaluationScreen::MenuChoice() {
 }
 
 void EvaluationScreen::Leave(bool requeue) {
-  if (requeue) ui_.cmds.PutCmd();
-  s_.next = ScreenId::Options;
-  window_.reset();
+  LeaveFor(s_, window_, ScreenId::Options, requeue);
 }
 
 void EvaluationScreen::Run(bool fresh) {
@@ -164,10 +163,8 @@ void EvaluationScreen::Run(bool fresh) {
       Scroll();
     } else if (cmd == tui::CmdMenu) {
       MenuChoice();
-    } else if (cmd == tui::CmdBackslash) {
-      Leave(false);
-    } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
-      Leave(true);
+    } else if (const auto requeue = LeavingCmd(cmd)) {
+      Leave(*requeue);
     } else {
       alt_->Open(menus, cmd);
     }

@@ -7,6 +7,7 @@
 
 #include "model/att_context.h"
 #include "model/value_vectors.h"
+#include "screens/screen_exit.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
 #include "tui/screen_frame.h"
@@ -375,9 +376,7 @@ void OptionValuesScreen::MenuChoice() {
 }
 
 void OptionValuesScreen::Leave(bool requeue) {
-  if (requeue) ui_.cmds.PutCmd();
-  s_.next = ScreenId::Options;
-  window_.reset();
+  LeaveFor(s_, window_, ScreenId::Options, requeue);
 }
 
 void OptionValuesScreen::Run(bool fresh) {
@@ -425,10 +424,8 @@ void OptionValuesScreen::Run(bool fresh) {
     if (MoveCursor(cmd)) continue;
     if (cmd == tui::CmdMenu) {
       MenuChoice();
-    } else if (cmd == tui::CmdBackslash) {
-      Leave(false);
-    } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
-      Leave(true);
+    } else if (const auto requeue = LeavingCmd(cmd)) {
+      Leave(*requeue);
     } else {
       alt_->Open(menus, cmd);
     }

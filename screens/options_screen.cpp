@@ -5,6 +5,7 @@
 
 #include "model/options.h"
 #include "screens/eval_display.h"
+#include "screens/screen_exit.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
 #include "tui/screen_frame.h"
@@ -233,32 +234,37 @@ void OptionsScreen::DeleteAt(int o) {
   DrawList();
 }
 
-int OptionsScreen::SelectOpt(std::string_view prompt, int start) {
-  if (Count() == 0) return 0;
+int OptionsScreen::Choose(int start, bool travel) {
   tui::CommandQueue& cmds = ui_.cmds;
-  ui_.menus.PromptLine(prompt);
+  const tui::CmdState state(cmds);
+  const tui::CmdSet moves{tui::CmdUp,  tui::CmdDown, tui::CmdHome,
+                          tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn};
+  cmds.SetCmds(tui::GlobalCmds | moves | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
+  cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
   int o = std::clamp(start, 1, Count());
-  int chosen = 0;
-  {
-    const tui::CmdState state(cmds);
-    const tui::CmdSet moves{tui::CmdUp,   tui::CmdDown, tui::CmdHome,
-                            tui::CmdEnd,  tui::CmdPgUp, tui::CmdPgDn};
-    cmds.SetCmds(tui::GlobalCmds | moves | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
-    cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
-    for (;;) {
+  for (;;) {
+    if (travel) {
+      // The line travels: the others close up behind it.
+      move_pos_ = o;
+      Reveal(o);
+      DrawList();
+    } else {
       if (Reveal(o)) DrawList();
       DrawLine(o, true);
-      cmds.WaitCmd();
-      DrawLine(o, false);
-      const Cmd cmd = cmds.CurCmd();
-      if (cmd == tui::CmdReturn) {
-        chosen = o;
-        break;
-      }
-      if (cmd == tui::CmdCancel) break;
-      o = std::clamp(Stepped(cmd, o, Count()), 1, Count());
     }
+    cmds.WaitCmd();
+    if (!travel) DrawLine(o, false);
+    const Cmd cmd = cmds.CurCmd();
+    if (cmd == tui::CmdReturn) return o;
+    if (cmd == tui::CmdCancel) return 0;
+    o = std::clamp(Stepped(cmd, o, Count()), 1, Count());
   }
+}
+
+int OptionsScreen::SelectOpt(std::string_view prompt, int start) {
+  if (Count() == 0) return 0;
+  ui_.menus.PromptLine(prompt);
+  const int chosen = Choose(start, false);
   ui_.menus.ShowBar(bar_);
   return chosen;
 }
@@ -310,31 +316,9 @@ void OptionsScreen::CopyOrJoin(bool join) {
 void OptionsScreen::MoveOption() {
   const int from = SelectOpt("Select option to move", cur_);
   if (from == 0) return;
-  tui::CommandQueue& cmds = ui_.cmds;
   ui_.menus.PromptLine("Moving option: Select destination");
   move_src_ = from;
-  move_pos_ = from;
-  int placed = 0;
-  {
-    const tui::CmdState state(cmds);
-    const tui::CmdSet moves{tui::CmdUp,   tui::CmdDown, tui::CmdHome,
-                            tui::CmdEnd,  tui::CmdPgUp, tui::CmdPgDn};
-    cmds.SetCmds(tui::GlobalCmds | moves | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
-    cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
-    // The line travels: the others close up behind it.
-    for (;;) {
-      Reveal(move_pos_);
-      DrawList();
-      cmds.WaitCmd();
-      const Cmd cmd = cmds.CurCmd();
-      if (cmd == tui::CmdReturn) {
-        placed = move_pos_;
-        break;
-      }
-      if (cmd == tui::CmdCancel) break;
-      move_pos_ = std::clamp(Stepped(cmd, move_pos_, Count()), 1, Count());
-    }
-  }
+  const int placed = Choose(from, true);
   move_pos_ = move_src_ = 0;
   if (placed != 0) {
     if (placed != from) model::MovOpt(s_.kb, from, placed);
@@ -376,10 +360,8 @@ void OptionsScreen::MenuChoice() {
 }
 
 void OptionsScreen::Leave(bool requeue) {
-  if (requeue) ui_.cmds.PutCmd();
   KeepCurrent();
-  s_.next = ScreenId::Main;
-  window_.reset();
+  LeaveFor(s_, window_, ScreenId::Main, requeue);
 }
 
 void OptionsScreen::Run(bool fresh) {
@@ -452,10 +434,8 @@ void OptionsScreen::Run(bool fresh) {
       DeleteAt(cur_);
     } else if (cmd == tui::CmdMenu) {
       MenuChoice();
-    } else if (cmd == tui::CmdBackslash) {
-      Leave(false);
-    } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
-      Leave(true);
+    } else if (const auto requeue = LeavingCmd(cmd)) {
+      Leave(*requeue);
     } else if (!alt_->Open(menus, cmd)) {
       MoveCursor(cmd);
     }

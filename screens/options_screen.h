@@ -66,6 +66,8 @@ class OptionsScreen : public Screen {
   // Up, Down, Home, End, PgUp and PgDn move a highlighted line over the options from start;
   // Enter chooses it (the option's number), Esc gives 0. The line mark_ stays highlighted.
   int SelectOpt(std::string_view prompt, int start);
+  // The selection's loop: a highlighted line or, with travel, the line of move_src_ moving.
+  int Choose(int start, bool travel);
   void MenuInsert();
   void CopyOrJoin(bool join);
   void MoveOption();
