@@ -92,7 +92,8 @@ void OptionsScreen::DrawLine(int q, bool chosen) {
   if (q <= Count()) {
     DrawLineAt(y, q, s_.kb.opt[OptAt(q)].text, chosen || q == move_pos_ || q == mark_);
   } else if (q == Count() + 1 && Count() < s_.kb.max_opt) {
-    DrawLineAt(y, q, buf_, chosen);
+    // The edit buffer belongs to the NEW line only while the cursor is on it.
+    DrawLineAt(y, q, cur_ == q ? buf_ : store::TextRec{}, chosen);
   } else {
     tui::ScreenOutput& out = ui_.out;
     out.GotoXY(kNumberCol, y);

@@ -184,6 +184,7 @@ TEST_F(OptionsScreenTest, TheTravellingLineAndEscCancellingTheMove) {
   // and Beta had closed up to line 3.
   EXPECT_EQ(SeenRow(7, 7).substr(3, 11), "  2. Gamma ");
   EXPECT_EQ(SeenRow(7, 8).substr(3, 11), "  3. Beta  ");
+  EXPECT_EQ(SeenRow(7, 9).substr(3, 30), "NEW." + std::string(26, ' '));
   EXPECT_EQ(OptName(3), "Gamma");
   EXPECT_EQ(Cut(8, 2, 12), "  3. Gamma ");
 }
