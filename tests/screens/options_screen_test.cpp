@@ -236,6 +236,17 @@ TEST_F(OptionsScreenTest, WithoutAttributesThereIsNoWayToValuesOrEvaluation) {
   EXPECT_EQ(session_.next, ScreenId::None);
 }
 
+TEST_F(OptionsScreenTest, AFullListHasNoNewLineAndInsertsNothing) {
+  std::string kif = kEmptyKif;
+  for (int o = 1; o <= 10; ++o) kif += " OPT O" + std::to_string(o) + "\r\n";
+  ASSERT_TRUE(LoadKif(kif));
+  RunOn("End Down F7 F10 i");
+  EXPECT_EQ(kb->opt_count, 10);
+  EXPECT_EQ(options_.Current(), 10);
+  EXPECT_EQ(Cut(15, 2, 9), " 10. O10");
+  EXPECT_EQ(Cut(16, 2, 79), std::string(78, ' '));
+}
+
 TEST_F(OptionsScreenTest, QuitGoesBackToTheMainScreenWithTheSummaryRedrawn) {
   ASSERT_TRUE(LoadKif(kEmptyKif));
   RunOn("'one' Enter 'two' Enter F10 q");
