@@ -227,6 +227,17 @@ TEST_F(OptionsScreenTest, ValuesAndEvaluationWithoutOptionsReportNoOptionsDefine
   }
 }
 
+TEST_F(OptionsScreenTest, ACycleThroughAChainStopsTheEvaluationAndTheScreenStays) {
+  // Trip over Back, which chains from Trip itself.
+  ASSERT_TRUE(LoadKif(" KAV I1.5\r\n KKB Trip\r\n ATT Trip\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+                      " ATT Back\r\nL2\r\nC1\r\n DOM D+\r\nBbad\r\nGgood\r\n GRP All\r\n"
+                      " OPT Alpha\r\n"));
+  RunOn("F8");
+  EXPECT_NE(Text().find("cycle around attribute"), std::string::npos) << Text();
+  EXPECT_EQ(session_.next, ScreenId::None);
+  EXPECT_TRUE(kb->opt_changed);  // nothing was evaluated
+}
+
 TEST_F(OptionsScreenTest, WithoutAttributesThereIsNoWayToValuesOrEvaluation) {
   ASSERT_TRUE(LoadKif(" KAV I1.5\r\n KKB Trip\r\n OPT Alpha\r\n"));
   RunOn("F8");
