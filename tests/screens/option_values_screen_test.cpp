@@ -236,6 +236,54 @@ TEST_F(OptionValuesScreenTest, MovingRightFromTheThirdColumnScrollsTheOptions) {
   EXPECT_EQ(Cut(5, 29, 33), "Alpha");
 }
 
+TEST_F(OptionValuesScreenTest, AltDActsAsDelAndAltEAsF5) {
+  RunOn("h Down Up Alt-D Down Alt-E");
+  EXPECT_TRUE(model::IsUndef(Elem(1, 1)));
+  EXPECT_NE(Text().find(" Edit Distribution "), std::string::npos) << Text();
+  EXPECT_EQ(Cut(9, 24, 27), "poor");  // the window of row 2, Comfort
+}
+
+TEST(OptionValuesRowsTest, TheRowsScrollWithTheCursor) {
+  // Two trees of ten basic attributes each: 20 rows, 17 in sight.
+  std::string kif = " KAV I1.5\r\n KKB Many\r\n";
+  for (char tree : {'A', 'B'}) {
+    kif += std::string(" ATT ") + tree + "\r\nL1\r\n";
+    for (int i = 1; i <= 10; ++i)
+      kif += std::string(" ATT ") + tree + std::to_string(i) + "\r\nL2\r\n DOM D+\r\nBlo\r\nGhi\r\n";
+  }
+  kif += " GRP All\r\n OPT One\r\n";
+  struct Case {
+    const char* keys;
+    int row, first;
+  };
+  const Case cases[] = {
+      {"Down", 2, 1},
+      {"PgDn", 18, 2},  // down: the cursor on the last row in sight
+      {"PgDn Up", 17, 2},
+      {"PgDn PgUp", 1, 1},
+      {"End", 20, 4},
+      {"End Home", 1, 1},
+      {"End Up Up Up Up", 16, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    test_support::Scenario fresh;
+    ASSERT_TRUE(fresh.LoadKif(kif));
+    Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
+    session.prev = ScreenId::Options;
+    session.cur_opt = 1;
+    OptionValuesScreen screen(session);
+    fresh.Keys(c.keys);
+    EXPECT_THROW(screen.Run(true), platform::KeyScriptExhausted);
+    EXPECT_EQ(screen.CursorRow(), c.row);
+    EXPECT_EQ(screen.FirstRow(), c.first);
+    // The first row in sight is drawn on row 6 of the screen.
+    std::string number = std::to_string(c.first) + ".";
+    number.insert(0, 5 - number.size(), ' ');
+    EXPECT_EQ(fresh.Cut(6, 2, 6), number);
+  }
+}
+
 TEST_F(OptionValuesScreenTest, QuitGoesBackToTheOptionsScreen) {
   RunOn("F10 q");
   EXPECT_EQ(session_.prev, ScreenId::OptionValues);

@@ -7,6 +7,7 @@
 #include "screens/dispatcher.h"
 #include "screens/kb_file.h"
 #include "screens/main_screen.h"
+#include "model/value_vectors.h"
 #include "tests/support/scenario.h"
 
 namespace kav::screens {
@@ -264,6 +265,32 @@ TEST_F(OptionsScreenTest, QuitGoesBackToTheMainScreenWithTheSummaryRedrawn) {
   EXPECT_EQ(session_.prev, ScreenId::Options);
   EXPECT_EQ(Cut(14, 53, 62), "   2 optio");
   EXPECT_EQ(session_.cur_opt, 2);  // the NEW line clamped to the count
+}
+
+TEST_F(OptionsScreenTest, TheMainScreensEditOptionsEntryLeadsHere) {
+  ASSERT_TRUE(LoadKif(kThreeKif));
+  Keys("Esc Alt-E o");
+  try {
+    dispatcher_.RunScreens();
+  } catch (const platform::KeyScriptExhausted&) {
+  }
+  EXPECT_EQ(Cut(2, 36, 44), " OPTIONS ");
+  EXPECT_EQ(Cut(8, 2, 12), "  3. Gamma ");
+}
+
+TEST_F(OptionsScreenTest, JoinFillsOnlyTheDestinationsUndefinedValues) {
+  ASSERT_TRUE(LoadKif(
+      " KAV I1.5\r\n KKB Trip\r\n ATT Trip\r\nL1\r\n ATT Cost\r\nL2\r\n DOM D+\r\nBlow\r\nGhigh\r\n"
+      " ATT Speed\r\nL2\r\n DOM D+\r\nBslow\r\nGfast\r\n GRP All\r\n"
+      " OPT Alpha\r\n VAL G1 I2\r\nV1\r\n VAL G1 I3\r\nV2\r\n"
+      " OPT Beta\r\n VAL G1 I2\r\nV2\r\n"));
+  RunOn("Alt-J Enter Down Enter");
+  const int cost = kb->first_basic, speed = kb->A(cost).links[2];
+  auto vec = kb->LockVal(kb->opt[2].vec);
+  EXPECT_EQ(model::GetElem(*kb, cost, 1, *vec).mem[1], 1.0);  // Beta's own, kept
+  EXPECT_EQ(model::GetElem(*kb, cost, 1, *vec).mem[0], 0.0);
+  EXPECT_EQ(model::GetElem(*kb, speed, 1, *vec).mem[0], 0.0);  // Alpha's, taken
+  EXPECT_EQ(model::GetElem(*kb, speed, 1, *vec).mem[1], 1.0);
 }
 
 TEST_F(OptionsScreenTest, AltXLeavesAndIsHandedToTheMainScreen) {
