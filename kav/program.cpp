@@ -39,7 +39,10 @@ Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out
       groups_screen(session),
       attribute_editor(session),
       domain_editor(session),
-      function_editor(session) {
+      function_editor(session),
+      options_screen(session),
+      option_values_screen(session),
+      evaluation_screen(session) {
   // Message boxes use the window stack from now on.
   errors.SetScreenDisplay(boxes);
   dispatcher.Register(screens::ScreenId::Main, main_screen);
@@ -48,6 +51,9 @@ Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out
   dispatcher.Register(screens::ScreenId::AttributeEditor, attribute_editor);
   dispatcher.Register(screens::ScreenId::DomainEditor, domain_editor);
   dispatcher.Register(screens::ScreenId::FunctionEditor, function_editor);
+  dispatcher.Register(screens::ScreenId::Options, options_screen);
+  dispatcher.Register(screens::ScreenId::OptionValues, option_values_screen);
+  dispatcher.Register(screens::ScreenId::Evaluation, evaluation_screen);
 }
 
 Wired::~Wired() = default;

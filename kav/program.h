@@ -23,6 +23,9 @@
 #include "screens/kb_file.h"
 #include "screens/knowledge_base_screen.h"
 #include "screens/main_screen.h"
+#include "screens/options_screen.h"
+#include "screens/option_values_screen.h"
+#include "screens/evaluation_screen.h"
 #include "screens/session.h"
 #include "store/object_store.h"
 #include "tui/message_box.h"
@@ -76,6 +79,9 @@ struct Wired {
   screens::AttributeEditor attribute_editor;
   screens::DomainEditor domain_editor;
   screens::FunctionEditor function_editor;
+  screens::OptionsScreen options_screen;
+  screens::OptionValuesScreen option_values_screen;
+  screens::EvaluationScreen evaluation_screen;
 };
 
 class Program {
