@@ -4,6 +4,8 @@
 #include <ostream>
 
 #include "platform/files.h"
+#include "screens/screen_help.h"
+#include "tui/help_window.h"
 
 namespace kav::run {
 
@@ -14,6 +16,10 @@ void GlobalCommands::StatusReport() {
   const tui::StatusSources src{w_.kb, arena_, heap_size_, s.start_dir, s.file_name,
                                s.name_chosen};
   tui::StatusReport(w_.ui, src);
+}
+
+void GlobalCommands::Help() {
+  tui::HelpWindow(w_.ui, screens::ScreenPurpose(w_.session.current));
 }
 
 Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out,
@@ -29,11 +35,15 @@ Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out
       file(session),
       dispatcher(session),
       main_screen(session, file),
+      knowledge_base_screen(session),
+      groups_screen(session),
       attribute_editor(session),
       domain_editor(session) {
   // Message boxes use the window stack from now on.
   errors.SetScreenDisplay(boxes);
   dispatcher.Register(screens::ScreenId::Main, main_screen);
+  dispatcher.Register(screens::ScreenId::KnowledgeBase, knowledge_base_screen);
+  dispatcher.Register(screens::ScreenId::Groups, groups_screen);
   dispatcher.Register(screens::ScreenId::AttributeEditor, attribute_editor);
   dispatcher.Register(screens::ScreenId::DomainEditor, domain_editor);
 }

@@ -18,7 +18,9 @@
 #include "screens/attribute_editor.h"
 #include "screens/dispatcher.h"
 #include "screens/domain_editor.h"
+#include "screens/groups_screen.h"
 #include "screens/kb_file.h"
+#include "screens/knowledge_base_screen.h"
 #include "screens/main_screen.h"
 #include "screens/session.h"
 #include "store/object_store.h"
@@ -40,6 +42,7 @@ class GlobalCommands : public tui::GlobalActions {
       : w_(wired), arena_(arena), heap_size_(heap_size) {}
   void SaveKB() override;
   void StatusReport() override;
+  void Help() override;
 
  private:
   Wired& w_;
@@ -67,6 +70,8 @@ struct Wired {
   screens::KbFile file;
   screens::Dispatcher dispatcher;
   screens::MainScreen main_screen;
+  screens::KnowledgeBaseScreen knowledge_base_screen;
+  screens::GroupsScreen groups_screen;
   screens::AttributeEditor attribute_editor;
   screens::DomainEditor domain_editor;
 };

@@ -338,6 +338,10 @@ void MainScreen::Run(bool fresh) {
   ctrl_problem_ = ctrl('P');
   ctrl_kb_ = ctrl('K');
   ctrl_options_ = ctrl('O');
+  alt_->Describe(menus, cmds);
+  for (tui::Cmd c : {cmd_problem_, ctrl_problem_}) cmds.SetHelpText(c, "Decision problem");
+  for (tui::Cmd c : {cmd_kb_, ctrl_kb_}) cmds.SetHelpText(c, "Knowledge base");
+  for (tui::Cmd c : {cmd_options_, ctrl_options_}) cmds.SetHelpText(c, "Options");
   screen_cmds_ = alt_->Cmds() | tui::CmdSet{tui::CmdAltX, tui::CmdMenu, tui::CmdLoad,
                                             ctrl_problem_, ctrl_kb_, ctrl_options_};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |

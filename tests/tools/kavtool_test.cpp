@@ -21,6 +21,8 @@
 #include "files/kb_load.h"
 #include "files/kb_save.h"
 #include "files/torvel_export.h"
+#include "reports/ascii_print.h"
+#include "reports/main_report.h"
 #include "tests/files/kb_env.h"
 
 namespace kav::files {
@@ -492,6 +494,100 @@ TEST_F(KavtoolTest, TorvelFailuresPrintTheirMessage) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "File access denied\nFile: CAR00000.KKB\n");
+}
+
+}  // namespace
+}  // namespace kav::files
+
+namespace kav::files {
+namespace {
+
+// The main report as kav makes it after loading the file: the report file byte for byte with
+// --markup, and by default the text the "ASCII" printer prints without pages, in UTF-8.
+TEST_F(KavtoolTest, ReportOfEveryExampleAndOfTheLargestKnowledgeBase) {
+  KbEnv big;
+  BuildLargestKb(big.kb());
+  big.kb().settings.sections.fill(1);
+  ASSERT_EQ(SaveBase(big.kb(), P("LARGE.KAV")), 0);
+  const std::string examples = KAV_EXAMPLES_DIR;
+  const struct {
+    std::string in;
+    std::string shown;  // the name in the "File:" line
+  } cases[] = {{examples + "/FLAT.KIF", examples + "/FLAT.KAV"},
+               {examples + "/SUPPLIER.KIF", examples + "/SUPPLIER.KAV"},
+               {P("LARGE.KAV"), P("LARGE.KAV")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    const Result m = Run("report --markup " + c.in + " " + P("OUT.RPT"));
+    ASSERT_EQ(m.code, 0) << m.err;
+    EXPECT_EQ(m.out + m.err, "");
+    const Result t = Run("report " + c.in + " " + P("OUT.TXT"));
+    ASSERT_EQ(t.code, 0) << t.err;
+    KbEnv here;
+    ASSERT_EQ(c.in.ends_with(".KIF") ? LoadAsc(here.kb(), c.in) : LoadBase(here.kb(), c.in), 0);
+    reports::Report r(here.kb(), c.shown);
+    reports::ReportDisplay display;
+    reports::MainReport(r, display);
+    EXPECT_EQ(Slurp(P("OUT.RPT")), r.out.Data());
+    const std::string text = Slurp(P("OUT.TXT"));
+    EXPECT_EQ(text, reports::AsciiTextUtf8(r.out.Data(), r.lay.width));
+    EXPECT_EQ(text.find_first_of("\r\x0b\x0c\x18\x1b"), std::string::npos);
+    EXPECT_EQ(text.rfind("DECISION KNOWLEDGE BASE\n\nDecision problem: ", 0), 0u);
+    EXPECT_NE(text.find("\nFile:             " + c.shown + "\n"), std::string::npos);
+  }
+  // The largest knowledge base with every section selected: complex rules included.
+  EXPECT_NE(Slurp(P("OUT.TXT")).find("COMPLEX RULES"), std::string::npos);
+  EXPECT_NE(Slurp(P("OUT.TXT")).find("SELECTIVE EXPLANATION OF OPTION"), std::string::npos);
+}
+
+TEST_F(KavtoolTest, ReportNamesARelativeInputByItsFullPathInUtf8) {
+  Write("CAFE.KIF", Kif({" KAV I1.5", " KKB Caf\x82", " GRP g"}));
+  const Result r = Run("report CAFE.KIF OUT.TXT", env.Dir().string());
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Slurp(P("OUT.TXT")).substr(0, 70),
+            ("DECISION KNOWLEDGE BASE\n\nDecision problem: Caf\xc3\xa9\nFile:             " +
+             P("CAFE.KAV") + "\n")
+                .substr(0, 70));
+  EXPECT_NE(Slurp(P("OUT.TXT")).find("File:             " + P("CAFE.KAV") + "\n"),
+            std::string::npos);
+}
+
+// As for evaluate: a report whose evaluation a cycle refuses is not written.
+TEST_F(KavtoolTest, ReportRefusesACycleAndWritesNothing) {
+  Write("CYC.KIF",
+        Kif({" KAV I1.5", " ATT Alpha", "L1", " DOM D+", "Na", "Nb", " ATT x", "L2", " DOM D+",
+             "Na", "Nb", " ATT c", "L2 C1", " DOM D+", "Na", "Nb", " GRP g", " OPT o"}));
+  const Result evaluate = Run("evaluate " + P("CYC.KIF") + " " + P("OUT.KIF"));
+  const Result r = Run("report " + P("CYC.KIF") + " " + P("OUT.TXT"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, evaluate.err);
+  EXPECT_NE(r.err.find("cycle around attribute Alpha"), std::string::npos);
+  EXPECT_EQ(Files(), (std::set<std::string>{"CYC.KIF"}));
+}
+
+TEST_F(KavtoolTest, ReportFailuresLeaveOutAlone) {
+  Write("IN.KIF", Kif({" KAV I1.5", " GRP g"}));
+  Write("OUT.TXT", "previous contents");
+  const Result help = Run("--help");
+  EXPECT_NE(help.out.find("report [--markup] IN OUT"), std::string::npos);
+  for (const std::string args : {"report", "report a", "report --markup a", "report --x a b",
+                                 "report a b c", "report --markup a b c"}) {
+    SCOPED_TRACE(args);
+    const Result r = Run(args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, help.out);
+  }
+  for (const std::string flag : {"", "--markup "}) {
+    const Result missing = Run("report " + flag + P("NONE.KAV") + " " + P("OUT.TXT"));
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "File not found\nFile: " + P("NONE.KAV") + "\n");
+    const Result no_dir = Run("report " + flag + P("IN.KIF") + " " + P("NO/DIR/OUT.TXT"));
+    EXPECT_EQ(no_dir.code, 1);
+    EXPECT_EQ(no_dir.err, "Path not found\nFile: " + P("NO/DIR/OUT.TXT") + "\n");
+  }
+  EXPECT_EQ(Slurp(P("OUT.TXT")), "previous contents");
+  EXPECT_EQ(Files(), (std::set<std::string>{"IN.KIF", "OUT.TXT"}));
 }
 
 }  // namespace

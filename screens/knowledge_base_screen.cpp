@@ -1,0 +1,396 @@
+// The knowledge base screen.
+#include "screens/knowledge_base_screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "model/att_context.h"
+#include "model/attribute_tree.h"
+#include "tui/confirm_change.h"
+#include "tui/input_boxes.h"
+#include "tui/screen_frame.h"
+
+namespace kav::screens {
+
+using tui::Cmd;
+using tui::CmdSet;
+using tui::MenuId;
+using tui::PadLabel;
+
+KnowledgeBaseEntries::KnowledgeBaseEntries(tui::Menus& m)
+    : h_attribute(m.CreHeading(" Attribute #$", 0)),
+      h_subtree(m.CreHeading(" Subtree #$", 0)),
+      // Edit (15), Zoom (13), Tree levels (10).
+      insert(m.CreEntry('I', PadLabel("I#nsert", 14), "F7$")),
+      edit(m.CreEntry('E', PadLabel("E#dit", 14), "F5$")),
+      copy(m.CreEntry('C', PadLabel("C#opy", 11), "Alt-C$")),
+      move(m.CreEntry('M', PadLabel("M#ove", 11), "Alt-M$")),
+      del(m.CreEntry('D', PadLabel("D#elete", 11), "Alt-D$")),
+      zoom(m.CreEntry('Z', "Z#oom")),
+      global(m.CreEntry('G', "> G#lobal")),
+      normal(m.CreEntry('N', "> N#ormal")),
+      detailed(m.CreEntry('D', "> D#etailed")),
+      zoom_out(m.CreEntry('O', PadLabel("O#ut", 12), "F6$")),
+      zoom_in(m.CreEntry('I', PadLabel("I#n", 12), "F8$")),
+      levels(m.CreEntry('T', "T#ree levels")),
+      trim(m.CreEntry('T', PadLabel("T#rim", 10), "-$")),
+      extend(m.CreEntry('E', PadLabel("E#xtend", 10), "+$")),
+      scroll(m.CreEntry('S', "S#croll")) {}
+
+KnowledgeBaseScreen::KnowledgeBaseScreen(Session& session)
+    : s_(session), ui_(session.ui), entries_(session.ui.menus), viewer_(session.ui, session.kb) {}
+
+bool KnowledgeBaseScreen::HasTrees() const { return tui::HasTrees(s_.kb); }
+
+KnowledgeBaseMenus KnowledgeBaseScreen::BuildMenus() {
+  tui::Menus& m = ui_.menus;
+  const KnowledgeBaseEntries& a = entries_;
+  const BarEntries& t = s_.bar;
+  KnowledgeBaseMenus km{};
+  m.BeginMenus(3);
+  km.bar = m.CreMenu();
+  m.PlaceMenu(km.bar, 1, 1, platform::kScreenCols);
+  km.edit = m.CreMenu();
+  km.view = m.CreMenu();
+  km.zoom = m.CreMenu();
+  km.levels = m.CreMenu();
+
+  m.AddMainMenu(km.bar, t.edit, km.edit, 15, 3);
+  m.AddHead(km.edit, a.h_attribute);
+  m.AddMenu(km.edit, a.insert, MenuId::None, 0, true);
+  m.AddMenu(km.edit, a.edit, MenuId::None, 0, true);
+  m.AddHead(km.edit, a.h_subtree);
+  m.AddMenu(km.edit, a.copy, MenuId::None, 0, true);
+  m.AddMenu(km.edit, a.move, MenuId::None, 0, true);
+  m.AddMenu(km.edit, a.del, MenuId::None, 0, true);
+
+  m.AddMainMenu(km.bar, t.groups, MenuId::None, 0, 3);
+
+  m.AddMainMenu(km.bar, t.view, km.view, 11, 3);
+  m.AddMenu(km.view, a.zoom, km.zoom, 13, false);
+  m.AddMenu(km.zoom, a.global, MenuId::None, 0, false);
+  m.AddMenu(km.zoom, a.normal, MenuId::None, 0, false);
+  m.AddMenu(km.zoom, a.detailed, MenuId::None, 0, false);
+  m.AddHead(km.zoom, m.Separator());
+  m.AddMenu(km.zoom, a.zoom_out, MenuId::None, 0, true);
+  m.AddMenu(km.zoom, a.zoom_in, MenuId::None, 0, true);
+  m.AddMenu(km.view, a.levels, km.levels, 10, false);
+  m.AddMenu(km.levels, a.trim, MenuId::None, 0, true);
+  m.AddMenu(km.levels, a.extend, MenuId::None, 0, true);
+  // A Detailed box shows three groups; scrolling is offered only when there are more.
+  if (s_.kb.grp_count > 3) m.AddMenu(km.view, a.scroll, MenuId::None, 0, false);
+
+  // The Report pull-down comes with the report settings; until then the entry is a choice.
+  m.AddMainMenu(km.bar, t.report, MenuId::None, 14, 3);
+  m.AddMainMenu(km.bar, t.quit, MenuId::None, 0, 3);
+  km_ = km;
+  return km;
+}
+
+void KnowledgeBaseScreen::Run(bool fresh) {
+  tui::CommandQueue& cmds = ui_.cmds;
+  tui::Menus& menus = ui_.menus;
+  const BarEntries& t = s_.bar;
+  const tui::CmdState state(cmds);
+  if (fresh) {
+    const std::string kb_name = s_.kb.text.Name();
+    tui::ScreenFrame(ui_, window_, " KNOWLEDGE BASE $", "  P", 0,
+                     Dispatcher::LevelText(ScreenId::KnowledgeBase), {{}, {}, {}, kb_name});
+    tui::InitView(s_.kb, view_, 0);
+  } else {
+    // A child may have renamed attributes, changed domains or functions, or removed groups.
+    view_.first_row = static_cast<std::int16_t>(
+        std::min<int>(view_.first_row, std::max(s_.kb.grp_count - 3, 0)));
+    view_.redraw = true;
+  }
+
+  BuildMenus();
+  cmds.ResetLocCmds();
+  alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{{'E', t.edit},
+                                                                {'G', t.groups},
+                                                                {'V', t.view},
+                                                                {'R', t.report},
+                                                                {'Q', t.quit}});
+  cmd_insert_ = cmds.CreLocCmd();
+  cmds.BindKey(platform::AltKey('I'));
+  cmds.BindKey(platform::AltKey('A'));
+  cmd_copy_ = cmds.CreLocCmd();
+  cmds.BindKey(platform::AltKey('C'));
+  cmd_move_ = cmds.CreLocCmd();
+  cmds.BindKey(platform::AltKey('M'));
+  cmd_delete_ = cmds.CreLocCmd();
+  cmds.BindKey(platform::AltKey('D'));
+  screen_cmds_ = alt_->Cmds() | CmdSet{tui::CmdInsert,       tui::CmdMenu,      tui::CmdLoad,
+                                       tui::CmdAltX,         tui::CmdEdit,      tui::CmdBackslash,
+                                       tui::CmdCtrlBackslash, cmd_insert_,       cmd_copy_,
+                                       cmd_move_,            cmd_delete_,       tui::CmdDel};
+  cmds.SetCmds(tui::GlobalCmds | screen_cmds_);
+  cmds.SetShown(CmdSet{tui::CmdSave, tui::CmdMenu, tui::CmdEdit, tui::CmdInsert, tui::CmdReturn});
+  menus.ShowBar(km_.bar);
+
+  Cmd pending = tui::CmdNone;
+  while (s_.next == ScreenId::None) {
+    Cmd cmd = pending;
+    if (cmd == tui::CmdNone) {
+      if (HasTrees()) {
+        viewer_.SelectSrc(view_, flag_, false);
+        cmd = cmds.CurCmd();
+      } else if (cmds.Queued() > 0) {
+        // A command handed back by the menus, which run at once on an empty knowledge base.
+        cmds.WaitCmd();
+        cmd = cmds.CurCmd();
+      } else {
+        cmd = tui::CmdMenu;
+      }
+    }
+    pending = Carry(cmd);
+  }
+  if (s_.next == ScreenId::Main) window_.reset();
+}
+
+Cmd KnowledgeBaseScreen::Carry(Cmd cmd) {
+  tui::CommandQueue& cmds = ui_.cmds;
+  const bool trees = HasTrees();
+  if (cmd == tui::CmdSelect || cmd == tui::CmdEdit) {
+    if (!trees) {
+      ui_.out.Beep();
+      return tui::CmdNone;
+    }
+    s_.cur_att = view_.cursor.att;
+    s_.next = ScreenId::AttributeEditor;
+  } else if (cmd == tui::CmdMenu) {
+    return MenuChoice();
+  } else if (cmd == tui::CmdInsert || cmd == cmd_insert_) {
+    Insert();
+  } else if (cmd == cmd_copy_ || cmd == cmd_move_ || cmd == cmd_delete_ || cmd == tui::CmdDel) {
+    // Nothing to select on an empty knowledge base.
+    if (!trees)
+      ui_.out.Beep();
+    else if (cmd == cmd_copy_)
+      Copy();
+    else if (cmd == cmd_move_)
+      Move();
+    else
+      Delete();
+  } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
+    // The main screen carries these out.
+    s_.next = ScreenId::Main;
+    cmds.SimCmd(cmd, cmds.CurKey());
+  } else if (cmd == tui::CmdBackslash) {
+    s_.next = ScreenId::Main;
+  } else {
+    alt_->Open(ui_.menus, cmd);
+  }
+  cmds.SetCurCmd(tui::CmdNone);
+  return tui::CmdNone;
+}
+
+Cmd KnowledgeBaseScreen::MenuChoice() {
+  tui::Menus& menus = ui_.menus;
+  tui::CommandQueue& cmds = ui_.cmds;
+  const KnowledgeBaseEntries& a = entries_;
+  const tui::EntryId zoom_entries[] = {a.global, a.normal, a.detailed};
+  menus.MarkRadio(km_.zoom, zoom_entries[view_.zoom]);
+  Cmd next = tui::CmdNone;
+  MenuDialogue(menus, cmds, km_.bar, screen_cmds_, [&](tui::EntryId entry) {
+    if (entry == s_.bar.groups) {
+      s_.next = ScreenId::Groups;
+      return false;
+    }
+    if (entry == s_.bar.quit) {
+      next = tui::CmdBackslash;
+      return false;
+    }
+    for (int mode = tui::kGlobal; mode <= tui::kDetailed; ++mode) {
+      if (entry != zoom_entries[mode]) continue;
+      tui::SetZoom(s_.kb, view_, mode);
+      menus.MarkRadio(km_.zoom, entry);
+      return true;
+    }
+    if (entry == a.insert) return !Insert();
+    if (entry == s_.bar.report) return false;
+    if (!HasTrees()) {
+      ui_.out.Beep();
+      return true;
+    }
+    if (entry == a.edit) {
+      menus.PromptLine("Select attribute to edit");
+      viewer_.SelectSrc(view_, flag_, false);
+      menus.RedrawBar();
+      next = cmds.CurCmd();
+    } else if (entry == a.copy) {
+      next = cmd_copy_;
+    } else if (entry == a.move) {
+      next = cmd_move_;
+    } else if (entry == a.del) {
+      next = cmd_delete_;
+    } else if (entry == a.zoom_out || entry == a.zoom_in || entry == a.trim ||
+               entry == a.extend) {
+      // The tree cursor carries these out.
+      const Cmd c = entry == a.zoom_out  ? tui::CmdZoomOut
+                    : entry == a.zoom_in ? tui::CmdZoomIn
+                    : entry == a.trim    ? tui::CmdMinus
+                                         : tui::CmdPlus;
+      cmds.SimCmd(c, 0);
+    } else if (entry == a.scroll) {
+      viewer_.ScrollView(view_, 0, s_.kb.grp_count);
+    }
+    return false;
+  });
+  return next;
+}
+
+bool KnowledgeBaseScreen::Choose(const std::function<void()>& dialogue) {
+  tui::CommandQueue& cmds = ui_.cmds;
+  {
+    const tui::CmdState state(cmds);
+    cmds.SetCmds(tui::GlobalCmds | CmdSet{tui::CmdSelect, tui::CmdCancel});
+    cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdSelect, tui::CmdCancel});
+    dialogue();
+  }
+  ui_.menus.RedrawBar();
+  const bool chosen = cmds.CurCmd() == tui::CmdSelect;
+  cmds.SetCurCmd(tui::CmdNone);
+  return chosen;
+}
+
+bool KnowledgeBaseScreen::PickSource(tui::TreeView& work, std::string_view prompt, int& flag,
+                                     bool subtree_mode) {
+  return Choose([&] {
+    ui_.menus.PromptLine(prompt);
+    viewer_.SelectSrc(work, flag, subtree_mode);
+  });
+}
+
+bool KnowledgeBaseScreen::PickPosition(tui::TreeView& work, std::string_view prompt,
+                                       std::string_view name, bool att_positions) {
+  return Choose([&] {
+    ui_.menus.PromptName(prompt, name);
+    viewer_.SelectDst(work, att_positions);
+  });
+}
+
+void KnowledgeBaseScreen::Reanchor(int a) {
+  model::KnowledgeBase& kb = s_.kb;
+  if (!HasTrees()) {
+    // Nothing left: an empty tree area, the next loop runs the menus.
+    tui::InitView(kb, view_, view_.content);
+    viewer_.DrawTree(view_);
+    return;
+  }
+  model::SetLevels(kb);
+  view_.top_level = 1;
+  view_.cursor = {static_cast<std::int16_t>(a), 0, kb.A(a).level};
+  view_.top = static_cast<std::int16_t>(tui::AncestorAt(kb, a, 1));
+  view_.redraw = true;
+}
+
+void KnowledgeBaseScreen::Reanchor(const tui::TreeView& work, int a) {
+  // What the user chose in the selection (zoom, levels shown) stays.
+  view_ = work;
+  Reanchor(a);
+}
+
+bool KnowledgeBaseScreen::Insert() {
+  model::KnowledgeBase& kb = s_.kb;
+  store::TextRec text;
+  const bool named = tui::AttrNameBox(ui_, 3, 4, text) == tui::CmdReturn;
+  ui_.cmds.SetCurCmd(tui::CmdNone);
+  if (!named) return false;
+  tui::TreeView work = view_;
+  tui::TreePos at{model::kRoot, 1, 1};
+  view_.redraw = true;
+  if (HasTrees()) {
+    if (!PickPosition(work, "Select position of new attribute %", text.Name(), false))
+      return false;
+    at = work.cursor;
+  }
+  if (!tui::ConfirmChange(ui_, kb, model::CanInsAtt(kb, at.att, at.gap))) return false;
+  const int a = model::InsAtt(kb, at.att, at.gap);
+  store::TextRec& t = kb.A(a).text;
+  t.name = text.name;
+  t.name_len = text.name_len;
+  Reanchor(work, a);
+  return true;
+}
+
+void KnowledgeBaseScreen::Copy() {
+  model::KnowledgeBase& kb = s_.kb;
+  tui::TreeView work = view_;
+  view_.redraw = true;
+  int flag = 1;
+  if (!PickSource(work, "Select subtree to copy", flag, false)) return;
+  const int src = work.cursor.att;
+  if (!tui::ConfirmChange(ui_, kb, model::CanCopTree(kb, src))) return;
+  if (!PickPosition(work, "Copying subtree %: Select destination", kb.A(src).text.Name(), true)) return;
+  const tui::TreePos d = work.cursor;
+  int copy = 0;
+  if (d.gap != 0) {
+    if (!tui::ConfirmChange(ui_, kb, model::CanCopAt(kb, src, d.att, d.gap))) return;
+    copy = model::CopTree(kb, src, d.att, d.gap);
+  } else {
+    // The copy takes the basic attribute's place.
+    const int p = kb.A(d.att).parent;
+    const int k = model::DscX(kb, d.att);
+    if (!tui::ConfirmChange(ui_, kb, model::CanCopOnto(kb, src, d.att))) return;
+    model::CopOnto(kb, src, d.att);
+    copy = kb.A(p).links[k];
+  }
+  Reanchor(work, copy);
+}
+
+void KnowledgeBaseScreen::Move() {
+  model::KnowledgeBase& kb = s_.kb;
+  tui::TreeView work = view_;
+  view_.redraw = true;
+  int flag = 1;
+  if (!PickSource(work, "Select subtree to move", flag, true)) return;
+  const int a = work.cursor.att;
+  constexpr std::string_view kPrompt = "Moving subtree %: Select destination";
+  const std::string name = kb.A(a).text.Name();
+  if (flag == 1) {
+    if (!tui::ConfirmChange(ui_, kb, model::CanMovSrc(kb, a))) return;
+    if (!PickPosition(work, kPrompt, name, false)) return;
+    const tui::TreePos d = work.cursor;
+    if (!tui::ConfirmChange(ui_, kb, model::CanMovTree(kb, a, d.att, d.gap))) return;
+    model::MovTree(kb, a, d.att, d.gap);
+  } else {
+    // Only the lower levels: a basic attribute like a stays in a's place.
+    if (!tui::ConfirmChange(ui_, kb, model::CanMovLow(kb, a))) return;
+    if (!PickPosition(work, kPrompt, name, true)) return;
+    const tui::TreePos d = work.cursor;
+    if (d.gap != 0) {
+      if (!tui::ConfirmChange(ui_, kb, model::CanMovAtt(kb, a, d.att, d.gap))) return;
+      model::MovAtt(kb, a, d.att, d.gap);
+    } else {
+      if (!tui::ConfirmChange(ui_, kb, model::CanMovOnto(kb, a, d.att))) return;
+      model::MovOnto(kb, a, d.att);
+    }
+  }
+  Reanchor(work, a);
+}
+
+void KnowledgeBaseScreen::Delete() {
+  model::KnowledgeBase& kb = s_.kb;
+  tui::TreeView work = view_;
+  view_.redraw = true;
+  int flag = 1;
+  if (!PickSource(work, "Select subtree to delete", flag, true)) return;
+  const int a = work.cursor.att;
+  if (flag == 0) {
+    if (!tui::ConfirmChange(ui_, kb, model::CanDelLow(kb, a))) return;
+    model::DelLow(kb, a);
+    Reanchor(work, a);
+    return;
+  }
+  if (!tui::ConfirmChange(ui_, kb, model::CanDelTree(kb, a))) return;
+  const int p = kb.A(a).parent;
+  const int k = model::DscX(kb, a);
+  model::DelTree(kb, a);
+  // One level up; a top-level attribute leaves the cursor on the tree before it (the first
+  // tree when it was first).
+  const int to = p != model::kRoot ? p : kb.A(model::kRoot).links[std::max(k - 1, 1)];
+  Reanchor(work, to);
+}
+
+}  // namespace kav::screens
