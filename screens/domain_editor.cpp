@@ -119,6 +119,13 @@ void DomainEditor::BuildCmds(bool discrete) {
   cmd_good_ = keys({'G', 'g'});
   cmd_bad_ = keys({'B', 'b'});
   cmd_none_ = keys({' '});
+  cmds.SetHelpText(cmd_insert_, "Insert a value");
+  cmds.SetHelpText(cmd_copy_, "Copy a value");
+  cmds.SetHelpText(cmd_move_, "Move a value");
+  cmds.SetHelpText(cmd_delete_, "Delete a value");
+  cmds.SetHelpText(cmd_good_, "Class Good");
+  cmds.SetHelpText(cmd_bad_, "Class Bad");
+  cmds.SetHelpText(cmd_none_, "Class None");
   // Ins is also the line editor's insert toggle: as the screen's own command it never starts
   // an edit of the field.
   screen_cmds_ =
