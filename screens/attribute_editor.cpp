@@ -157,6 +157,7 @@ void AttributeEditor::BuildCmds() {
   cmd_ident_ = keys({'I', 'i', platform::KeyTab});
   cmd_domain_ = keys({'D', 'd', platform::CtrlKey('D')});
   cmd_functions_ = keys({'F', 'f', platform::CtrlKey('F')});
+  alt_->Describe(ui_.menus, cmds);
   cmds.SetHelpText(cmd_ident_, "Identification");
   cmds.SetHelpText(cmd_domain_, "Domain");
   cmds.SetHelpText(cmd_functions_, "Utility functions");

@@ -100,6 +100,7 @@ void DomainEditor::BuildCmds(bool discrete) {
                        tui::CmdCtrlBackslash};
   if (!discrete) {
     alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{{'R', t.report}, {'Q', t.quit}});
+    alt_->Describe(ui_.menus, cmds);
     screen_cmds_ = alt_->Cmds() | leaving;
     cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdDown});
     cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdMenu});
@@ -119,6 +120,7 @@ void DomainEditor::BuildCmds(bool discrete) {
   cmd_good_ = keys({'G', 'g'});
   cmd_bad_ = keys({'B', 'b'});
   cmd_none_ = keys({' '});
+  alt_->Describe(ui_.menus, cmds);
   cmds.SetHelpText(cmd_insert_, "Insert a value");
   cmds.SetHelpText(cmd_copy_, "Copy a value");
   cmds.SetHelpText(cmd_move_, "Move a value");

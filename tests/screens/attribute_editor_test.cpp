@@ -55,6 +55,8 @@ TEST_F(AttributeEditorTest, PanelsOfAnAggregateAttribute) {
   EXPECT_EQ(Cut(13, 38, 63), "Function of group:        ");
   EXPECT_EQ(Cut(15, 38, 75), "Family" + std::string(28, ' ') + "100%");
   EXPECT_EQ(Cut(16, 38, 75), "Single" + std::string(28, ' ') + " No ");
+  // Every key of the screen's own is described in the help.
+  EXPECT_EQ(LocalsWithoutHelp(), std::vector<int>{});
   // The identification panel has the focus.
   EXPECT_EQ(Roles(5, 32, 49, {{Role::Highlight, 'h'}}), "." + std::string(16, 'h') + ".");
   EXPECT_EQ(Cut(12, 46, 66), "\xCD UTILITY FUNCTIONS \xCD");
