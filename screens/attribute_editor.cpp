@@ -157,6 +157,10 @@ void AttributeEditor::BuildCmds() {
   cmd_ident_ = keys({'I', 'i', platform::KeyTab});
   cmd_domain_ = keys({'D', 'd', platform::CtrlKey('D')});
   cmd_functions_ = keys({'F', 'f', platform::CtrlKey('F')});
+  alt_->Describe(ui_.menus, cmds);
+  cmds.SetHelpText(cmd_ident_, "Identification");
+  cmds.SetHelpText(cmd_domain_, "Domain");
+  cmds.SetHelpText(cmd_functions_, "Utility functions");
   screen_cmds_ = alt_->Cmds() | CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdBackslash,
                                        tui::CmdCtrlBackslash};
   CmdSet enabled = tui::GlobalCmds | screen_cmds_ |

@@ -100,6 +100,7 @@ void DomainEditor::BuildCmds(bool discrete) {
                        tui::CmdCtrlBackslash};
   if (!discrete) {
     alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{{'R', t.report}, {'Q', t.quit}});
+    alt_->Describe(ui_.menus, cmds);
     screen_cmds_ = alt_->Cmds() | leaving;
     cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdDown});
     cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdMenu});
@@ -119,6 +120,14 @@ void DomainEditor::BuildCmds(bool discrete) {
   cmd_good_ = keys({'G', 'g'});
   cmd_bad_ = keys({'B', 'b'});
   cmd_none_ = keys({' '});
+  alt_->Describe(ui_.menus, cmds);
+  cmds.SetHelpText(cmd_insert_, "Insert a value");
+  cmds.SetHelpText(cmd_copy_, "Copy a value");
+  cmds.SetHelpText(cmd_move_, "Move a value");
+  cmds.SetHelpText(cmd_delete_, "Delete a value");
+  cmds.SetHelpText(cmd_good_, "Class Good");
+  cmds.SetHelpText(cmd_bad_, "Class Bad");
+  cmds.SetHelpText(cmd_none_, "Class None");
   // Ins is also the line editor's insert toggle: as the screen's own command it never starts
   // an edit of the field.
   screen_cmds_ =

@@ -55,6 +55,8 @@ TEST_F(AttributeEditorTest, PanelsOfAnAggregateAttribute) {
   EXPECT_EQ(Cut(13, 38, 63), "Function of group:        ");
   EXPECT_EQ(Cut(15, 38, 75), "Family" + std::string(28, ' ') + "100%");
   EXPECT_EQ(Cut(16, 38, 75), "Single" + std::string(28, ' ') + " No ");
+  // Every key of the screen's own is described in the help.
+  EXPECT_EQ(LocalsWithoutHelp(), std::vector<int>{});
   // The identification panel has the focus.
   EXPECT_EQ(Roles(5, 32, 49, {{Role::Highlight, 'h'}}), "." + std::string(16, 'h') + ".");
   EXPECT_EQ(Cut(12, 46, 66), "\xCD UTILITY FUNCTIONS \xCD");
@@ -232,6 +234,22 @@ TEST_F(AttributeEditorTest, DeletingADomainThatAFunctionAndOptionsUseIsVerified)
   EXPECT_EQ(Cut(13, 5, 25), "    Type: <undefined>");
   auto f = kb->LockFnc(kb->A(van).fnc[1]);
   EXPECT_EQ(f->RuleCount(), 2);
+}
+
+TEST_F(AttributeEditorTest, EnterOnAMissingDomainCreatesItAndOpensTheDomainEditor) {
+  ASSERT_TRUE(
+      LoadKif(" KAV I1.5\r\n KKB T\r\n ATT Car\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+              " ATT Price\r\nL2\r\n GRP g\r\n"));
+  const int price = Att("Price");
+  Edit("Price", "d");
+  EXPECT_EQ(kb->A(price).dom_type, model::kDomDiscrete);
+  EXPECT_EQ(Cut(2, 32, 48), " DISCRETE DOMAIN ");
+  EXPECT_EQ(Cut(7, 2, 4), "NEW");
+  // Back in the attribute editor, the domain panel shows the new value.
+  Edit("Price", "d 'cheap' Enter Alt-Q");
+  EXPECT_EQ(Cut(2, 35, 45), " ATTRIBUTE ");
+  EXPECT_EQ(Cut(15, 5, 15), "  Values: 1");
+  EXPECT_EQ(Cut(16, 7, 14), "1. cheap");
 }
 
 TEST_F(AttributeEditorTest, ADomainIsCopiedOnlyWhereTheFunctionsCanTakeIt) {

@@ -59,6 +59,10 @@ TEST_F(DomainEditorTest, ANewDomainFillsFromTheNewLine) {
   EXPECT_EQ(Cut(8, 74, 77), "Good");
   EXPECT_EQ(Cut(9, 2, 4), "NEW");
   EXPECT_EQ(dom_editor_.Line(), 3);
+  // Every key of the screen's own is described in the help (the class keys while choosing).
+  EXPECT_EQ(LocalsWithoutHelp(), std::vector<int>{});
+  EditDomain("Empty", "Right Right");
+  EXPECT_EQ(LocalsWithoutHelp(), std::vector<int>{});
 }
 
 TEST_F(DomainEditorTest, CursorMoves) {

@@ -94,6 +94,15 @@ class EditorTest : public ::testing::Test, protected test_support::Scenario {
     kb_stub_.passed.clear();
     session_.next = ScreenId::None;
   }
+  // The enabled local commands that the help could not describe.
+  std::vector<int> LocalsWithoutHelp() const {
+    std::vector<int> missing;
+    for (int c = tui::kFirstLocalCmd; c < 64; ++c) {
+      const auto cmd = static_cast<tui::Cmd>(c);
+      if (ui->cmds.Enabled().Has(cmd) && ui->cmds.HelpText(cmd).empty()) missing.push_back(c);
+    }
+    return missing;
+  }
   bool Shows(std::string_view text) const { return Text().find(text) != std::string::npos; }
 
   Session session_;
