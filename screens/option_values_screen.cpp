@@ -53,6 +53,15 @@ void OptionValuesScreen::WriteElem(int a, int o, const store::ValElem& e) {
   model::FlagElem(kb, o, *vec, slot);
 }
 
+void OptionValuesScreen::Hold(int o) {
+  if (o == held_opt_ && held_) return;
+  held_.reset();
+  held_opt_ = 0;
+  if (o < 1 || o > s_.kb.opt_count) return;
+  held_.emplace(s_.kb.store, s_.kb.opt[o].vec, s_.kb.AccVal(s_.kb.opt[o].vec));
+  held_opt_ = o;
+}
+
 void OptionValuesScreen::BuildMenus() {
   tui::Menus& m = ui_.menus;
   const BarEntries& t = s_.bar;
@@ -144,6 +153,7 @@ void OptionValuesScreen::Place() {
   if (row_ >= first_row_ + kRows) first_row_ = row_ - kRows + 1;
   if (opt_ < first_opt_) first_opt_ = opt_;
   if (opt_ >= first_opt_ + kCols) first_opt_ = opt_ - kCols + 1;
+  Hold(opt_);
   if (first_opt_ != first_opt) DrawHeads();
   if (first_row_ != first_row || first_opt_ != first_opt) DrawGrid();
 }
@@ -376,6 +386,7 @@ void OptionValuesScreen::MenuChoice() {
 }
 
 void OptionValuesScreen::Leave(bool requeue) {
+  Hold(0);
   LeaveFor(s_, window_, ScreenId::Options, requeue);
 }
 

@@ -43,6 +43,9 @@ class OptionValuesScreen : public Screen {
   // Stores the element at a's slot in option o and marks it for evaluation.
   void WriteElem(int a, int o, const store::ValElem& e);
 
+  // The cursor's option keeps its vector locked while the cursor is in its column.
+  void Hold(int o);
+
   void BuildMenus();
   void DrawHeads();
   void DrawGrid();
@@ -82,6 +85,8 @@ class OptionValuesScreen : public Screen {
   std::vector<int> basics_;  // the basic attributes in the order of their list
   int row_ = 1, opt_ = 1, first_row_ = 1, first_opt_ = 1;
   tui::ValKeys keys_;
+  int held_opt_ = 0;
+  std::optional<store::Locked<store::ValView>> held_;
 };
 
 }  // namespace kav::screens

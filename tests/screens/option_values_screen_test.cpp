@@ -284,6 +284,19 @@ TEST(OptionValuesRowsTest, TheRowsScrollWithTheCursor) {
   }
 }
 
+TEST_F(OptionValuesScreenTest, TheCursorsOptionKeepsItsVectorLockedUntilTheScreenIsLeft) {
+  RunOn("Right");
+  EXPECT_EQ(kb->store.LockCount(kb->opt[1].vec), 0);
+  EXPECT_EQ(kb->store.LockCount(kb->opt[2].vec), 1);
+  Keys("F10 q");
+  try {
+    values_.Run(false);
+  } catch (const platform::KeyScriptExhausted&) {
+  }
+  EXPECT_EQ(session_.next, ScreenId::Options);
+  EXPECT_EQ(kb->store.TotalLocks(), 0);
+}
+
 TEST_F(OptionValuesScreenTest, QuitGoesBackToTheOptionsScreen) {
   RunOn("F10 q");
   EXPECT_EQ(session_.prev, ScreenId::OptionValues);
