@@ -103,6 +103,7 @@ class Batch {
 
  private:
   bool Header(const std::vector<CsvField>& fields, std::size_t count);
+  void Undefined();
   bool Row(const std::vector<CsvField>& fields, long row);
   // The element of a cell (code page 437); "" or what is wrong with it.
   std::string Cell(const Column& c, std::string_view text, ValElem& e) const;
@@ -237,12 +238,22 @@ std::string Batch::Cell(const Column& c, std::string_view text, ValElem& e) cons
   return "";
 }
 
-bool Batch::Row(const std::vector<CsvField>& fields, long row) {
+// The basic attributes without a column are undefined in every row: set once, as the
+// evaluation normalises them.
+void Batch::Undefined() {
+  std::vector<bool> column(kb_.max_att + 1, false);
+  for (const Column& c : cols_) column[c.att] = true;
   for (int b : basics_) {
+    if (column[b]) continue;
+    const int s = model::AttSlot(kb_, b, 1);
     ValElem e;
     model::ClrElem(e);
-    vec_.Put(model::AttSlot(kb_, b, 1), e);
+    vec_.Put(s, e);
+    vec_.Put(s, eval::ElemValue(kb_, b, 1, vec_, s));
   }
+}
+
+bool Batch::Row(const std::vector<CsvField>& fields, long row) {
   for (std::size_t i = 0; i < cols_.size(); ++i) {
     const Column& c = cols_[i];
     if (c.att == 0) continue;
@@ -259,13 +270,11 @@ bool Batch::Row(const std::vector<CsvField>& fields, long row) {
                                                                 : std::to_string(row);
       return Fault(f.pos, "option " + name + ": " + what);
     }
+    // Stored first, so that it is normalised from the stored reals as an option's value is.
     vec_.Put(c.slot, e);
+    vec_.Put(c.slot, eval::ElemValue(kb_, c.att, 1, vec_, c.slot));
   }
-  // The basic values as evaluation normalises them, then the rest in every group.
-  for (int b : basics_) {
-    const int s = model::AttSlot(kb_, b, 1);
-    vec_.Put(s, eval::ElemValue(kb_, b, 1, vec_, s));
-  }
+  // Then the rest in every group.
   for (int g = 1; g <= kb_.grp_count; ++g) {
     for (int a : order_) {
       const int s = model::AttSlot(kb_, a, g);
@@ -335,6 +344,7 @@ BatchOutcome Batch::Run(const std::string& table, const std::string& out) {
     return out_;
   }
   if (!Header(fields, count)) return out_;
+  Undefined();
   platform::TextWriter writer;
   if (const int rc = writer.Create(out); rc != 0) return io_failed(rc, out);
   record_.clear();
