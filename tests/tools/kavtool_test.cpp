@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -778,6 +779,43 @@ TEST_F(KavtoolTest, BatchOfALongTableShowsNoProgressOffATerminal) {
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out + r.err, "");
   EXPECT_EQ(Slurp(P("OUT.csv")), want);
+}
+
+// On a terminal a table of more than 10,000 rows shows its progress on one line, rewritten in
+// place; one of 10,000 rows shows nothing.
+TEST_F(KavtoolTest, BatchShowsItsProgressOnATerminal) {
+  Write("KB.KIF", Kif({" KAV I1.5", " ATT Top", "L1", " DOM D+", "Nbad", "Ngood", " ATT Price",
+                       "L2", " DOM D+", "Nlow", "Nhigh", " GRP g", " FNC DI I1", "S2 MC+",
+                       "R1 R2"}));
+  // What kavtool writes to its terminal, and its exit code.
+  const auto on_terminal = [&](long rows) {
+    std::string table = "Price\n";
+    for (long i = 0; i < rows; ++i) table += "low\n";
+    Write("T.csv", table);
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      ::setenv("TMPDIR", tmp.c_str(), 1);
+      ::execl(KAVTOOL_BINARY, "kavtool", "batch", P("KB.KIF").c_str(), P("T.csv").c_str(),
+              P("OUT.csv").c_str(), nullptr);
+      ::_exit(127);
+    }
+    std::string shown;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) shown.append(buf, n);
+    ::close(master);
+    int status = 0;
+    EXPECT_TRUE(WaitChild(pid, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    return shown;
+  };
+  EXPECT_EQ(on_terminal(10000), "");
+  const std::string shown = on_terminal(10001);
+  EXPECT_EQ(shown.rfind("\r10001 rows, ", 0), 0u) << shown;
+  EXPECT_NE(shown.find(" rows per second"), std::string::npos) << shown;
+  EXPECT_TRUE(shown.ends_with("\r\n")) << shown;
+  const std::string out = Slurp(P("OUT.csv"));
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 10002);
 }
 
 }  // namespace
