@@ -610,6 +610,12 @@ std::string CsvCell(const std::string& text) {
   return s + "\"";
 }
 
+// Top (bad, good) over Price (low, high): low gives bad, high good.
+std::string PriceKif() {
+  return Kif({" KAV I1.5", " ATT Top", "L1", " DOM D+", "Nbad", "Ngood", " ATT Price", "L2",
+              " DOM D+", "Nlow", "Nhigh", " GRP g", " FNC DI I1", "S2 MC+", "R1 R2"});
+}
+
 // Rows of FLAT.KIF written both as options of the knowledge base, evaluated by kavtool
 // evaluate, and as a table evaluated by kavtool batch: every result cell is the report's text
 // of what evaluate computed, under each method. Shops has no column: undefined everywhere.
@@ -718,9 +724,7 @@ TEST_F(KavtoolTest, BatchGivesWhatEvaluateGivesForTheSameOptions) {
 }
 
 TEST_F(KavtoolTest, BatchFaultsAreShownAndNothingIsWritten) {
-  Write("KB.KIF", Kif({" KAV I1.5", " ATT Top", "L1", " DOM D+", "Nbad", "Ngood", " ATT Price",
-                       "L2", " DOM D+", "Nlow", "Nhigh", " GRP g", " FNC DI I1", "S2 MC+",
-                       "R1 R2"}));
+  Write("KB.KIF", PriceKif());
   Write("CYC.KIF",
         Kif({" KAV I1.5", " ATT Alpha", "L1", " DOM D+", "Na", "Nb", " ATT x", "L2", " DOM D+",
              "Na", "Nb", " ATT c", "L2 C1", " DOM D+", "Na", "Nb", " GRP g", " OPT o"}));
@@ -766,9 +770,7 @@ TEST_F(KavtoolTest, BatchFaultsAreShownAndNothingIsWritten) {
 
 // Standard error is no terminal here: a long table shows no progress.
 TEST_F(KavtoolTest, BatchOfALongTableShowsNoProgressOffATerminal) {
-  Write("KB.KIF", Kif({" KAV I1.5", " ATT Top", "L1", " DOM D+", "Nbad", "Ngood", " ATT Price",
-                       "L2", " DOM D+", "Nlow", "Nhigh", " GRP g", " FNC DI I1", "S2 MC+",
-                       "R1 R2"}));
+  Write("KB.KIF", PriceKif());
   std::string table = "price\n", want = "price,Top\n";
   for (int i = 0; i < 20001; ++i) {
     table += i % 2 ? "low\n" : "2\n";
@@ -784,9 +786,7 @@ TEST_F(KavtoolTest, BatchOfALongTableShowsNoProgressOffATerminal) {
 // On a terminal a table of more than 10,000 rows shows its progress on one line, rewritten in
 // place; one of 10,000 rows shows nothing.
 TEST_F(KavtoolTest, BatchShowsItsProgressOnATerminal) {
-  Write("KB.KIF", Kif({" KAV I1.5", " ATT Top", "L1", " DOM D+", "Nbad", "Ngood", " ATT Price",
-                       "L2", " DOM D+", "Nlow", "Nhigh", " GRP g", " FNC DI I1", "S2 MC+",
-                       "R1 R2"}));
+  Write("KB.KIF", PriceKif());
   // What kavtool writes to its terminal, and its exit code.
   const auto on_terminal = [&](long rows) {
     std::string table = "Price\n";
