@@ -199,18 +199,17 @@ std::string Batch::Cell(const Column& c, std::string_view text, ValElem& e) cons
     model::ClrElem(e);
     return "";
   }
-  const std::string shown = Quoted(platform::Cp437ToUtf8(text));
+  const auto shown = [](std::string_view s) { return Quoted(platform::Cp437ToUtf8(Trim(s))); };
   if (c.size == -1) return "attribute " + c.name + " has no domain: only * or nothing";
   e.mem.fill(0.0);
-  if (c.size == -2) {
-    if (!ParseNumber(text, e.mem[0])) return shown + " is not a number";
-    return "";
-  }
+  if (c.size == -2) return ParseNumber(text, e.mem[0]) ? "" : shown(text) + " is not a number";
   if (const int v = Value(c, text); v > 0) {
     e.mem[v - 1] = 1.0;
     return "";
   }
-  if (text.find('/') == std::string_view::npos) return "unknown value " + shown + " of " + c.name;
+  if (text.find('/') == std::string_view::npos) {
+    return "unknown value " + shown(text) + " of " + c.name;
+  }
   // A distribution: items "name/membership", the last one's membership possibly left out.
   std::array<bool, model::kMaxValues> named{};
   while (!text.empty()) {
@@ -219,18 +218,16 @@ std::string Batch::Cell(const Column& c, std::string_view text, ValElem& e) cons
     double m = 1.0;
     std::string_view rest;
     if (slash != std::string_view::npos) {
-      std::string_view after = text.substr(slash + 1);
+      const std::string_view after = text.substr(slash + 1);
       const std::size_t end = after.find_first_of(" \t");
       const std::string_view mem = after.substr(0, end);
-      rest = end == std::string_view::npos ? std::string_view() : after.substr(end);
-      const std::string mem_shown = Quoted(platform::Cp437ToUtf8(mem));
-      if (!ParseNumber(mem, m)) return "membership " + mem_shown + " is not a number";
-      if (m < 0.0 || m > 1.0) return "membership " + mem_shown + " is not between 0 and 1";
+      if (end != std::string_view::npos) rest = after.substr(end);
+      if (!ParseNumber(mem, m)) return "membership " + shown(mem) + " is not a number";
+      if (m < 0.0 || m > 1.0) return "membership " + shown(mem) + " is not between 0 and 1";
     }
     const int v = Value(c, name);
-    const std::string name_shown = Quoted(platform::Cp437ToUtf8(Trim(name)));
-    if (v == 0) return "unknown value " + name_shown + " of " + c.name;
-    if (named[v - 1]) return "value " + name_shown + " named twice";
+    if (v == 0) return "unknown value " + shown(name) + " of " + c.name;
+    if (named[v - 1]) return "value " + shown(name) + " named twice";
     named[v - 1] = true;
     e.mem[v - 1] = m;
     text = Trim(rest);

@@ -818,5 +818,24 @@ TEST_F(KavtoolTest, BatchShowsItsProgressOnATerminal) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 10002);
 }
 
+// The example of the README: the offers table against the supplier example.
+TEST_F(KavtoolTest, BatchOfTheExampleTable) {
+  const std::string examples = KAV_EXAMPLES_DIR;
+  const Result r = Run("batch " + examples + "/SUPPLIER.KIF " + examples + "/OFFERS.csv " +
+                       P("OUT.csv"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string out = Slurp(P("OUT.csv"));
+  for (const std::string row :
+       {"\nNordic Tools,low,60 days,strong,below 0.5%,yes,under 2 weeks,EU,11.90,preferred,"
+        "preferred,good,",
+        "\n\"Smith & Sons, Leeds\",average,30 days,sound,0.5% to 2%,yes,2 to 6 weeks,local,12.75,"
+        "\"reject,acceptable\",\"acceptable,preferred\",fair,",
+        "\nPacific Cast,LOW,on order,*,above 2%/0.5 0.5% to 2%/0.5,no,3,overseas,8.40,reject/0.50,"
+        "reject/0.50,\"fair,good\",",
+        "\nRhine Metall,high,2,strong,below 0.5%,yes,,EU,,\"reject,acceptable\",preferred,poor,"})
+    EXPECT_NE(out.find(row), std::string::npos) << row << "\n" << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 5);
+}
+
 }  // namespace
 }  // namespace kav::files
