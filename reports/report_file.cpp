@@ -45,6 +45,14 @@ Piece& Piece::Append(const Piece& other) {
   return *this;
 }
 
+std::string Piece::Text() const {
+  std::string s;
+  for (const Seg& seg : segs_) {
+    if (!seg.raw) s += seg.text;
+  }
+  return s;
+}
+
 void RptWriter::Text(std::string_view text) {
   buf_ += text;
   col_ += static_cast<int>(text.size());

@@ -50,6 +50,9 @@ class Piece {
   Piece& Raw(std::string_view markup, int width);
   Piece& Append(const Piece& other);
   int Width() const { return width_; }
+  // The visible text without its markers, for text that leaves the report (raw escapes, which
+  // draw a character of the screen's own, are left out).
+  std::string Text() const;
 
  private:
   friend class RptWriter;

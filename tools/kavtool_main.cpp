@@ -31,6 +31,7 @@
 #include "reports/main_report.h"
 #include "store/file_names.h"
 #include "store/object_store.h"
+#include "tools/batch.h"
 #include "tools/out_file.h"
 #include "tools/scratch.h"
 
@@ -43,7 +44,7 @@ constexpr int kUsage = 2;
 
 struct Verb {
   std::string_view name;
-  int files;              // IN and OUT, or IN alone
+  int files;              // IN and OUT, IN alone, or KB, IN and OUT
   std::string_view help;  // its lines in the usage text
 };
 
@@ -65,6 +66,10 @@ constexpr Verb kVerbs[] = {
      "writes the main report of IN, with IN's own report settings, to\n"
      "OUT as plain text (as the ASCII printer prints it, without pages);\n"
      "with --markup before IN, the report file itself"},
+    {"batch", 3,
+     "evaluates every row of the table IN.csv as one option against the\n"
+     "knowledge base KB and writes the table with the results to OUT.csv\n"
+     "(see below); KB is not changed"},
 };
 
 std::string UsageText() {
@@ -72,6 +77,7 @@ std::string UsageText() {
       "usage: kavtool VERB IN OUT\n"
       "       kavtool torvel IN\n"
       "       kavtool report [--markup] IN OUT\n"
+      "       kavtool batch KB IN.csv OUT.csv\n"
       "       kavtool --help\n"
       "\n"
       "Reads the knowledge base IN, does what VERB says and writes the knowledge\n"
@@ -96,6 +102,15 @@ std::string UsageText() {
        "name, a tab, the group number, a tab and the numbers of the conflicting rules,\n"
        "separated by blanks. Rules are numbered from 1, in the order of the rule\n"
        "table (the first argument changing fastest).\n"
+       "\n"
+       "batch reads a comma-separated table (RFC 4180, UTF-8) whose header names\n"
+       "its columns: \"option\" for the rows' names, every other a basic attribute.\n"
+       "A cell is a value's name or number, * or nothing for undefined, a\n"
+       "distribution such as \"low/0.5 high/0.5\", or a number for a contiguous\n"
+       "attribute. OUT.csv has the input columns, then one per aggregate and chain\n"
+       "attribute (and group, when there are several) with its value as the report\n"
+       "shows it. A fault of the table is shown as IN.csv:LINE:COLUMN and nothing is\n"
+       "written. On a terminal, tables of over 10000 rows show their progress.\n"
        "\n"
        "Messages go to standard error. The exit code is\n"
        "  0  when all went well,\n"
@@ -198,7 +213,7 @@ int WriteReport(model::KnowledgeBase& kb, const std::string& in, const std::stri
 }
 
 int Run(const std::string& verb, const std::string& in, const std::string& out,
-        bool markup = false) {
+        bool markup = false, const std::string& table = "") {
   StderrDisplay display;
   app::Errors errors(display);
   platform::Arena arena;
@@ -240,9 +255,11 @@ int Run(const std::string& verb, const std::string& in, const std::string& out,
       if (code == 0) {
         const std::string& temp = file.WriteName();
         ToolEvalDisplay report_display(errors);
-        code = verb == "report" ? WriteReport(*kb, in, temp, markup, report_display)
-               : IsKif(out)     ? files::SaveAsc(*kb, temp)
-                                : files::SaveBase(*kb, temp);
+        code = verb == "report"  ? WriteReport(*kb, in, temp, markup, report_display)
+               : verb == "batch" ? BatchVerb(*kb, errors, table, temp)
+               : IsKif(out)      ? files::SaveAsc(*kb, temp)
+                                 : files::SaveBase(*kb, temp);
+        if (code == kBatchShown) return kFailed;
       }
       if (code == 0) code = file.Commit();
       return code == 0 ? 0 : IoFailure(errors, code, out);
@@ -280,5 +297,6 @@ int main(int argc, char** argv) {
   }
   // A reader that leaves a pipe early is a write error to report, not a silent end.
   signal(SIGPIPE, SIG_IGN);
-  return kav::tools::Run(words[0], words[1], files == 2 ? words[2] : "", markup);
+  return kav::tools::Run(words[0], words[1], files >= 2 ? words[files] : "", markup,
+                         files == 3 ? words[2] : "");
 }
