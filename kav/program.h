@@ -18,6 +18,8 @@
 #include "screens/dispatcher.h"
 #include "screens/kb_file.h"
 #include "screens/main_screen.h"
+#include "screens/report_menu.h"
+#include "screens/report_viewer.h"
 #include "screens/session.h"
 #include "store/object_store.h"
 #include "tui/message_box.h"
@@ -64,7 +66,9 @@ struct Wired {
   screens::Session session;
   screens::KbFile file;
   screens::Dispatcher dispatcher;
+  screens::ReportMenu report_menu;
   screens::MainScreen main_screen;
+  screens::ReportViewer report_viewer;
 };
 
 class Program {
