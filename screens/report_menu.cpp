@@ -80,6 +80,7 @@ class StatusDisplay : public reports::ReportDisplay, public eval::EvalDisplay {
 
 ReportEntries::ReportEntries(tui::Menus& m)
     : h_specific(m.CreHeading(" Specific reports #$", 0)),
+      h_mark(m.CreHeading(" Mark: Ins/Space #$", 0)),
       make(m.CreEntry('M', "M#ake")),
       kb(m.CreEntry('K', PadLabel("K#nowledge base", 15))),
       trees(m.CreEntry('T', PadLabel("T#rees", 15))),
@@ -165,6 +166,8 @@ void ReportMenu::AddTo(MenuId bar, int width) {
     m.MoveMenu(sub, std::max(0, std::min(shift, room)), 0);
   };
   auto sections = [&](MenuId menu, std::initializer_list<int> list) {
+    // The top line tells how a section is marked for the main report.
+    m.AddHead(menu, e_.h_mark);
     for (int s : list) m.AddMenu(menu, e_.section[s], MenuId::None, 0, false);
   };
   auto values = [&](MenuId menu, std::initializer_list<EntryId> list) {
@@ -251,8 +254,6 @@ bool ReportMenu::MarkSelected() {
 void ReportMenu::Dialogue(MenuId bar, tui::CmdSet exit, const ChoiceAction& act,
                           ReportScope* scope) {
   tui::CommandQueue& cmds = s_.ui.cmds;
-  const bool shown = cmds.Shown().Has(tui::CmdMark);
-  cmds.ShowCmds({tui::CmdMark});
   MenuDialogue(
       menus_, cmds, bar, exit | tui::CmdSet{tui::CmdMark},
       [&](EntryId entry) { return Owns(entry) ? Act(entry, scope) : act(entry); },
@@ -261,7 +262,6 @@ void ReportMenu::Dialogue(MenuId bar, tui::CmdSet exit, const ChoiceAction& act,
         MarkSelected();
         return true;
       });
-  if (!shown) cmds.HideCmds({tui::CmdMark});
 }
 
 bool ReportMenu::AskNumber(EntryId entry, std::string_view title, int low, int high,

@@ -35,7 +35,7 @@ struct MadeReport {
 struct ReportEntries {
   explicit ReportEntries(tui::Menus& menus);
 
-  tui::HeadingId h_specific;
+  tui::HeadingId h_specific, h_mark;
   tui::EntryId make, kb, trees, lists, format;
   // By section number 1..14; element 0 unused.
   std::array<tui::EntryId, model::kReportSections + 1> section{};
