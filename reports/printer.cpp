@@ -231,17 +231,19 @@ void Pager::Start(std::string& out, const ControlTable& table) {
   if (!table.ascii) out += table.seq[ctl::kOpen];
   page_ = 0;
   lines_ = 0;
+  feed_ = false;
 }
 
-void Pager::NewPage(std::string& out) {
-  // An empty page is never fed: its header has not been printed yet.
+void Pager::NewPage() {
+  // The feed waits for the next printed line: no empty page is ever fed.
   if (lines_ == 0) return;
-  out += kFormFeed;
+  feed_ = true;
   lines_ = 0;
 }
 
 void Pager::Eject(std::string& out) {
   out += kFormFeed;
+  feed_ = false;
   lines_ = 0;
 }
 
@@ -260,7 +262,8 @@ void Pager::Header(std::string& out, const ControlTable& t, int width, int inden
   line += h.date;
   line.append(static_cast<std::size_t>(second), ' ');
   line += page;
-  PrintReportLine(out, line, t, width, indent);
+  // A report narrower than the header's texts gets them all the same.
+  PrintReportLine(out, line, t, std::max(width, static_cast<int>(line.size())), indent);
   out += kLineEnd;
 
   // The description, cut to leave at least one blank before the name at the right edge.
@@ -299,7 +302,7 @@ void Pager::Print(std::string& out, std::string_view report, const ControlTable&
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     if (IsControlLine(line, mark::kPageBreak)) {
-      NewPage(out);
+      NewPage();
       continue;
     }
     if (IsControlLine(line, mark::kSecStart)) {
@@ -309,13 +312,17 @@ void Pager::Print(std::string& out, std::string_view report, const ControlTable&
                !IsControlLine(lines[end], mark::kPageBreak)) {
           ++end;
         }
-        if (static_cast<int>(end - i - 1) > height - lines_) NewPage(out);
+        if (static_cast<int>(end - i - 1) > height - lines_) NewPage();
       }
       continue;
     }
-    if (lines_ >= height) NewPage(out);
+    if (lines_ >= height) NewPage();
     const bool sec_end = IsControlLine(line, mark::kSecEnd);
     if (sec_end && lines_ == 0) continue;
+    if (feed_) {
+      out += kFormFeed;
+      feed_ = false;
+    }
     if (lines_ == 0) Header(out, t, width, indent, h);
     if (!sec_end) PrintReportLine(out, line, t, width, indent);
     out += kLineEnd;
@@ -326,6 +333,7 @@ void Pager::Print(std::string& out, std::string_view report, const ControlTable&
 void Pager::Finish(std::string& out, const ControlTable& t, bool paginated) {
   if (paginated) out += kFormFeed;
   if (!t.ascii) out += t.seq[ctl::kClose];
+  feed_ = false;
   lines_ = 0;
 }
 

@@ -63,11 +63,12 @@ class Pager {
   int Lines() const { return lines_; }
 
  private:
-  void NewPage(std::string& out);
+  void NewPage();
   void Header(std::string& out, const ControlTable& table, int width, int indent,
               const PageHeader& header);
   int page_ = 0;
   int lines_ = 0;
+  bool feed_ = false;  // a page ended: the next printed line starts a new one
 };
 
 // The print settings: they last for the run and are not saved with the knowledge base. The
