@@ -79,6 +79,8 @@ class ReportMenu {
   // the file name, the partial file deleted, and the current screen stays (false).
   bool Make(int section, ReportScope* scope = nullptr);
   const MadeReport& Made() const { return made_; }
+  // A report file written at Made().path by other means, to be shown with this title.
+  void SetTitle(std::string title) { made_.title = std::move(title); }
 
  private:
   int SectionOf(tui::EntryId entry) const;
