@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "eval/evaluation.h"
+#include "platform/files.h"
 #include "reports/main_report.h"
 #include "tui/confirm_change.h"
 #include "tui/input_boxes.h"
@@ -126,8 +127,16 @@ ReportEntries::ReportEntries(tui::Menus& m)
 }
 
 ReportMenu::ReportMenu(Session& session, std::string report_path)
-    : s_(session), menus_(session.ui.menus), e_(session.ui.menus) {
+    : s_(session), menus_(session.ui.menus), e_(session.ui.menus), base_(report_path) {
   made_.path = std::move(report_path);
+}
+
+void ReportMenu::DeleteReport() {
+  if (claim_.Held()) {
+    claim_.EraseAndRelease();
+  } else {
+    platform::EraseFile(made_.path);
+  }
 }
 
 bool ReportMenu::Owns(EntryId entry) const {
@@ -358,9 +367,26 @@ bool ReportMenu::Make(int section, ReportScope* scope) {
     display.ShowStatus("Making report ...");
     reports::SectionReport(r, section, display);
   }
+  // The name is this program's while the file exists: another program in the same
+  // directory writes a report file of its own.
+  if (!claim_.Held()) {
+    if (const int code = claim_.Claim(base_); code != 0) {
+      s_.errors.ClearIoResult();
+      s_.errors.SetIoResult(code);
+      s_.errors.IoErrorReport(claim_.Name());
+      s_.errors.ClearIoResult();
+      s_.ui.cmds.DrawKeyBar();
+      return false;
+    }
+  }
+  made_.path = claim_.Name();
   const int rc = reports::SaveReport(r, made_.path);
   s_.ui.cmds.DrawKeyBar();
-  if (rc != 0) return false;
+  if (rc != 0) {
+    // The partial file is gone already.
+    claim_.Release();
+    return false;
+  }
   made_.title = r.lay.title;
   s_.next = ScreenId::Report;
   return true;

@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 
+#include "platform/name_claim.h"
 #include "reports/report.h"
 #include "screens/menu_dialogue.h"
 #include "screens/session.h"
@@ -81,6 +82,8 @@ class ReportMenu {
   const MadeReport& Made() const { return made_; }
   // A report file written at Made().path by other means, to be shown with this title.
   void SetTitle(std::string title) { made_.title = std::move(title); }
+  // The report file deleted (when the viewer is left); its name is free again.
+  void DeleteReport();
 
  private:
   int SectionOf(tui::EntryId entry) const;
@@ -99,6 +102,9 @@ class ReportMenu {
         advantages;
   } m_{};
   MadeReport made_;
+  // The report file's name, held while the file exists.
+  std::string base_;
+  platform::NameClaim claim_;
 };
 
 }  // namespace kav::screens

@@ -407,7 +407,7 @@ void ReportViewer::MenuChoice() {
 
 void ReportViewer::Leave() {
   file_.Close();
-  platform::EraseFile(reports_.Made().path);
+  reports_.DeleteReport();
   window_.reset();
   s_.next = s_.prev;
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "reports/report_file.h"
 #include "screens/dispatcher.h"
 #include "screens/kb_file.h"
@@ -159,6 +161,28 @@ TEST_F(ReportScreensTest, MakeOpensTheViewerAndLeavingDeletesTheReportFile) {
   EXPECT_FALSE(fs::exists(RptPath()));
   EXPECT_NE(Row(2).find(" KAV "), std::string::npos) << Row(2);
   EXPECT_EQ(session_.next, ScreenId::None);
+}
+
+TEST_F(ReportScreensTest, AReportFileHeldByAnotherProgramIsLeftAlone) {
+  // Another program in the same directory holds KAV_RPT: this one writes a file of its own.
+  platform::NameClaim other;
+  ASSERT_EQ(other.Claim(RptPath()), 0);
+  ASSERT_EQ(other.Name(), RptPath());
+  std::ofstream(RptPath()) << "theirs";
+  std::string ours;
+  actions.on_report = [&] {
+    ours = reports_.Made().path;
+    EXPECT_TRUE(fs::exists(ours));
+  };
+  RunOn("Esc Alt-R m F4 Esc");
+  EXPECT_EQ(ours, RptPath() + "." + std::to_string(::getpid()));
+  EXPECT_FALSE(fs::exists(ours));
+  EXPECT_EQ(ReadFile(RptPath()), "theirs");
+  // Once it is free again, the name is taken over.
+  other.EraseAndRelease();
+  RunOn("Esc Alt-R m F4 Esc");
+  EXPECT_EQ(ours, RptPath());
+  EXPECT_FALSE(fs::exists(ours));
 }
 
 TEST_F(ReportScreensTest, ASectionEntryMakesThatSectionAlone) {
