@@ -70,7 +70,8 @@ class Rig {
     tui_ = std::make_unique<tui::Tui>(*out_, *store_, errors_, actions_);
     session_ = std::make_unique<screens::Session>(*tui_, *kb_, errors_, "/", "");
     file_ = std::make_unique<screens::KbFile>(*session_);
-    main_ = std::make_unique<screens::MainScreen>(*session_, *file_);
+    reports_ = std::make_unique<screens::ReportMenu>(*session_, "/tmp/KAV_RPT");
+    main_ = std::make_unique<screens::MainScreen>(*session_, *file_, *reports_);
   }
   ~Rig() {
     main_.reset();
@@ -140,6 +141,7 @@ class Rig {
   std::unique_ptr<tui::Tui> tui_;
   std::unique_ptr<screens::Session> session_;
   std::unique_ptr<screens::KbFile> file_;
+  std::unique_ptr<screens::ReportMenu> reports_;
   std::unique_ptr<screens::MainScreen> main_;
 };
 

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "platform/files.h"
+#include "reports/main_report.h"
 #include "screens/screen_help.h"
 #include "tui/help_window.h"
 
@@ -34,7 +35,8 @@ Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out
       session(ui, kb, errors, start_dir, load_name),
       file(session),
       dispatcher(session),
-      main_screen(session, file),
+      report_menu(session, start_dir + std::string(reports::kReportFile)),
+      main_screen(session, file, report_menu),
       knowledge_base_screen(session),
       groups_screen(session),
       attribute_editor(session),
@@ -42,7 +44,8 @@ Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out
       function_editor(session),
       options_screen(session),
       option_values_screen(session),
-      evaluation_screen(session) {
+      evaluation_screen(session),
+      report_viewer(session, report_menu) {
   // Message boxes use the window stack from now on.
   errors.SetScreenDisplay(boxes);
   dispatcher.Register(screens::ScreenId::Main, main_screen);
@@ -54,6 +57,7 @@ Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out
   dispatcher.Register(screens::ScreenId::Options, options_screen);
   dispatcher.Register(screens::ScreenId::OptionValues, option_values_screen);
   dispatcher.Register(screens::ScreenId::Evaluation, evaluation_screen);
+  dispatcher.Register(screens::ScreenId::Report, report_viewer);
 }
 
 Wired::~Wired() = default;
@@ -67,7 +71,11 @@ Program::Program(platform::Console& console, platform::Arena& arena, std::ostrea
       errors_(plain_),
       output_(screen_, console),
       direct_(output_),
-      main_loop_([](Wired& w) { w.dispatcher.RunScreens(); }) {
+      main_loop_([](Wired& w) {
+        w.dispatcher.RunScreens();
+        // The print destination is finished when the program is left.
+        w.report_viewer.Finish();
+      }) {
   errors_.SetScreenDisplay(direct_);
   errors_.SetStopPolicy({[this] { Shutdown(); },
                          [this](int code) {

@@ -23,9 +23,11 @@
 #include "screens/kb_file.h"
 #include "screens/knowledge_base_screen.h"
 #include "screens/main_screen.h"
-#include "screens/options_screen.h"
-#include "screens/option_values_screen.h"
 #include "screens/evaluation_screen.h"
+#include "screens/option_values_screen.h"
+#include "screens/options_screen.h"
+#include "screens/report_menu.h"
+#include "screens/report_viewer.h"
 #include "screens/session.h"
 #include "store/object_store.h"
 #include "tui/message_box.h"
@@ -73,6 +75,7 @@ struct Wired {
   screens::Session session;
   screens::KbFile file;
   screens::Dispatcher dispatcher;
+  screens::ReportMenu report_menu;
   screens::MainScreen main_screen;
   screens::KnowledgeBaseScreen knowledge_base_screen;
   screens::GroupsScreen groups_screen;
@@ -82,6 +85,7 @@ struct Wired {
   screens::OptionsScreen options_screen;
   screens::OptionValuesScreen option_values_screen;
   screens::EvaluationScreen evaluation_screen;
+  screens::ReportViewer report_viewer;
 };
 
 class Program {

@@ -2,49 +2,19 @@
 #include "reports/ascii_print.h"
 
 #include "platform/cp437.h"
+#include "reports/printer.h"
 #include "reports/report_file.h"
 
 namespace kav::reports {
 
 namespace {
 
-// The plain single horizontal line prints as a blank, every other junction as a dot.
-char AsciiJunction(char j) {
-  return j == JunctionChar(0, 1, 0, 1) ? ' ' : '.';
-}
-
 // The printed line, each byte through put_byte.
 template <class F>
 void PrintLine(std::string_view line, int width, int indent, F put_byte) {
-  for (int i = 0; i < indent; ++i) put_byte(' ');
-  int col = 0;
-  int held = 0;  // blanks not yet written
-  auto put = [&](char c) {
-    ++col;
-    if (col > width) return;
-    if (c == ' ') {
-      ++held;
-      return;
-    }
-    for (; held > 0; --held) put_byte(' ');
-    put_byte(c);
-  };
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == mark::kEsc) {
-      if (++i >= line.size()) break;
-      const char code = line[i];
-      if (code == mark::kBox) {
-        if (++i < line.size()) put(AsciiJunction(line[i]));
-      } else if (code == mark::kAtLeast || code == mark::kAtMost || code == mark::kEq) {
-        put(code);
-      }
-      // Every other escape switches a printer mode; "ASCII" has none.
-      continue;
-    }
-    if (c == mark::kTitleLine || c == mark::kHeadLine) continue;
-    put(c);
-  }
+  std::string out;
+  PrintReportLine(out, line, ControlsOf(PrinterType::kAscii), width, indent);
+  for (char c : out) put_byte(c);
 }
 
 // Each printed line, without its line end, through f.
@@ -66,7 +36,7 @@ void PrintedLines(std::string_view report, F f) {
 
 std::string AsciiLine(std::string_view line, int width, int indent) {
   std::string out;
-  PrintLine(line, width, indent, [&](char c) { out += c; });
+  PrintReportLine(out, line, ControlsOf(PrinterType::kAscii), width, indent);
   return out;
 }
 

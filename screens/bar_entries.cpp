@@ -24,4 +24,16 @@ BarEntries::BarEntries(tui::Menus& m)
       print(m.CreEntry('P', "P#rint")),
       eject(m.CreEntry('E', "E#ject")) {}
 
+TreeViewEntries::TreeViewEntries(tui::Menus& m)
+    : zoom(m.CreEntry('Z', "Z#oom")),
+      global(m.CreEntry('G', "> G#lobal")),
+      normal(m.CreEntry('N', "> N#ormal")),
+      detailed(m.CreEntry('D', "> D#etailed")),
+      // Zoom (13), Tree levels (10).
+      zoom_out(m.CreEntry('O', tui::PadLabel("O#ut", 12), "F6$")),
+      zoom_in(m.CreEntry('I', tui::PadLabel("I#n", 12), "F8$")),
+      levels(m.CreEntry('T', "T#ree levels")),
+      trim(m.CreEntry('T', tui::PadLabel("T#rim", 10), "-$")),
+      extend(m.CreEntry('E', tui::PadLabel("E#xtend", 10), "+$")) {}
+
 }  // namespace kav::screens

@@ -14,4 +14,12 @@ struct BarEntries {
       join, order, copy_from, option_values, evaluation, print, eject;
 };
 
+// The Zoom and Tree levels entries of the View pull-down that the two tree screens (the
+// knowledge base and the evaluation results) share.
+struct TreeViewEntries {
+  explicit TreeViewEntries(tui::Menus& menus);
+
+  tui::EntryId zoom, global, normal, detailed, zoom_out, zoom_in, levels, trim, extend;
+};
+
 }  // namespace kav::screens

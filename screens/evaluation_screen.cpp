@@ -17,20 +17,20 @@ namespace {
 constexpr int kOptionsPerBox = 4;
 }  // namespace
 
-EvaluationEntries::EvaluationEntries(tui::Menus& m)
-    : zoom(m.CreEntry('Z', "Z#oom")),
-      global(m.CreEntry('G', "> G#lobal")),
-      normal(m.CreEntry('N', "> N#ormal")),
-      detailed(m.CreEntry('D', "> D#etailed")),
-      out(m.CreEntry('O', PadLabel("O#ut", 12), "F6$")),
-      in(m.CreEntry('I', PadLabel("I#n", 12), "F8$")),
-      tree_levels(m.CreEntry('T', "T#ree levels")),
-      trim(m.CreEntry('T', PadLabel("T#rim", 10), "-$")),
-      extend(m.CreEntry('E', PadLabel("E#xtend", 10), "+$")),
+EvaluationEntries::EvaluationEntries(tui::Menus& m, const TreeViewEntries& v)
+    : zoom(v.zoom),
+      global(v.global),
+      normal(v.normal),
+      detailed(v.detailed),
+      out(v.zoom_out),
+      in(v.zoom_in),
+      tree_levels(v.levels),
+      trim(v.trim),
+      extend(v.extend),
       scroll(m.CreEntry('S', PadLabel("S#croll", 13), "F7$")) {}
 
 EvaluationScreen::EvaluationScreen(Session& session)
-    : s_(session), ui_(session.ui), entries_(session.ui.menus), viewer_(session.ui, session.kb) {
+    : s_(session), ui_(session.ui), entries_(session.ui.menus, session.tree_view), viewer_(session.ui, session.kb) {
   view_.content = 1;
 }
 

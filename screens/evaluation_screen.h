@@ -17,7 +17,7 @@ namespace kav::screens {
 
 // The View menu's own entries, created once at start.
 struct EvaluationEntries {
-  explicit EvaluationEntries(tui::Menus& menus);
+  EvaluationEntries(tui::Menus& menus, const TreeViewEntries& view);
 
   tui::EntryId zoom, global, normal, detailed, out, in, tree_levels, trim, extend, scroll;
 };

@@ -17,7 +17,7 @@ using tui::CmdSet;
 using tui::MenuId;
 using tui::PadLabel;
 
-KnowledgeBaseEntries::KnowledgeBaseEntries(tui::Menus& m)
+KnowledgeBaseEntries::KnowledgeBaseEntries(tui::Menus& m, const TreeViewEntries& v)
     : h_attribute(m.CreHeading(" Attribute #$", 0)),
       h_subtree(m.CreHeading(" Subtree #$", 0)),
       // Edit (15), Zoom (13), Tree levels (10).
@@ -26,19 +26,19 @@ KnowledgeBaseEntries::KnowledgeBaseEntries(tui::Menus& m)
       copy(m.CreEntry('C', PadLabel("C#opy", 11), "Alt-C$")),
       move(m.CreEntry('M', PadLabel("M#ove", 11), "Alt-M$")),
       del(m.CreEntry('D', PadLabel("D#elete", 11), "Alt-D$")),
-      zoom(m.CreEntry('Z', "Z#oom")),
-      global(m.CreEntry('G', "> G#lobal")),
-      normal(m.CreEntry('N', "> N#ormal")),
-      detailed(m.CreEntry('D', "> D#etailed")),
-      zoom_out(m.CreEntry('O', PadLabel("O#ut", 12), "F6$")),
-      zoom_in(m.CreEntry('I', PadLabel("I#n", 12), "F8$")),
-      levels(m.CreEntry('T', "T#ree levels")),
-      trim(m.CreEntry('T', PadLabel("T#rim", 10), "-$")),
-      extend(m.CreEntry('E', PadLabel("E#xtend", 10), "+$")),
+      zoom(v.zoom),
+      global(v.global),
+      normal(v.normal),
+      detailed(v.detailed),
+      zoom_out(v.zoom_out),
+      zoom_in(v.zoom_in),
+      levels(v.levels),
+      trim(v.trim),
+      extend(v.extend),
       scroll(m.CreEntry('S', "S#croll")) {}
 
 KnowledgeBaseScreen::KnowledgeBaseScreen(Session& session)
-    : s_(session), ui_(session.ui), entries_(session.ui.menus), viewer_(session.ui, session.kb) {}
+    : s_(session), ui_(session.ui), entries_(session.ui.menus, session.tree_view), viewer_(session.ui, session.kb) {}
 
 bool KnowledgeBaseScreen::HasTrees() const { return tui::HasTrees(s_.kb); }
 

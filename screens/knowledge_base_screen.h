@@ -18,7 +18,7 @@ namespace kav::screens {
 
 // The screen's own entries and headings, created once at start.
 struct KnowledgeBaseEntries {
-  explicit KnowledgeBaseEntries(tui::Menus& menus);
+  KnowledgeBaseEntries(tui::Menus& menus, const TreeViewEntries& view);
 
   tui::HeadingId h_attribute, h_subtree;
   tui::EntryId insert, edit, copy, move, del;

@@ -45,8 +45,8 @@ MainEntries::MainEntries(tui::Menus& m)
       fuzzy_normalized(m.CreEntry('F', "> F#uzzy normalized")),
       probabilistic(m.CreEntry('P', "> P#robabilistic")) {}
 
-MainScreen::MainScreen(Session& session, KbFile& file)
-    : s_(session), ui_(session.ui), file_(file), entries_(session.ui.menus) {}
+MainScreen::MainScreen(Session& session, KbFile& file, ReportMenu& reports)
+    : s_(session), ui_(session.ui), file_(file), reports_(reports), entries_(session.ui.menus) {}
 
 MainMenus MainScreen::BuildMenus() {
   tui::Menus& m = ui_.menus;
@@ -64,8 +64,6 @@ MainMenus MainScreen::BuildMenus() {
   mm.undefined = m.CreMenu();
   mm.check = m.CreMenu();
   mm.propagation = m.CreMenu();
-  // The Report pull-down comes with the report settings; until then the entry is a choice.
-  mm.report = MenuId::None;
 
   m.AddMainMenu(mm.bar, t.file, mm.file, 14, 3);
   m.AddMenu(mm.file, a.load, MenuId::None, 0, true);
@@ -85,7 +83,7 @@ MainMenus MainScreen::BuildMenus() {
   m.AddHead(mm.edit, m.Separator());
   m.AddMenu(mm.edit, a.create_new, MenuId::None, 0, false);
 
-  m.AddMainMenu(mm.bar, t.report, mm.report, 24, 3);
+  reports_.AddTo(mm.bar, 24);
 
   m.AddMainMenu(mm.bar, t.settings, mm.settings, 28, 3);
   m.AddHead(mm.settings, a.h_utility_functions);
@@ -413,7 +411,7 @@ void MainScreen::SetPropagation(int combination, int normalisation) {
 
 void MainScreen::MenuChoice() {
   enum { kNothing, kFileName, kAll } redraw = kNothing;
-  MenuDialogue(ui_.menus, ui_.cmds, mm_.bar, screen_cmds_, [&](tui::EntryId entry) {
+  reports_.Dialogue(mm_.bar, screen_cmds_, [&](tui::EntryId entry) {
     const MainEntries& a = entries_;
     tui::CommandQueue& cmds = ui_.cmds;
     if (entry == s_.bar.exit) {

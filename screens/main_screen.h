@@ -8,6 +8,7 @@
 #include "screens/dispatcher.h"
 #include "screens/kb_file.h"
 #include "screens/menu_dialogue.h"
+#include "screens/report_menu.h"
 #include "screens/session.h"
 #include "tui/guards.h"
 
@@ -27,14 +28,14 @@ struct MainEntries {
 
 // The main screen's menus, numbered as BuildMenus makes them (the bar is menu 1).
 struct MainMenus {
-  tui::MenuId bar, file, import, export_, edit, report, settings, undefined, check, propagation;
+  tui::MenuId bar, file, import, export_, edit, settings, undefined, check, propagation;
 };
 
 class MainScreen : public Screen {
  public:
   enum Panel { kProblem = 0, kKnowledgeBase = 1, kOptions = 2 };
 
-  MainScreen(Session& session, KbFile& file);
+  MainScreen(Session& session, KbFile& file, ReportMenu& reports);
 
   void Run(bool fresh) override;
 
@@ -76,6 +77,7 @@ class MainScreen : public Screen {
   Session& s_;
   tui::Tui& ui_;
   KbFile& file_;
+  ReportMenu& reports_;
   MainEntries entries_;
   MainMenus mm_{};
   std::optional<tui::OpenWindow> window_;

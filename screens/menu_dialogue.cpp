@@ -8,12 +8,18 @@ namespace kav::screens {
 
 void MenuDialogue(tui::Menus& menus, tui::CommandQueue& cmds, tui::MenuId bar, tui::CmdSet exit,
                   const ChoiceAction& act) {
+  MenuDialogue(menus, cmds, bar, exit, act, CmdAction{});
+}
+
+void MenuDialogue(tui::Menus& menus, tui::CommandQueue& cmds, tui::MenuId bar, tui::CmdSet exit,
+                  const ChoiceAction& act, const CmdAction& on_cmd) {
   const tui::OpenMenus open(menus);
   for (;;) {
     menus.RunMenu(bar, exit);
     if (cmds.CurCmd() == tui::CmdChoice) {
       if (act(menus.ChoiceEntry())) continue;
     } else if (cmds.CurCmd() != tui::CmdNone) {
+      if (on_cmd && on_cmd(cmds.CurCmd())) continue;
       cmds.PutCmd();
     }
     break;

@@ -19,6 +19,11 @@ using ChoiceAction = std::function<bool(tui::EntryId entry)>;
 // are closed at the end.
 void MenuDialogue(tui::Menus& menus, tui::CommandQueue& cmds, tui::MenuId bar, tui::CmdSet exit,
                   const ChoiceAction& act);
+// The same, where a command of `exit` goes first to on_cmd, which returns true to go back to
+// the open menus (the command is then used up).
+using CmdAction = std::function<bool(tui::Cmd cmd)>;
+void MenuDialogue(tui::Menus& menus, tui::CommandQueue& cmds, tui::MenuId bar, tui::CmdSet exit,
+                  const ChoiceAction& act, const CmdAction& on_cmd);
 
 // Local commands on Alt letters that open bar entries.
 class AltEntries {

@@ -17,7 +17,8 @@ namespace kav::screens {
 struct Session {
   Session(tui::Tui& ui, model::KnowledgeBase& kb, app::Errors& errors, std::string start_dir,
           std::string load_name)
-      : ui(ui), kb(kb), errors(errors), bar(ui.menus), start_dir(std::move(start_dir)),
+      : ui(ui), kb(kb), errors(errors), bar(ui.menus), tree_view(ui.menus),
+        start_dir(std::move(start_dir)),
         load_name(std::move(load_name)) {}
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -27,6 +28,7 @@ struct Session {
   app::Errors& errors;
   // The bar entries that several screens share; created before any screen's own.
   const BarEntries bar;
+  const TreeViewEntries tree_view;
 
   // The directory current at start, with its trailing '/'.
   const std::string start_dir;

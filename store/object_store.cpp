@@ -1,15 +1,11 @@
 // The object store: the object table with its recency list, eviction to the swap file and
 // reading back, best-fit reuse of swap-file holes, and the disk-space check.
 //
-// The swap file is taken with an advisory lock (flock) for as long as it exists, so that a
-// second program started in the same directory sees that KAV_MEM is in use and takes a name
-// of its own (KAV_MEM.<pid>) instead of replacing it. A KAV_MEM nobody holds is a leftover of
-// a program that died, and is replaced.
+// The swap file's name is claimed for this process (platform/name_claim.h), so that a second
+// program started in the same directory takes a name of its own (KAV_MEM.<pid>) instead of
+// replacing it.
 #include "store/object_store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,22 +18,10 @@ namespace {
 constexpr ObjHandle kHead = 1;  // most recently used end
 constexpr ObjHandle kTail = 2;  // least recently used end
 
-// Names tried for the swap file before giving up: KAV_MEM, then KAV_MEM.<pid> and its variants.
-constexpr int kSwapNameTries = 16;
-// Rounds of "locked a file that its owner erased meanwhile" before giving up.
-constexpr int kClaimRounds = 64;
-
 std::string SwapDirOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string SwapNameTry(const std::string& base, int attempt) {
-  if (attempt == 0) return base;
-  std::string name = base + "." + std::to_string(::getpid());
-  if (attempt > 1) name += "-" + std::to_string(attempt - 1);
-  return name;
 }
 
 }  // namespace
@@ -242,58 +226,10 @@ void ObjectStore::DiskCheck(std::int64_t new_virtual_size) {
   }
 }
 
-int ObjectStore::ClaimSwapName(const std::string& name, bool* busy) {
-  *busy = false;
-  for (int round = 0; round < kClaimRounds; ++round) {
-    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    // With O_CREAT a missing entry can only be a missing directory.
-    if (fd < 0) return errno == ENOENT ? 3 : platform::DosCode(errno, true);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      int err = errno;
-      ::close(fd);
-      if (err == EWOULDBLOCK) {
-        *busy = true;
-        return 0;
-      }
-      return platform::DosCode(err, true);
-    }
-    // The owner may have erased the file between our open and our lock; then the lock is on a
-    // file nobody can find, and the name must be claimed again.
-    struct stat held, named;
-    if (::fstat(fd, &held) != 0 || ::stat(name.c_str(), &named) != 0 ||
-        held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
-      ::close(fd);
-      continue;
-    }
-    // Ours now: whatever a dead program left in it goes.
-    if (::ftruncate(fd, 0) != 0) {
-      int err = errno;
-      ::unlink(name.c_str());
-      ::close(fd);
-      return platform::DosCode(err, true);
-    }
-    swap_lock_fd_ = fd;
-    return 0;
-  }
-  return 5;
-}
-
 void ObjectStore::CreateSwapFile() {
-  const std::string base = swap_name_;
-  for (int attempt = 0;; ++attempt) {
-    std::string name = SwapNameTry(base, attempt);
-    bool busy = false;
-    int code = ClaimSwapName(name, &busy);
-    if (code == 0 && !busy) {
-      swap_name_ = name;
-      break;
-    }
-    if (code == 0 && attempt + 1 == kSwapNameTries) code = 5;
-    if (code != 0) {
-      swap_name_ = name;
-      errors_.FatalIoFailure(code, swap_name_);
-    }
-  }
+  const int code = swap_claim_.Claim(swap_name_);
+  swap_name_ = swap_claim_.Name();
+  if (code != 0) errors_.FatalIoFailure(code, swap_name_);
   // From here the file exists and is ours: it is erased at Close or destruction.
   swap_created_ = true;
   swap_size_ = 0;
@@ -303,13 +239,8 @@ void ObjectStore::CreateSwapFile() {
 int ObjectStore::RemoveSwapFile() {
   swap_created_ = false;
   int code = swap_.IsOpen() ? swap_.Close() : 0;
-  int erased = platform::EraseFile(swap_name_);
+  const int erased = swap_claim_.EraseAndRelease();
   if (code == 0) code = erased;
-  // Erased before the lock goes, so nobody can take the name while the old file is still there.
-  if (swap_lock_fd_ >= 0) {
-    ::close(swap_lock_fd_);
-    swap_lock_fd_ = -1;
-  }
   return code;
 }
 

@@ -11,6 +11,7 @@
 #include "app/errors.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/name_claim.h"
 
 namespace kav::store {
 
@@ -94,9 +95,6 @@ class ObjectStore {
   void DiskCheck(std::int64_t new_virtual_size);
   void CreateSwapFile();
   bool IsObject(ObjHandle h) const;
-  // Takes the swap file under name for this process: 0 and *busy false when it is ours now,
-  // *busy true when another live process holds it, else the DOS code of the failure.
-  int ClaimSwapName(const std::string& name, bool* busy);
   // Closes and erases the swap file and gives up its lock; the first failure is returned.
   int RemoveSwapFile();
 
@@ -116,7 +114,7 @@ class ObjectStore {
   platform::File swap_;
   // An advisory lock held on the swap file for as long as it exists: it tells a second
   // program in the same directory that this file is taken.
-  int swap_lock_fd_ = -1;
+  platform::NameClaim swap_claim_;
   std::function<std::int64_t()> disk_free_;
   int swap_writes_ = 0;
   int swap_reads_ = 0;

@@ -56,6 +56,7 @@ CommandQueue::CommandQueue(ScreenOutput& out, app::Errors& errors, GlobalActions
       {"PgDn$", {KeyPgDn}},
       {"Ins$", {KeyIns}},
       {"Del$", {KeyDel}},
+      {"Ins#-Mark$", {KeyIns, ' '}},
   };
   for (const Labelled& l : labelled) {
     CreLabCmd(l.label);

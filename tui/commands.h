@@ -60,6 +60,8 @@ constexpr Cmd CmdHelp = 3, CmdSave = 4, CmdLoad = 5, CmdStatus = 6, CmdEdit = 7,
               CmdAbort = 24, CmdContinue = 25, CmdUp = 26, CmdLeft = 27, CmdDown = 28,
               CmdRight = 29, CmdHome = 30, CmdEnd = 31, CmdPgUp = 32, CmdPgDn = 33, CmdIns = 34,
               CmdDel = 35;
+// Marks or unmarks the selected entry of a menu of check marks (Ins or the space bar).
+constexpr Cmd CmdMark = 36;
 constexpr Cmd CmdBack = 38, CmdYes = 39, CmdNo = 40, CmdWordLeft = 41, CmdWordRight = 42,
               CmdMinus = 43, CmdPlus = 44, CmdBackslash = 45, CmdCtrlBackslash = 46;
 constexpr Cmd kFirstLocalCmd = 48;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 
 #include "platform/files.h"
 #include "program_fixture.h"
@@ -218,6 +219,29 @@ TEST(Program, FatalErrorWhileErasingTheSwapFileStillRestoresTheScreen) {
   EXPECT_NE(run.console.seen.back().find(" Fatal Error "), std::string::npos);
   EXPECT_NE(run.console.seen.back().find("File not found"), std::string::npos);
   EXPECT_FALSE(run.console.IsOpen());
+}
+
+}  // namespace
+}  // namespace kav::run
+
+namespace kav::run {
+namespace {
+
+// Every screen creates its entries and headings at start; together they must stay within
+// the menus' limits, or the program stops before it shows anything.
+TEST(Program, TheMenusOfEveryScreenFitTheLimits) {
+  testing::ProgramRun run;
+  int entries = 0, headings = 0;
+  run.program.SetMainLoop([&](Wired& w) {
+    entries = w.ui.menus.EntryCount();
+    headings = w.ui.menus.HeadingCount();
+  });
+  EXPECT_EQ(run.Run({}), 0);
+  EXPECT_GT(entries, 100);
+  EXPECT_LE(entries, tui::Menus::kMaxEntries);
+  EXPECT_LE(headings, tui::Menus::kMaxHeadings);
+  std::cout << "menu entries " << entries << " of " << tui::Menus::kMaxEntries << ", headings "
+            << headings << " of " << tui::Menus::kMaxHeadings << "\n";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "screens/dispatcher.h"
 #include "screens/kb_file.h"
 #include "screens/main_screen.h"
+#include "screens/report_menu.h"
 #include "screens/screen_help.h"
 #include "tests/support/scenario.h"
 
@@ -69,7 +70,8 @@ TEST_F(HelpTest, ListsExactlyTheEnabledKeysOfThreePlacesAndLeavesTheScreenAsItWa
     Scenario fresh;
     Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
     KbFile file(session);
-    MainScreen main(session, file);
+    ReportMenu reports(session, fresh.Dir() + "/KAV_RPT");
+    MainScreen main(session, file, reports);
     Dispatcher dispatcher(session);
     dispatcher.Register(ScreenId::Main, main);
     std::vector<std::string> expected;

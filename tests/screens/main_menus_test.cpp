@@ -18,7 +18,9 @@ using platform::KeyCode;
 
 class ScreenTest : public ::testing::Test, protected test_support::Scenario {
  protected:
-  ScreenTest() : session_(*ui, *kb, errors, Dir() + "/", ""), file_(session_) {}
+  ScreenTest()
+      : session_(*ui, *kb, errors, Dir() + "/", ""), file_(session_),
+        reports_(session_, Dir() + "/KAV_RPT") {}
   template <typename F>
   static std::string ErrTag(F&& f) {
     return test_support::ErrTag(std::forward<F>(f));
@@ -33,6 +35,7 @@ class ScreenTest : public ::testing::Test, protected test_support::Scenario {
 
   Session session_;
   KbFile file_;
+  ReportMenu reports_;
   std::unique_ptr<Tui>& tui_ = ui;
   platform::HeadlessConsole& console_ = console;
   ScreenOutput& out_ = out;
@@ -40,7 +43,7 @@ class ScreenTest : public ::testing::Test, protected test_support::Scenario {
 
 class MenusTest : public ScreenTest {
  protected:
-  MenusTest() : main_(session_, file_), m_(ui->menus), t_(session_.bar), a_(main_.Entries()) {
+  MenusTest() : main_(session_, file_, reports_), m_(ui->menus), t_(session_.bar), a_(main_.Entries()) {
     mm_ = main_.BuildMenus();
     main_.ShowUndefDisplay(1);
     main_.ShowCheckMode(1);
@@ -270,8 +273,8 @@ TEST_F(MenusTest, MarkRadioRedrawsOnlyEntriesWhoseMarkChanged) {
 
 TEST_F(MenusTest, LimitsOfTheMenus) {
   EXPECT_LE(m_.EntryCount(), Menus::kMaxEntries);
-  // The two default headings and the main screen's two.
-  EXPECT_EQ(m_.HeadingCount(), 4);
+  // The two default headings, the Report menu's two and the main screen's two.
+  EXPECT_EQ(m_.HeadingCount(), 6);
   EXPECT_EQ(ErrTag([&] { m_.LeaveMenu(); }), "LeaveMenu: Stack");
   EXPECT_EQ(ErrTag([&] {
               for (int i = 0; i < 20; ++i) m_.CreMenu();
@@ -308,7 +311,7 @@ TEST_F(MenusTest, PromptLineClosesMenusAndReplacesThePercent) {
 TEST_F(ScreenTest, MainScreenOpensTheBarAtOnceAndLeavesOnExit) {
   // The bar is open at once; Esc leaves it, Alt-F opens File, Esc twice, then Alt-X.
   Keys("Esc Alt-F Esc Esc Alt-X");
-  MainScreen main(session_, file_);
+  MainScreen main(session_, file_, reports_);
   Dispatcher dispatcher(session_);
   dispatcher.Register(ScreenId::Main, main);
   dispatcher.RunScreens();
@@ -322,7 +325,7 @@ TEST_F(ScreenTest, MainScreenOpensTheBarAtOnceAndLeavesOnExit) {
 
 TEST_F(ScreenTest, MainScreenFrameWithBarsAndBanner) {
   // The first key is awaited with the frame, the open bar and the banner on show.
-  MainScreen main(session_, file_);
+  MainScreen main(session_, file_, reports_);
   EXPECT_THROW(main.Run(true), platform::KeyScriptExhausted);
   EXPECT_EQ(Cut(2, 1, 1), "\xD5");
   EXPECT_EQ(Cut(2, 38, 42), " KAV ");
@@ -339,7 +342,7 @@ TEST_F(ScreenTest, MainScreenFrameWithBarsAndBanner) {
 // A scenario that waits for a key it never scripted ends with the console's own error.
 TEST_F(ScreenTest, RunningOutOfKeysIsTheScriptsOwnError) {
   Keys("Esc");
-  MainScreen main(session_, file_);
+  MainScreen main(session_, file_, reports_);
   EXPECT_THROW(main.Run(true), platform::KeyScriptExhausted);
 }
 

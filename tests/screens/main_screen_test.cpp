@@ -30,7 +30,8 @@ const char kCarKif[] =
 class MainScreenTest : public ::testing::Test, protected test_support::Scenario {
  protected:
   MainScreenTest()
-      : session_(*ui, *kb, errors, Dir() + "/", ""), file_(session_), main_(session_, file_) {
+      : session_(*ui, *kb, errors, Dir() + "/", ""), file_(session_),
+        reports_(session_, Dir() + "/KAV_RPT"), main_(session_, file_, reports_) {
     dispatcher_.Register(ScreenId::Main, main_);
   }
   // Runs the screens on the keys; the screen shown when the last key was read stays readable.
@@ -44,6 +45,7 @@ class MainScreenTest : public ::testing::Test, protected test_support::Scenario 
 
   Session session_;
   KbFile file_;
+  ReportMenu reports_;
   MainScreen main_;
   Dispatcher dispatcher_{session_};
 };
@@ -84,7 +86,8 @@ TEST_F(MainScreenTest, PanelNavigation) {
     Scenario fresh;
     Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
     KbFile file(session);
-    MainScreen main(session, file);
+    ReportMenu reports(session, fresh.Dir() + "/KAV_RPT");
+    MainScreen main(session, file, reports);
     fresh.Keys(c.keys);
     EXPECT_THROW(main.Run(true), platform::KeyScriptExhausted);
     EXPECT_EQ(main.Selected(), c.panel);
@@ -130,13 +133,12 @@ TEST_F(MainScreenTest, ANamedFileThatCannotBeReadLeavesAnEmptyKnowledgeBase) {
   {
     std::ofstream(Dir() + "/BROKEN.KAV") << "not a knowledge base";
   }
-  Session session(*ui, *kb, errors, Dir() + "/", "BROKEN");
-  KbFile file(session);
-  MainScreen main(session, file);
+  // The fixture's screen, started as with the name on the command line.
+  session_.load_name = "BROKEN";
   Keys("Esc");  // acknowledges the error box
-  EXPECT_THROW(main.Run(true), platform::KeyScriptExhausted);
-  EXPECT_EQ(session.file_name, Dir() + "/(UNDEF).KAV");
-  EXPECT_FALSE(session.name_chosen);
+  EXPECT_THROW(main_.Run(true), platform::KeyScriptExhausted);
+  EXPECT_EQ(session_.file_name, Dir() + "/(UNDEF).KAV");
+  EXPECT_FALSE(session_.name_chosen);
   EXPECT_EQ(Cut(15, 6, 20), "   0 attributes");
 }
 

@@ -11,6 +11,7 @@
 #include "screens/dispatcher.h"
 #include "screens/kb_file.h"
 #include "screens/main_screen.h"
+#include "screens/report_menu.h"
 #include "screens/options_screen.h"
 #include "tests/support/scenario.h"
 
@@ -64,7 +65,8 @@ class OptionValuesScreenTest : public ::testing::Test, protected test_support::S
 
   Session session_;
   KbFile file_;
-  MainScreen main_{session_, file_};
+  ReportMenu reports_{session_, Dir() + "/KAV_RPT"};
+  MainScreen main_{session_, file_, reports_};
   OptionsScreen options_{session_};
   OptionValuesScreen values_{session_};
   Dispatcher dispatcher_{session_};

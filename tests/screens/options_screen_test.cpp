@@ -7,6 +7,7 @@
 #include "screens/dispatcher.h"
 #include "screens/kb_file.h"
 #include "screens/main_screen.h"
+#include "screens/report_menu.h"
 #include "model/value_vectors.h"
 #include "tests/support/scenario.h"
 
@@ -54,7 +55,8 @@ class OptionsScreenTest : public ::testing::Test, protected test_support::Scenar
 
   Session session_;
   KbFile file_;
-  MainScreen main_{session_, file_};
+  ReportMenu reports_{session_, Dir() + "/KAV_RPT"};
+  MainScreen main_{session_, file_, reports_};
   OptionsScreen options_{session_};
   Dispatcher dispatcher_{session_};
 };

@@ -14,6 +14,7 @@
 #include "screens/kb_file.h"
 #include "screens/knowledge_base_screen.h"
 #include "screens/main_screen.h"
+#include "screens/report_menu.h"
 #include "tests/support/scenario.h"
 
 namespace kav::screens {
@@ -21,7 +22,8 @@ namespace kav::screens {
 class TreeScreensTest : public ::testing::Test, protected test_support::Scenario {
  protected:
   TreeScreensTest()
-      : session_(*ui, *kb, errors, Dir() + "/", ""), file_(session_), main_(session_, file_),
+      : session_(*ui, *kb, errors, Dir() + "/", ""), file_(session_),
+        reports_(session_, Dir() + "/KAV_RPT"), main_(session_, file_, reports_),
         kbs_(session_), groups_(session_) {
     dispatcher_.Register(ScreenId::Main, main_);
     dispatcher_.Register(ScreenId::KnowledgeBase, kbs_);
@@ -101,6 +103,7 @@ class TreeScreensTest : public ::testing::Test, protected test_support::Scenario
 
   Session session_;
   KbFile file_;
+  ReportMenu reports_;
   MainScreen main_;
   KnowledgeBaseScreen kbs_;
   GroupsScreen groups_;

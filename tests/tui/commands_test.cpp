@@ -100,8 +100,9 @@ TEST_F(CommandsTest, StackAndCounterLimits) {
   EXPECT_EQ(q.CreLocCmd(), 48);
   EXPECT_EQ(q.CreKeyCmd(), 47);
   EXPECT_EQ(ErrTag([&] { q.CreKeyCmd(); }), "CreCmd: Failed");
-  EXPECT_EQ(q.CreLabCmd("X$"), 36);
-  EXPECT_EQ(ErrTag([&] { q.CreLabCmd("Y$"); }), "CreCmd: Failed");
+  // The fixed table takes every labelled command, Ins-Mark (36) the last.
+  EXPECT_EQ(q.Label(CmdMark), "Ins#-Mark$");
+  EXPECT_EQ(ErrTag([&] { q.CreLabCmd("X$"); }), "CreCmd: Failed");
 }
 
 TEST_F(CommandsTest, FourthKeyRangeIsIgnored) {

@@ -1,0 +1,395 @@
+// The Report menu and the making of reports.
+#include "screens/report_menu.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "eval/evaluation.h"
+#include "platform/files.h"
+#include "reports/main_report.h"
+#include "tui/confirm_change.h"
+#include "tui/input_boxes.h"
+#include "tui/text_out.h"
+
+namespace kav::screens {
+
+using tui::EntryId;
+using tui::MenuId;
+using tui::PadLabel;
+
+namespace {
+
+constexpr int kKbSections[] = {1, 2, 9, 11};
+constexpr int kTreeSections[] = {3, 4, 5, 6, 7};
+constexpr int kListSections[] = {8, 10, 12, 13, 14};
+
+// The shortcut text: a value right-aligned in its 10 columns.
+std::string Value(std::string_view text) {
+  std::string v(10 - std::min<std::size_t>(text.size(), 10), ' ');
+  v += text.substr(0, 10);
+  return v;
+}
+
+std::string_view YesNo(int flag) { return flag != 0 ? "Yes" : "No"; }
+std::string_view ShowHide(int flag) { return flag != 0 ? "Show" : "Hide"; }
+
+std::string_view ViewName(int code) {
+  switch (code) {
+    case model::kSetDefault:
+      return "Default";
+    case model::kSetElementary:
+      return "Element";
+    case model::kSetOrdered:
+      return "Ordered";
+    case model::kSetComplex:
+      return "Complex";
+    default:
+      return "<error>";
+  }
+}
+
+// The next presentation view of "Default view": Default, Element, Ordered, Complex, Default.
+std::uint8_t NextView(int code) {
+  switch (code) {
+    case model::kSetDefault:
+      return model::kSetElementary;
+    case model::kSetElementary:
+      return model::kSetOrdered;
+    case model::kSetOrdered:
+      return model::kSetComplex;
+    default:
+      return model::kSetDefault;
+  }
+}
+
+// The status line while a report is made, and the check-and-report step of evaluation.
+class StatusDisplay : public reports::ReportDisplay, public eval::EvalDisplay {
+ public:
+  explicit StatusDisplay(Session& s) : s_(s) {}
+  void ShowStatus(std::string_view text) override { tui::WrStatus(s_.ui.out, text); }
+  void ClearStatus() override {}
+  void ConfirmChange(app::ErrCode code, std::string_view att_name) override {
+    tui::ConfirmChange(s_.ui, s_.kb, code, att_name);
+  }
+  eval::EvalDisplay* Eval() override { return this; }
+
+ private:
+  Session& s_;
+};
+
+}  // namespace
+
+ReportEntries::ReportEntries(tui::Menus& m)
+    : h_specific(m.CreHeading(" Specific reports #$", 0)),
+      h_mark(m.CreHeading(" Mark: Ins/Space #$", 0)),
+      make(m.CreEntry('M', "M#ake")),
+      kb(m.CreEntry('K', PadLabel("K#nowledge base", 15))),
+      trees(m.CreEntry('T', PadLabel("T#rees", 15))),
+      lists(m.CreEntry('L', PadLabel("L#ists/Tables", 15))),
+      format(m.CreEntry('F', "F#ormat")) {
+  section[1] = m.CreEntry('I', "#< #I#dentification");
+  section[2] = m.CreEntry('S', "#< #S#ummary");
+  section[9] = m.CreEntry('G', "#< #G#roups");
+  section[11] = m.CreEntry('O', "#< #O#ptions");
+  section[3] = m.CreEntry('A', "#< #A#ttribute ID");
+  section[4] = m.CreEntry('C', "#< #C#hains");
+  section[5] = m.CreEntry('D', "#< #D#omains");
+  section[6] = m.CreEntry('F', "#< #F#unctions state");
+  section[7] = m.CreEntry('E', "#< #E#valuation");
+  section[8] = m.CreEntry('D', "#< #D#omains");
+  section[10] = m.CreEntry('F', "#< #F#unctions");
+  section[12] = m.CreEntry('V', "#< option #V#alues");
+  section[13] = m.CreEntry('E', "#< #E#valuation");
+  section[14] = m.CreEntry('A', "#< dis-#A#dvantages");
+  width = m.CreEntry('W', PadLabel("W#idth  [chars]", 16));
+  order = m.CreEntry('O', PadLabel("O#rder subtree", 16));
+  align = m.CreEntry('A', PadLabel("A#lign basic", 16));
+  functions = m.CreEntry('F', "F#unctions");
+  opt_values = m.CreEntry('V', "#option #V#alues");
+  eval_tree = m.CreEntry('T', "#evaluation #T#ree");
+  eval_list = m.CreEntry('L', "#evaluation #L#ist");
+  advantages = m.CreEntry('A', "#dis-#A#dvantages");
+  fnc_view = m.CreEntry('D', PadLabel("D#efault view", 16));
+  fnc_columns = m.CreEntry('C', PadLabel("C#olumns", 16));
+  fnc_summary = m.CreEntry('S', PadLabel("S#ummary", 16));
+  fnc_undef = m.CreEntry('U', PadLabel("U#ndefined rules", 16));
+  fnc_grouping = m.CreEntry('G', PadLabel("G#rouping", 16));
+  val_columns = m.CreEntry('C', PadLabel("C#olumns", 16));
+  val_width = m.CreEntry('W', PadLabel("#column #W#idth", 16));
+  val_break = m.CreEntry('B', PadLabel("B#reak", 16));
+  tree_columns = m.CreEntry('C', PadLabel("C#olumns", 16));
+  tree_width = m.CreEntry('W', PadLabel("#column #W#idth", 16));
+  tree_break = m.CreEntry('B', PadLabel("B#reak", 16));
+  list_columns = m.CreEntry('C', PadLabel("C#olumns", 16));
+  list_width = m.CreEntry('W', PadLabel("#column #W#idth", 16));
+  list_group_mode = m.CreEntry('G', PadLabel("G#roup mode", 16));
+  adv_grouping = m.CreEntry('G', PadLabel("G#rouping", 16));
+}
+
+ReportMenu::ReportMenu(Session& session, std::string report_path)
+    : s_(session), menus_(session.ui.menus), e_(session.ui.menus), base_(report_path) {
+  made_.path = std::move(report_path);
+}
+
+void ReportMenu::DeleteReport() {
+  if (claim_.Held()) {
+    claim_.EraseAndRelease();
+  } else {
+    platform::EraseFile(made_.path);
+  }
+}
+
+bool ReportMenu::Owns(EntryId entry) const {
+  const int e = static_cast<int>(entry);
+  return e >= static_cast<int>(e_.make) && e <= static_cast<int>(e_.adv_grouping);
+}
+
+int ReportMenu::SectionOf(EntryId entry) const {
+  for (int s = 1; s <= model::kReportSections; ++s)
+    if (e_.section[s] == entry) return s;
+  return 0;
+}
+
+void ReportMenu::AddTo(MenuId bar, int width) {
+  tui::Menus& m = menus_;
+  Built& b = m_;
+  b.pull = m.CreMenu();
+  b.kb = m.CreMenu();
+  b.trees = m.CreMenu();
+  b.lists = m.CreMenu();
+  b.format = m.CreMenu();
+  b.functions = m.CreMenu();
+  b.opt_values = m.CreMenu();
+  b.eval_tree = m.CreMenu();
+  b.eval_list = m.CreMenu();
+  b.advantages = m.CreMenu();
+  counts_shown_ = width >= 24;
+
+  // A cascade beside its entry, shifted right into the parent's last columns and kept on
+  // the screen.
+  auto cascade = [&](MenuId parent, EntryId entry, MenuId sub, int w) {
+    m.AddMenu(parent, entry, sub, w, parent == b.pull ? counts_shown_ : false);
+    const tui::Menus::Menu& p = m.MenuAt(parent);
+    const int shift = p.x2 - p.x1 - 10;
+    const int room = platform::kScreenCols - m.MenuAt(sub).x2;
+    m.MoveMenu(sub, std::max(0, std::min(shift, room)), 0);
+  };
+  auto sections = [&](MenuId menu, std::initializer_list<int> list) {
+    // The top line tells how a section is marked for the main report.
+    m.AddHead(menu, e_.h_mark);
+    for (int s : list) m.AddMenu(menu, e_.section[s], MenuId::None, 0, false);
+  };
+  auto values = [&](MenuId menu, std::initializer_list<EntryId> list) {
+    for (EntryId e : list) m.AddMenu(menu, e, MenuId::None, 0, true);
+  };
+
+  m.AddMainMenu(bar, s_.bar.report, b.pull, width, 3);
+  m.AddMenu(b.pull, e_.make, MenuId::None, 0, false);
+  m.AddHead(b.pull, e_.h_specific);
+  cascade(b.pull, e_.kb, b.kb, 18);
+  sections(b.kb, {1, 2, 9, 11});
+  cascade(b.pull, e_.trees, b.trees, 20);
+  sections(b.trees, {3, 4, 5, 6, 7});
+  cascade(b.pull, e_.lists, b.lists, 20);
+  sections(b.lists, {8, 10, 12, 13, 14});
+  m.AddHead(b.pull, m.Separator());
+  cascade(b.pull, e_.format, b.format, 26);
+  values(b.format, {e_.width, e_.order, e_.align});
+  cascade(b.format, e_.functions, b.functions, 26);
+  values(b.functions, {e_.fnc_view, e_.fnc_columns, e_.fnc_summary, e_.fnc_undef,
+                       e_.fnc_grouping});
+  cascade(b.format, e_.opt_values, b.opt_values, 26);
+  values(b.opt_values, {e_.val_columns, e_.val_width, e_.val_break});
+  cascade(b.format, e_.eval_tree, b.eval_tree, 26);
+  values(b.eval_tree, {e_.tree_columns, e_.tree_width, e_.tree_break});
+  cascade(b.format, e_.eval_list, b.eval_list, 26);
+  values(b.eval_list, {e_.list_columns, e_.list_width, e_.list_group_mode});
+  cascade(b.format, e_.advantages, b.advantages, 26);
+  values(b.advantages, {e_.adv_grouping});
+  Show();
+}
+
+void ReportMenu::ShowCounts() {
+  const model::KbSettings& st = s_.kb.settings;
+  auto count = [&](EntryId entry, auto const& list) {
+    long n = 0;
+    for (int s : list) n += st.sections[s] != 0 ? 1 : 0;
+    menus_.SetShortcutNum(entry, n);
+  };
+  count(e_.kb, kKbSections);
+  count(e_.trees, kTreeSections);
+  count(e_.lists, kListSections);
+}
+
+void ReportMenu::Show() {
+  tui::Menus& m = menus_;
+  const model::KbSettings& st = s_.kb.settings;
+  for (int s = 1; s <= model::kReportSections; ++s) m.MarkEntry(e_.section[s], st.sections[s] != 0);
+  ShowCounts();
+  m.SetShortcutNum(e_.width, st.width);
+  m.SetShortcut(e_.order, Value(st.top_down != 0 ? "Top-Down" : "Bottom-Up"));
+  m.SetShortcut(e_.align, Value(YesNo(st.align_basic)));
+  m.SetShortcut(e_.fnc_view, Value(ViewName(st.fnc_view)));
+  m.SetShortcutNum(e_.fnc_columns, st.fnc_columns);
+  m.SetShortcut(e_.fnc_summary, Value(ShowHide(st.fnc_summary)));
+  m.SetShortcut(e_.fnc_undef, Value(ShowHide(st.undef_report)));
+  m.SetShortcut(e_.fnc_grouping, Value(st.fnc_by_att != 0 ? "Attrib" : "Groups"));
+  m.SetShortcutNum(e_.val_columns, st.val_columns);
+  m.SetShortcutNum(e_.val_width, st.val_width);
+  m.SetShortcut(e_.val_break, Value(YesNo(st.val_break)));
+  m.SetShortcutNum(e_.tree_columns, st.tree_columns);
+  m.SetShortcutNum(e_.tree_width, st.tree_width);
+  m.SetShortcut(e_.tree_break, Value(YesNo(st.tree_break)));
+  m.SetShortcutNum(e_.list_columns, st.list_columns);
+  m.SetShortcutNum(e_.list_width, st.list_width);
+  m.SetShortcut(e_.list_group_mode, Value(YesNo(st.list_group_mode)));
+  m.SetShortcut(e_.adv_grouping, Value(st.adv_by_group != 0 ? "Groups" : "Options"));
+}
+
+bool ReportMenu::MarkSelected() {
+  const MenuId inner = menus_.Innermost();
+  if (inner == MenuId::None || (inner != m_.kb && inner != m_.trees && inner != m_.lists))
+    return false;
+  const tui::Menus::Menu& menu = menus_.MenuAt(inner);
+  const int s = SectionOf(menu.entries[menu.sel - 1]);
+  if (s == 0) return false;
+  std::uint8_t& flag = s_.kb.settings.sections[s];
+  flag = flag != 0 ? 0 : 1;
+  Modified();
+  Show();
+  return true;
+}
+
+void ReportMenu::Dialogue(MenuId bar, tui::CmdSet exit, const ChoiceAction& act,
+                          ReportScope* scope) {
+  tui::CommandQueue& cmds = s_.ui.cmds;
+  MenuDialogue(
+      menus_, cmds, bar, exit | tui::CmdSet{tui::CmdMark},
+      [&](EntryId entry) { return Owns(entry) ? Act(entry, scope) : act(entry); },
+      [&](tui::Cmd cmd) {
+        if (cmd != tui::CmdMark) return false;
+        MarkSelected();
+        return true;
+      });
+}
+
+bool ReportMenu::AskNumber(EntryId entry, std::string_view title, int low, int high,
+                           std::int16_t& value) {
+  const MenuId inner = menus_.Innermost();
+  int x = 3, y = 3;
+  if (inner != MenuId::None) {
+    const tui::Menus::Menu& menu = menus_.MenuAt(inner);
+    x = menu.x1 + 2;
+    y = menu.y1 + menus_.EntryAt(entry).row + 1;
+  }
+  y = std::min(y, platform::kScreenRows - 3);
+  double number = value;
+  bool changed = false;
+  const tui::Cmd cmd = tui::NumberBox(s_.ui, x, y, 5, 0, title, number, changed);
+  if (cmd != tui::CmdReturn || !changed) return false;
+  const long v = std::lround(number);
+  if (v < low || v > high) {
+    s_.ui.out.Beep();
+    return false;
+  }
+  if (v == value) return false;
+  value = static_cast<std::int16_t>(v);
+  Modified();
+  Show();
+  return true;
+}
+
+bool ReportMenu::Act(EntryId entry, ReportScope* scope) {
+  if (entry == e_.make) {
+    Make(0);
+    return false;
+  }
+  if (const int s = SectionOf(entry); s != 0) {
+    Make(s, scope);
+    return false;
+  }
+  model::KbSettings& st = s_.kb.settings;
+  auto flip = [&](std::uint8_t& flag) {
+    flag = flag != 0 ? 0 : 1;
+    Modified();
+    Show();
+  };
+  if (entry == e_.width) {
+    AskNumber(entry, " Width $", 10, 255, st.width);
+  } else if (entry == e_.order) {
+    flip(st.top_down);
+  } else if (entry == e_.align) {
+    flip(st.align_basic);
+  } else if (entry == e_.fnc_view) {
+    st.fnc_view = NextView(st.fnc_view);
+    Modified();
+    Show();
+  } else if (entry == e_.fnc_columns) {
+    AskNumber(entry, " Columns $", 0, 99, st.fnc_columns);
+  } else if (entry == e_.fnc_summary) {
+    flip(st.fnc_summary);
+  } else if (entry == e_.fnc_undef) {
+    flip(st.undef_report);
+  } else if (entry == e_.fnc_grouping) {
+    flip(st.fnc_by_att);
+  } else if (entry == e_.val_columns) {
+    AskNumber(entry, " Columns $", 0, 99, st.val_columns);
+  } else if (entry == e_.val_width) {
+    AskNumber(entry, " Column Width $", 0, 255, st.val_width);
+  } else if (entry == e_.val_break) {
+    flip(st.val_break);
+  } else if (entry == e_.tree_columns) {
+    AskNumber(entry, " Columns $", 0, 99, st.tree_columns);
+  } else if (entry == e_.tree_width) {
+    AskNumber(entry, " Column Width $", 0, 255, st.tree_width);
+  } else if (entry == e_.tree_break) {
+    flip(st.tree_break);
+  } else if (entry == e_.list_columns) {
+    AskNumber(entry, " Columns $", 0, 99, st.list_columns);
+  } else if (entry == e_.list_width) {
+    AskNumber(entry, " Column Width $", 0, 255, st.list_width);
+  } else if (entry == e_.list_group_mode) {
+    flip(st.list_group_mode);
+  } else if (entry == e_.adv_grouping) {
+    flip(st.adv_by_group);
+  }
+  return true;
+}
+
+bool ReportMenu::Make(int section, ReportScope* scope) {
+  reports::Report r(s_.kb, s_.file_name);
+  StatusDisplay display(s_);
+  if (section == 0) {
+    reports::MainReport(r, display);
+  } else {
+    reports::PrepareSection(r, section);
+    if (scope != nullptr && !scope->Select(r, section)) return false;
+    display.ShowStatus("Making report ...");
+    reports::SectionReport(r, section, display);
+  }
+  // The name is this program's while the file exists: another program in the same
+  // directory writes a report file of its own.
+  if (!claim_.Held()) {
+    if (const int code = claim_.Claim(base_); code != 0) {
+      s_.errors.ClearIoResult();
+      s_.errors.SetIoResult(code);
+      s_.errors.IoErrorReport(claim_.Name());
+      s_.errors.ClearIoResult();
+      s_.ui.cmds.DrawKeyBar();
+      return false;
+    }
+  }
+  made_.path = claim_.Name();
+  const int rc = reports::SaveReport(r, made_.path);
+  s_.ui.cmds.DrawKeyBar();
+  if (rc != 0) {
+    // The partial file is gone already.
+    claim_.Release();
+    return false;
+  }
+  made_.title = r.lay.title;
+  s_.next = ScreenId::Report;
+  return true;
+}
+
+}  // namespace kav::screens

@@ -1,0 +1,110 @@
+// The Report menu that every screen's bar carries: "Make" (the main report), the sections of
+// the "Knowledge base", "Trees" and "Lists/Tables" submenus (choosing one makes that section
+// alone; Ins or the space bar marks it in or out of the main report, the submenu entries
+// counting the marked ones) and the report settings of "Format" with their current values.
+// Its entries are created once at start and shared by all screens; each screen adds the menu
+// to its bar and gives what its single-section reports cover. Making a report writes the
+// report file and leads to the report viewer.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/name_claim.h"
+#include "reports/report.h"
+#include "screens/menu_dialogue.h"
+#include "screens/session.h"
+
+namespace kav::screens {
+
+// What a screen's single-section reports cover. Called after the section's preparation
+// (nothing selected, the whole knowledge base): the screen puts in the subtree, attributes,
+// group or option the user chooses for section s (1..14), asking where it needs to. False
+// cancels the report.
+class ReportScope {
+ public:
+  virtual ~ReportScope() = default;
+  virtual bool Select(reports::Report& r, int section) = 0;
+};
+
+// The report made last, for the viewer.
+struct MadeReport {
+  std::string path;
+  std::string title;
+};
+
+struct ReportEntries {
+  explicit ReportEntries(tui::Menus& menus);
+
+  tui::HeadingId h_specific, h_mark;
+  tui::EntryId make, kb, trees, lists, format;
+  // By section number 1..14; element 0 unused.
+  std::array<tui::EntryId, model::kReportSections + 1> section{};
+  tui::EntryId width, order, align, functions, opt_values, eval_tree, eval_list, advantages;
+  tui::EntryId fnc_view, fnc_columns, fnc_summary, fnc_undef, fnc_grouping;
+  tui::EntryId val_columns, val_width, val_break;
+  tui::EntryId tree_columns, tree_width, tree_break;
+  tui::EntryId list_columns, list_width, list_group_mode;
+  tui::EntryId adv_grouping;
+};
+
+class ReportMenu {
+ public:
+  // report_path: the report file's name (KAV_RPT in the working directory, or the name this
+  // program took when another program holds that one).
+  ReportMenu(Session& session, std::string report_path);
+
+  const ReportEntries& Entries() const { return e_; }
+  // Adds "R#eport" and its pull-down of inner width `width` (24 on the main screen, 14 on
+  // the others; the counts show only where they fit) to the bar being built, and shows the
+  // marks and values of the knowledge base's settings.
+  void AddTo(tui::MenuId bar, int width);
+  // The marks, counts and values from the settings.
+  void Show();
+
+  // The screen's menu dialogue with the Report menu in it: report entries are handled here
+  // (scope gives what single sections cover; none: the whole knowledge base), Ins and the
+  // space bar mark sections, every other choice goes to act.
+  void Dialogue(tui::MenuId bar, tui::CmdSet exit, const ChoiceAction& act,
+                ReportScope* scope = nullptr);
+  // A report entry chosen: settings are changed in place (true: back to the menus); a
+  // report entry makes its report and, when it was made, sets the next screen to the viewer.
+  bool Act(tui::EntryId entry, ReportScope* scope);
+  bool Owns(tui::EntryId entry) const;
+  // Marks or unmarks the section of the entry selected in the innermost open menu when it is
+  // a section entry; true then.
+  bool MarkSelected();
+
+  // Makes the main report (section 0) or section s alone, shows "Making report ..." and
+  // writes the report file; then the next screen is the viewer. A failure is reported with
+  // the file name, the partial file deleted, and the current screen stays (false).
+  bool Make(int section, ReportScope* scope = nullptr);
+  const MadeReport& Made() const { return made_; }
+  // A report file written at Made().path by other means, to be shown with this title.
+  void SetTitle(std::string title) { made_.title = std::move(title); }
+  // The report file deleted (when the viewer is left); its name is free again.
+  void DeleteReport();
+
+ private:
+  int SectionOf(tui::EntryId entry) const;
+  void Modified() { s_.kb.modified = true; }
+  // A number setting through its box under the entry; false when cancelled or unchanged.
+  bool AskNumber(tui::EntryId entry, std::string_view title, int low, int high,
+                 std::int16_t& value);
+  void ShowCounts();
+
+  Session& s_;
+  tui::Menus& menus_;
+  ReportEntries e_;
+  bool counts_shown_ = true;
+  struct Built {
+    tui::MenuId pull, kb, trees, lists, format, functions, opt_values, eval_tree, eval_list,
+        advantages;
+  } m_{};
+  MadeReport made_;
+  // The report file's name, held while the file exists.
+  std::string base_;
+  platform::NameClaim claim_;
+};
+
+}  // namespace kav::screens
