@@ -489,15 +489,7 @@ std::string HtmlPage(std::string_view report, int width, const EvalCharts& chart
       t + "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n<h1>" + t +
       "</h1>\n";
   Page page(width, charts);
-  std::size_t pos = 0;
-  while (pos < report.size()) {
-    std::size_t end = report.find('\n', pos);
-    if (end == std::string_view::npos) end = report.size();
-    std::string_view line = report.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    pos = end + 1;
-    page.Line(line);
-  }
+  ForEachLine(report, [&](std::string_view line) { page.Line(line); });
   return out + page.Finish() + "</body>\n</html>\n";
 }
 

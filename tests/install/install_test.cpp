@@ -2,60 +2,24 @@
 // files README lists there, the installed programs run, and man renders both manual pages
 // without a warning.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/shell.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using kav::testing::ScratchDir;
+using kav::testing::Slurp;
+using Result = kav::testing::ShellResult;
 
-struct Result {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-// A directory of the test's own, removed at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "kav_install_XXXXXX").string();
-    if (::mkdtemp(t.data()) != nullptr) dir_ = t;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-  }
-  const fs::path& Path() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
-
-Result Sh(const std::string& cmd, const fs::path& scratch) {
-  const std::string out = (scratch / "stdout").string();
-  const std::string err = (scratch / "stderr").string();
-  const int st = std::system((cmd + " >'" + out + "' 2>'" + err + "'").c_str());
-  Result r;
-  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.out = Slurp(out);
-  r.err = Slurp(err);
-  return r;
-}
+Result Sh(const std::string& cmd, const fs::path& dir) { return kav::testing::Shell(cmd, dir); }
 
 // The paths README lists under "This installs, under the prefix:", one per indented line.
 std::set<std::string> ReadmeList() {
@@ -79,7 +43,7 @@ std::set<std::string> ReadmeList() {
 }
 
 TEST(Install, PutsWhatReadmeListsUnderThePrefix) {
-  TempDir tmp;
+  ScratchDir tmp("kav_install_");
   ASSERT_FALSE(tmp.Path().empty());
   const fs::path prefix = tmp.Path() / "prefix";
   const Result r = Sh(std::string("'") + KAV_CMAKE + "' --install '" + KAV_BUILD_DIR +
@@ -140,7 +104,7 @@ TEST(ManualPages, RenderWithoutWarningsAndDescribeTheProgram) {
                     "scripts/deps.sh installs them when run as root): the manual pages were "
                     "not rendered";
   }
-  TempDir tmp;
+  ScratchDir tmp("kav_install_");
   const fs::path src = KAV_SOURCE_DIR;
   std::string kavtool_page;
   for (const std::string page : {"kav", "kavtool"}) {

@@ -157,8 +157,11 @@ std::vector<std::string> Titles(const std::string& report) {
 
 class HtmlReportTest : public ReportTest {
  protected:
-  // The page's checks that hold for any report; returns the page.
-  std::string Page(Report& r) {
+  // The main report of the loaded knowledge base into r, and its page after the checks that
+  // hold for any page.
+  std::string MainPage(Report& r) {
+    ReportDisplay display;
+    MainReport(r, display);
     const std::string html = HtmlReport(r);
     EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"en\">"));
     EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
@@ -183,9 +186,7 @@ TEST_F(HtmlReportTest, ExampleWithEverySectionAndItsCharts) {
   ASSERT_EQ(files::LoadAsc(kb(), std::string(KAV_EXAMPLES_DIR) + "/FLAT.KIF"), 0);
   kb().settings.sections.fill(1);
   Report r(kb(), "FLAT.KAV");
-  ReportDisplay display;
-  MainReport(r, display);
-  const std::string html = Page(r);
+  const std::string html = MainPage(r);
   const Dom dom(html);
 
   // Every title of the report is a heading, in the report's order.
@@ -270,9 +271,7 @@ TEST_F(HtmlReportTest, UndefinedValuesAndEscapedNames) {
         " OPT Thr\x82", " VAL G1 I1"});
   kb().settings.sections.fill(1);
   Report r(kb(), "T.KAV");
-  ReportDisplay display;
-  MainReport(r, display);
-  const std::string html = Page(r);
+  const std::string html = MainPage(r);
   const Dom dom(html);
   EXPECT_NE(html.find("<title>KAV report: A&amp;B &lt;test&gt;</title>"), std::string::npos);
   const auto figs = dom.All("figure");

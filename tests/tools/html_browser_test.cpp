@@ -3,24 +3,18 @@
 // page has the structure the page was written with. The page, the screenshot and the PDF
 // stay in the build directory's artefacts/ for a person to look at.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+
+#include "tests/support/shell.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
@@ -28,22 +22,11 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-struct Result {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using kav::testing::ScratchDir;
+using kav::testing::Slurp;
+using Result = kav::testing::ShellResult;
 
-Result Sh(const std::string& cmd, const fs::path& dir) {
-  const std::string out = (dir / "stdout").string();
-  const std::string err = (dir / "stderr").string();
-  const int st = std::system((cmd + " >'" + out + "' 2>'" + err + "'").c_str());
-  Result r;
-  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.out = Slurp(out);
-  r.err = Slurp(err);
-  return r;
-}
+Result Sh(const std::string& cmd, const fs::path& dir) { return kav::testing::Shell(cmd, dir); }
 
 // The lines of the browser's log that report an error of its own. Without a desktop session
 // it cannot reach D-Bus, which it logs as errors that say nothing about the page.
@@ -67,14 +50,10 @@ class Browser : public ::testing::Test {
                       "installs it as root with KAV_WITH_BROWSER=1): the HTML report was not "
                       "rendered in a browser";
     }
-    std::string t = (fs::temp_directory_path() / "kav_browser_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(t.data()), nullptr);
-    tmp_ = t;
+    scratch_ = std::make_unique<ScratchDir>("kav_browser_");
+    tmp_ = scratch_->Path();
+    ASSERT_FALSE(tmp_.empty());
     fs::create_directories(art_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!tmp_.empty()) fs::remove_all(tmp_, ec);
   }
 
   // chromium headless with a profile of its own for this run, and args.
@@ -88,6 +67,7 @@ class Browser : public ::testing::Test {
     return Sh(cmd + " " + args, tmp_);
   }
 
+  std::unique_ptr<ScratchDir> scratch_;
   fs::path tmp_;
   const fs::path art_ = fs::path(KAV_ARTEFACT_DIR);
 };
