@@ -107,7 +107,8 @@ std::string StyleSheet() {
          "figcaption{margin-bottom:.3em}\n"
          "svg text{font-family:inherit;font-size:12px;fill:currentColor}\n"
          "svg .track{fill:none;stroke:" + std::string(kPalette[8]) + "}\n"
-         "svg .bar{fill:" + std::string(kPalette[Fg(text)]) + "}\n";
+         "svg .bar{fill:" + std::string(kPalette[Fg(text)]) + "}\n"
+         "svg text.undef{font-style:italic}\n";
   for (const ClassRole& c : kClassRoles) {
     css += "." + std::string(c.cls) + "{color:" + kPalette[Fg(c.role)] + "}\n";
   }

@@ -49,7 +49,8 @@ struct EvalCharts {
 EvalCharts MakeEvalCharts(Report& r);
 
 // The page of a report file's text (markup, CR LF line ends) for report width width; title is
-// the page's title (code page 437).
+// the page's title (code page 437). The charts are those made from the report that wrote the
+// text, right after it was written: a report read back from its file gets them from there.
 std::string HtmlPage(std::string_view report, int width, const EvalCharts& charts,
                      std::string_view title);
 

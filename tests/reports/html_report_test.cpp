@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -50,8 +50,14 @@ class Dom {
   }
   // The text inside e without its tags, entities as they are.
   std::string Text(const Element& e) const {
-    static const std::regex kTag("<[^>]*>");
-    return std::regex_replace(html_.substr(e.begin, e.end - e.begin), kTag, "");
+    std::string t;
+    bool in_tag = false;
+    for (std::size_t i = e.begin; i < e.end; ++i) {
+      if (html_[i] == '<') in_tag = true;
+      if (!in_tag) t += html_[i];
+      if (html_[i] == '>') in_tag = false;
+    }
+    return t;
   }
 
  private:
@@ -79,13 +85,17 @@ class Dom {
       const bool self = tag.ends_with("/");
       if (self) tag.pop_back();
       Element e;
-      std::smatch m;
-      std::regex_search(tag, m, std::regex("^[a-zA-Z0-9]+"));
-      e.name = m.str();
-      static const std::regex kAttr("([a-zA-Z-]+)=\"([^\"]*)\"");
-      for (auto it = std::sregex_iterator(tag.begin(), tag.end(), kAttr);
-           it != std::sregex_iterator(); ++it) {
-        e.attrs[(*it)[1]] = (*it)[2];
+      std::size_t i = 0;
+      while (i < tag.size() && std::isalnum(static_cast<unsigned char>(tag[i]))) e.name += tag[i++];
+      // Attributes: name="value", separated by blanks.
+      while ((i = tag.find('=', i)) != std::string::npos) {
+        std::size_t n = i;
+        while (n > 0 && tag[n - 1] != ' ') --n;
+        const std::size_t v = i + 2;
+        const std::size_t q = tag.find('"', v);
+        ASSERT_TRUE(tag[i + 1] == '"' && q != std::string::npos) << tag;
+        e.attrs[tag.substr(n, i - n)] = tag.substr(v, q - v);
+        i = q + 1;
       }
       e.begin = e.end = pos;
       elements_.push_back(e);
