@@ -71,22 +71,38 @@ const char* PrintColour(int c) {
   return kPalette[c & 7];
 }
 
-// The CSS classes of the markup and the viewer's colour roles they take their colours from.
+// The CSS classes of the markup and the viewer's colour roles they take their colours from;
+// the names of attributes and values have the same colours in the charts.
 struct ClassRole {
   const char* cls;
   tui::Role role;
+  bool chart = false;
 };
 constexpr ClassRole kClassRoles[] = {
-    {"t", tui::Role::ViewerSection},     {"s", tui::Role::ViewerHeader},
-    {"agg", tui::Role::ViewerAggregate}, {"bas", tui::Role::ViewerBasic},
-    {"chn", tui::Role::ViewerChain},     {"good", tui::Role::Good},
-    {"bad", tui::Role::Bad},             {"ul", tui::Role::ViewerUnderline},
-    {"hi", tui::Role::ViewerHigh},       {"hu", tui::Role::ViewerBoth},
+    {"t", tui::Role::ViewerSection},           {"s", tui::Role::ViewerHeader},
+    {"agg", tui::Role::ViewerAggregate, true}, {"bas", tui::Role::ViewerBasic, true},
+    {"chn", tui::Role::ViewerChain, true},     {"good", tui::Role::Good, true},
+    {"bad", tui::Role::Bad, true},             {"ul", tui::Role::ViewerUnderline},
+    {"hi", tui::Role::ViewerHigh},             {"hu", tui::Role::ViewerBoth},
     {"over", tui::Role::ViewerBeyond},
 };
 
 int Fg(tui::Role role) { return tui::SchemeAttr(1, role) & 15; }
 int Bg(tui::Role role) { return (tui::SchemeAttr(1, role) >> 4) & 7; }
+
+// The rules of the classes, each in colour(its role's foreground).
+template <class F>
+std::string ClassRules(F colour) {
+  std::string css;
+  for (const ClassRole& c : kClassRoles) {
+    const std::string cls = c.cls;
+    const std::string col = colour(Fg(c.role));
+    css += "." + cls + "{color:" + col + "}\n";
+    if (c.chart) css += "svg text." + cls + ",svg .bar." + cls + "{fill:" + col + "}\n";
+  }
+  // A heading is a title.
+  return css + "h2{color:" + colour(Fg(tui::Role::ViewerSection)) + "}\n";
+}
 
 std::string StyleSheet() {
   const tui::Role text = tui::Role::ViewerText;
@@ -109,18 +125,7 @@ std::string StyleSheet() {
          "svg .track{fill:none;stroke:" + std::string(kPalette[8]) + "}\n"
          "svg .bar{fill:" + std::string(kPalette[Fg(text)]) + "}\n"
          "svg text.undef{font-style:italic}\n";
-  for (const ClassRole& c : kClassRoles) {
-    css += "." + std::string(c.cls) + "{color:" + kPalette[Fg(c.role)] + "}\n";
-  }
-  // h2 is a title and keeps the title's colour.
-  css += "h2{color:" + std::string(kPalette[Fg(tui::Role::ViewerSection)]) + "}\n";
-  for (const char* cls : {"good", "bad", "agg", "bas", "chn"}) {
-    for (const ClassRole& c : kClassRoles) {
-      if (std::string_view(c.cls) != cls) continue;
-      css += "svg text." + std::string(cls) + "{fill:" + kPalette[Fg(c.role)] + "}\n";
-      css += "svg .bar." + std::string(cls) + "{fill:" + kPalette[Fg(c.role)] + "}\n";
-    }
-  }
+  css += ClassRules([](int c) { return std::string(kPalette[c]); });
   // Paper: dark text on white, each class in the dark form of its screen colour; a section
   // stays on one page when it fits, a page break of the report starts a new page.
   css += "@media print{\n"
@@ -131,17 +136,8 @@ std::string StyleSheet() {
          "h1{break-after:avoid}\n"
          "svg .track{stroke:#888}\n"
          "svg .bar{fill:#555}\n";
-  for (const ClassRole& c : kClassRoles) {
-    css += "." + std::string(c.cls) + "{color:" + PrintColour(Fg(c.role)) + "}\n";
-  }
-  css += "h2{color:#000}\n";
-  for (const char* cls : {"good", "bad"}) {
-    const tui::Role role = std::string_view(cls) == "good" ? tui::Role::Good : tui::Role::Bad;
-    css += "svg text." + std::string(cls) + ",svg .bar." + cls + "{fill:" +
-           PrintColour(Fg(role)) + "}\n";
-  }
-  css += "svg text.agg,svg text.bas,svg text.chn{fill:#000}\n}\n";
-  return css;
+  css += ClassRules([](int c) { return std::string(PrintColour(c)); });
+  return css + "}\n";
 }
 
 // ---- markup ----
