@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "app/version.h"
 #include "platform/files.h"
 #include "reports/main_report.h"
 #include "screens/screen_help.h"
@@ -119,6 +120,13 @@ void Program::ReleaseTables() {
 }
 
 int Program::Run(const std::vector<std::string>& params) {
+  // "--version" alone asks for the version; with anything else it is read as the command
+  // line always was, a file name.
+  if (params.size() == 1 && params[0] == "--version") {
+    out_ << app::kProgramName << ' ' << app::kVersion << '\n';
+    out_.flush();
+    return 0;
+  }
   // The command line.
   const std::string start_dir = platform::CurrentDir();
   const app::CommandLine cl = app::ParseCommandLine(params);

@@ -112,6 +112,20 @@ class RptWriter {
   int col_ = 0;
 };
 
+// f(line) for every line of a report's text, without its line end (CR LF, or LF alone).
+template <class F>
+void ForEachLine(std::string_view report, F f) {
+  std::size_t pos = 0;
+  while (pos < report.size()) {
+    std::size_t end = report.find('\n', pos);
+    if (end == std::string_view::npos) end = report.size();
+    std::string_view line = report.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos = end + 1;
+    f(line);
+  }
+}
+
 // Writes the report into the named file, created anew. Returns 0 or the DOS error code; a
 // file that failed part-way is deleted.
 int WriteRptFile(const std::string& path, const std::string& data);

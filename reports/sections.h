@@ -2,6 +2,8 @@
 // over the attributes, groups and options that take part in the report.
 #pragma once
 
+#include <vector>
+
 #include "reports/report.h"
 
 namespace kav::reports {
@@ -41,5 +43,14 @@ struct OptCols {
 enum class OptTable { kEvalTree, kOptValues, kEvalList };
 OptCols OptColumns(OptTable table, int set_width, int set_columns, int report_width, int label,
                    int g, int items);
+
+// Section 7's columns: the width of a cell, the options on one line, and the options taking
+// part in the blocks that are each a section of their own.
+struct EvalTreeCols {
+  int width = 0;
+  int per_line = 1;
+  std::vector<std::vector<int>> blocks;
+};
+EvalTreeCols EvalTreeColumns(Report& r);
 
 }  // namespace kav::reports

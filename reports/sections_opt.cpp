@@ -76,16 +76,26 @@ OptCols OptColumns(OptTable table, int set_width, int set_columns, int report_wi
   return {std::max(width, 2), std::max(columns, 1)};
 }
 
+EvalTreeCols EvalTreeColumns(Report& r) {
+  const int g = r.lay.grp_in;
+  const std::vector<int> os = r.Options();
+  const OptCols oc = OptColumns(OptTable::kEvalTree, r.set.tree_width, r.set.tree_columns,
+                                r.lay.width, r.lay.name_col, g, static_cast<int>(os.size()) * g);
+  EvalTreeCols c;
+  c.width = oc.width;
+  c.per_line = std::max(oc.columns / std::max(g, 1), 1);
+  c.blocks = Blocks(os, c.per_line, r.set.tree_break);
+  return c;
+}
+
 void WriteEvalTree(Report& r) {
   const std::vector<int> gs = r.Groups();
-  const std::vector<int> os = r.Options();
   const int g = static_cast<int>(gs.size());
   const int nc = r.lay.name_col;
-  const OptCols oc = OptColumns(OptTable::kEvalTree, r.set.tree_width, r.set.tree_columns,
-                                r.lay.width, nc, g, static_cast<int>(os.size()) * g);
-  const int cw = oc.width;
-  const int per_line = std::max(oc.columns / std::max(g, 1), 1);
-  for (const std::vector<int>& block : Blocks(os, per_line, r.set.tree_break)) {
+  const EvalTreeCols tc = EvalTreeColumns(r);
+  const int cw = tc.width;
+  const int per_line = tc.per_line;
+  for (const std::vector<int>& block : tc.blocks) {
     BeginSection(r, "EVALUATION RESULTS" + OfSubtree(r));
     r.out.HeadLine();
     Label(r, "Option:", nc);

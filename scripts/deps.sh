@@ -1,17 +1,39 @@
 # Sourced by the other scripts: installs the Debian packages the build needs when some are
 # missing and we are root; otherwise only says what is missing.
 kav_packages="g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux"
+# For the manual pages' test only; the test is skipped without them.
+kav_optional_packages="man-db groff-base"
+# The headless browser of the HTML report's test is large: installed only when asked for
+# with KAV_WITH_BROWSER=1; the test is skipped without it.
+[ "${KAV_WITH_BROWSER:-0}" = 1 ] && kav_optional_packages="$kav_optional_packages chromium"
+
+kav_missing() {  # kav_missing PACKAGES...: those not installed
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || printf ' %s' "$p"
+  done
+}
 
 kav_install_deps() {
-  missing=""
-  for p in $kav_packages; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-  done
-  [ -z "$missing" ] && return 0
+  missing=$(kav_missing $kav_packages)
+  optional=$(kav_missing $kav_optional_packages)
+  [ -z "$missing$optional" ] && return 0
   if [ "$(id -u)" = 0 ]; then
-    echo "Installing:$missing"
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
-  else
+    echo "Installing:$missing$optional"
+    apt-get update -qq || { [ -z "$missing" ] && return 0; return 1; }
+    if [ -n "$missing" ]; then
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null || return 1
+    fi
+    # A test that needs an optional package is skipped without it; its failure stops nothing.
+    if [ -n "$optional" ]; then
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $optional >/dev/null ||
+        echo "Not installed:$optional (the tests that need them are skipped)" >&2
+    fi
+    return 0
+  fi
+  if [ -n "$optional" ]; then
+    echo "Optional Debian packages missing:$optional (the tests that need them are skipped)" >&2
+  fi
+  if [ -n "$missing" ]; then
     echo "Missing Debian packages:$missing (run this script as root to install them)" >&2
     return 1
   fi

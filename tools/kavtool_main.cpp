@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/errors.h"
+#include "app/version.h"
 #include "app/limits.h"
 #include "eval/evaluation.h"
 #include "files/ascii_load.h"
@@ -28,6 +29,7 @@
 #include "model/update_function.h"
 #include "platform/memory.h"
 #include "reports/ascii_print.h"
+#include "reports/html_report.h"
 #include "reports/main_report.h"
 #include "store/file_names.h"
 #include "store/object_store.h"
@@ -65,7 +67,9 @@ constexpr Verb kVerbs[] = {
     {"report", 2,
      "writes the main report of IN, with IN's own report settings, to\n"
      "OUT as plain text (as the ASCII printer prints it, without pages);\n"
-     "with --markup before IN, the report file itself"},
+     "when OUT's name ends in .html (any case), as one self-contained\n"
+     "HTML page with bar charts of the evaluation results; with\n"
+     "--markup before IN, the report file itself, whatever OUT's name"},
     {"batch", 3,
      "evaluates every row of the table IN.csv as one option against the\n"
      "knowledge base KB and writes the table with the results to OUT.csv\n"
@@ -79,6 +83,7 @@ std::string UsageText() {
       "       kavtool report [--markup] IN OUT\n"
       "       kavtool batch KB IN.csv OUT.csv\n"
       "       kavtool --help\n"
+      "       kavtool --version\n"
       "\n"
       "Reads the knowledge base IN, does what VERB says and writes the knowledge\n"
       "base to OUT.\n"
@@ -146,12 +151,15 @@ class ToolEvalDisplay : public eval::EvalDisplay {
   app::Errors& errors_;
 };
 
-bool IsKif(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string ext = name.substr(name.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext == ".KIF";
+// Whether name ends in ext (upper case), in any case.
+bool HasExt(const std::string& name, std::string_view ext) {
+  if (name.size() < ext.size()) return false;
+  std::string end = name.substr(name.size() - ext.size());
+  for (char& c : end) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return end == ext;
 }
+
+bool IsKif(const std::string& name) { return HasExt(name, ".KIF"); }
 
 template <class F>
 void Preorder(model::KnowledgeBase& kb, int a, F f) {
@@ -195,10 +203,10 @@ int IoFailure(app::Errors& errors, int code, const std::string& file) {
   return kFailed;
 }
 
-// The main report with IN's own settings, as the report file or as the "ASCII" printer's text
-// without pages; section 1 names IN as kav does after loading it.
+// The main report with IN's own settings, as the report file, as an HTML page or as the
+// "ASCII" printer's text without pages; section 1 names IN as kav does after loading it.
 int WriteReport(model::KnowledgeBase& kb, const std::string& in, const std::string& path,
-                bool markup, ToolEvalDisplay& eval_display) {
+                bool markup, bool html, ToolEvalDisplay& eval_display) {
   struct Display : reports::ReportDisplay {
     explicit Display(eval::EvalDisplay& e) : e_(e) {}
     eval::EvalDisplay* Eval() override { return &e_; }
@@ -208,8 +216,9 @@ int WriteReport(model::KnowledgeBase& kb, const std::string& in, const std::stri
   store::SplitName(in, dir, base, ext);
   reports::Report r(kb, store::JoinName(dir, base, IsKif(in) ? ".KAV" : ext));
   reports::MainReport(r, display);
-  return reports::WriteRptFile(
-      path, markup ? r.out.Data() : reports::AsciiTextUtf8(r.out.Data(), r.lay.width));
+  return reports::WriteRptFile(path, markup ? r.out.Data()
+                                      : html ? reports::HtmlReport(r)
+                                             : reports::AsciiTextUtf8(r.out.Data(), r.lay.width));
 }
 
 int Run(const std::string& verb, const std::string& in, const std::string& out,
@@ -255,7 +264,8 @@ int Run(const std::string& verb, const std::string& in, const std::string& out,
       if (code == 0) {
         const std::string& temp = file.WriteName();
         ToolEvalDisplay report_display(errors);
-        code = verb == "report"  ? WriteReport(*kb, in, temp, markup, report_display)
+        code = verb == "report"
+                   ? WriteReport(*kb, in, temp, markup, HasExt(out, ".HTML"), report_display)
                : verb == "batch" ? BatchVerb(*kb, errors, table, temp)
                : IsKif(out)      ? files::SaveAsc(*kb, temp)
                                  : files::SaveBase(*kb, temp);
@@ -279,6 +289,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && args[0] == "--help") {
     std::cout << kav::tools::UsageText();
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << kav::app::kProgramName << ' ' << kav::app::kVersion << '\n';
     return 0;
   }
   // report takes --markup before IN.

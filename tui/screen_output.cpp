@@ -21,11 +21,13 @@ ScreenOutput::ScreenOutput(platform::Screen& screen, platform::Console& console)
   shown_roles_.fill(Role::Text);
 }
 
-std::uint8_t ScreenOutput::RoleAttr(Role role) const {
+std::uint8_t SchemeAttr(int scheme, Role role) {
   int i = RoleIndex(role);
   if (i < 0 || i >= kColourRoles) i = RoleIndex(Role::Text);
-  return kColourTable[scheme_][i];
+  return kColourTable[scheme == 1 ? 1 : 0][i];
 }
+
+std::uint8_t ScreenOutput::RoleAttr(Role role) const { return SchemeAttr(scheme_, role); }
 
 void ScreenOutput::SetCol(Role role) {
   role_ = role;

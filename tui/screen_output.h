@@ -25,6 +25,10 @@ struct WinState {
   bool operator==(const WinState&) const = default;
 };
 
+// The attribute byte (background * 16 + foreground) of a role in scheme 1 (colour) or 0
+// (monochrome).
+std::uint8_t SchemeAttr(int scheme, Role role);
+
 // The role of every cell, row after row.
 using RolePlane = std::array<Role, platform::kScreenCols * platform::kScreenRows>;
 

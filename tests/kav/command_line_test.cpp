@@ -59,7 +59,26 @@ INSTANTIATE_TEST_SUITE_P(
         CmdCase{"/x", {"/x"}, Banner() + "Invalid switch: /X\n" + Usage(), 1, ""},
         CmdCase{"a lone slash", {"/"}, Banner() + "Invalid switch: / \n" + Usage(), 1, ""},
         CmdCase{"only the first switch counts", {"/q", "/h"}, Banner() + "Invalid switch: /Q\n" + Usage(), 1, ""},
-        CmdCase{"a switch inside a name", {"a/b/c"}, Banner() + "Invalid switch: /B\n" + Usage(), 1, ""}));
+        CmdCase{"a switch inside a name", {"a/b/c"}, Banner() + "Invalid switch: /B\n" + Usage(), 1, ""},
+        CmdCase{"--version alone", {"--version"}, "KAV 1.05\n", 0, ""},
+        CmdCase{"--version and a name are two names", {"--version", "a"},
+                Banner() + "Too many arguments\n" + Usage(), 1, ""},
+        CmdCase{"a name and --version", {"a", "--version"}, Banner() + "Too many arguments\n" + Usage(), 1, ""},
+        CmdCase{"--version and /h", {"--version", "/h"}, Banner() + Usage(), 1, ""},
+        CmdCase{"--VERSION is a file name", {"--VERSION"}, "", 0, "--VERSION"},
+        CmdCase{"--version.KAV is a file name", {"--version.KAV"}, "", 0, "--version.KAV"}));
+
+// The version is printed before anything else starts: no screen, no swap file.
+TEST(CommandLine, VersionOpensNothing) {
+  ProgramRun run;
+  bool ran = false;
+  run.program.SetMainLoop([&](Wired&) { ran = true; });
+  EXPECT_EQ(run.Run({"--version"}), 0);
+  EXPECT_EQ(run.out.str(), "KAV 1.05\n");
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(run.console.seen.empty());
+  EXPECT_FALSE(run.console.IsOpen());
+}
 
 TEST(CommandLine, ManyParametersNeverOverflow) {
   // 300 names fill the argument text long before they end; the second name is still seen.

@@ -28,6 +28,7 @@
 #include "platform/cp437.h"
 #include "reports/text_pieces.h"
 #include "reports/ascii_print.h"
+#include "reports/html_report.h"
 #include "reports/main_report.h"
 #include "tests/files/kb_env.h"
 
@@ -544,6 +545,42 @@ TEST_F(KavtoolTest, ReportOfEveryExampleAndOfTheLargestKnowledgeBase) {
   // The largest knowledge base with every section selected: complex rules included.
   EXPECT_NE(Slurp(P("OUT.TXT")).find("COMPLEX RULES"), std::string::npos);
   EXPECT_NE(Slurp(P("OUT.TXT")).find("SELECTIVE EXPLANATION OF OPTION"), std::string::npos);
+}
+
+// A name ending in .html (any case) gets the report as one HTML page; --markup still writes
+// the report file.
+TEST_F(KavtoolTest, ReportAsAnHtmlPage) {
+  const std::string in = std::string(KAV_EXAMPLES_DIR) + "/FLAT.KIF";
+  KbEnv here;
+  ASSERT_EQ(LoadAsc(here.kb(), in), 0);
+  reports::Report r(here.kb(), std::string(KAV_EXAMPLES_DIR) + "/FLAT.KAV");
+  reports::ReportDisplay display;
+  reports::MainReport(r, display);
+  const std::string page = reports::HtmlReport(r);
+  for (const std::string out : {"OUT.html", "out.HTML", "x.Html"}) {
+    SCOPED_TRACE(out);
+    const Result t = Run("report " + in + " " + P(out));
+    ASSERT_EQ(t.code, 0) << t.err;
+    EXPECT_EQ(t.out + t.err, "");
+    EXPECT_EQ(Slurp(P(out)), page);
+  }
+  ASSERT_EQ(Run("report --markup " + in + " " + P("M.html")).code, 0);
+  EXPECT_EQ(Slurp(P("M.html")), r.out.Data());
+  // Only the extension counts: ".htm" and "html" without its dot are text.
+  ASSERT_EQ(Run("report " + in + " " + P("T.htm")).code, 0);
+  ASSERT_EQ(Run("report " + in + " " + P("Thtml")).code, 0);
+  EXPECT_EQ(Slurp(P("T.htm")), reports::AsciiTextUtf8(r.out.Data(), r.lay.width));
+  EXPECT_EQ(Slurp(P("Thtml")), Slurp(P("T.htm")));
+}
+
+TEST_F(KavtoolTest, VersionAndItsUsage) {
+  const Result v = Run("--version");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.out, "KAV 1.05\n");
+  EXPECT_EQ(v.err, "");
+  EXPECT_NE(Run("--help").out.find("kavtool --version"), std::string::npos);
+  for (const std::string args : {"--version x", "convert --version", "--VERSION", "-version"})
+    EXPECT_EQ(Run(args).code, 2) << args;
 }
 
 TEST_F(KavtoolTest, ReportNamesARelativeInputByItsFullPathInUtf8) {

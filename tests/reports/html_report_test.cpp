@@ -1,0 +1,360 @@
+// The HTML page of a report, read back as a browser would: the page is well formed and self-
+// contained, every section title is a heading, the markup becomes the classes and characters
+// of the screen, and each evaluation section has one chart per option and group whose bars
+// are the memberships of the evaluated values.
+#include "reports/html_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/ascii_load.h"
+#include "model/value_vectors.h"
+#include "platform/cp437.h"
+#include "reports/main_report.h"
+#include "tests/reports/report_fixture.h"
+
+namespace kav::reports {
+namespace {
+
+// An element of the page: its name, its attributes and everything inside it as text.
+struct Element {
+  std::string name;
+  std::map<std::string, std::string> attrs;
+  std::size_t begin = 0;  // just after the start tag
+  std::size_t end = 0;    // at its end tag
+  std::string Attr(const std::string& a) const {
+    auto it = attrs.find(a);
+    return it == attrs.end() ? "" : it->second;
+  }
+};
+
+// A small reader of the page: every element with its attributes and extent, failing the test
+// on a tag closed out of order or left open.
+class Dom {
+ public:
+  explicit Dom(const std::string& html) : html_(html) { Parse(html); }
+
+  std::vector<const Element*> All(const std::string& name, std::size_t from = 0,
+                                  std::size_t to = std::string::npos) const {
+    std::vector<const Element*> v;
+    for (const Element& e : elements_)
+      if (e.name == name && e.begin >= from && e.begin < to) v.push_back(&e);
+    return v;
+  }
+  // The text inside e without its tags, entities as they are.
+  std::string Text(const Element& e) const {
+    std::string t;
+    bool in_tag = false;
+    for (std::size_t i = e.begin; i < e.end; ++i) {
+      if (html_[i] == '<') in_tag = true;
+      if (!in_tag) t += html_[i];
+      if (html_[i] == '>') in_tag = false;
+    }
+    return t;
+  }
+
+ private:
+  void Parse(const std::string& html) {
+    static const std::set<std::string> kVoid = {"meta", "hr", "br", "link", "img", "input"};
+    std::vector<std::size_t> open;
+    std::size_t pos = 0;
+    while ((pos = html.find('<', pos)) != std::string::npos) {
+      if (html.compare(pos, 9, "<!DOCTYPE") == 0) {
+        pos = html.find('>', pos);
+        continue;
+      }
+      const std::size_t close = html.find('>', pos);
+      ASSERT_NE(close, std::string::npos) << "tag not closed at " << pos;
+      std::string tag = html.substr(pos + 1, close - pos - 1);
+      pos = close + 1;
+      if (tag.starts_with("/")) {
+        ASSERT_FALSE(open.empty()) << "end tag " << tag << " without start";
+        Element& e = elements_[open.back()];
+        ASSERT_EQ("/" + e.name, tag) << "closed out of order";
+        e.end = close + 1 - tag.size() - 2;
+        open.pop_back();
+        continue;
+      }
+      const bool self = tag.ends_with("/");
+      if (self) tag.pop_back();
+      Element e;
+      std::size_t i = 0;
+      while (i < tag.size() && std::isalnum(static_cast<unsigned char>(tag[i]))) e.name += tag[i++];
+      // Attributes: name="value", separated by blanks.
+      while ((i = tag.find('=', i)) != std::string::npos) {
+        std::size_t n = i;
+        while (n > 0 && tag[n - 1] != ' ') --n;
+        const std::size_t v = i + 2;
+        const std::size_t q = tag.find('"', v);
+        ASSERT_TRUE(tag[i + 1] == '"' && q != std::string::npos) << tag;
+        e.attrs[tag.substr(n, i - n)] = tag.substr(v, q - v);
+        i = q + 1;
+      }
+      e.begin = e.end = pos;
+      elements_.push_back(e);
+      if (!self && !kVoid.contains(e.name)) open.push_back(elements_.size() - 1);
+    }
+    EXPECT_TRUE(open.empty()) << "elements left open: " << open.size();
+  }
+
+  const std::string& html_;
+  std::vector<Element> elements_;
+};
+
+bool ValidUtf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (n < 0 || i + n >= s.size() + (n == 0 ? 1 : 0)) return false;
+    for (int k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+std::string Utf8(std::string_view cp437) {
+  std::string out;
+  for (char c : cp437) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b >= 32 && b < 127) {
+      out += c;
+    } else {
+      platform::AppendUtf8(out, platform::Cp437ToUnicode(b));
+    }
+  }
+  return out;
+}
+
+std::string Unescape(std::string s) {
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
+    for (std::size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size())
+      s.replace(p, from.size(), to);
+  }
+  return s;
+}
+
+// The visible titles of the report's title lines, in order.
+std::vector<std::string> Titles(const std::string& report) {
+  std::vector<std::string> titles;
+  std::size_t pos = 0;
+  while (pos < report.size()) {
+    std::size_t end = report.find("\r\n", pos);
+    if (end == std::string::npos) end = report.size();
+    const std::string line = report.substr(pos, end - pos);
+    pos = end + 2;
+    if (line.empty() || line[0] != 1) continue;
+    std::string t;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+      if (line[i] == 27) {
+        ++i;
+      } else {
+        t += line[i];
+      }
+    }
+    titles.push_back(Utf8(t));
+  }
+  return titles;
+}
+
+class HtmlReportTest : public ReportTest {
+ protected:
+  // The main report of the loaded knowledge base into r, and its page after the checks that
+  // hold for any page.
+  std::string MainPage(Report& r) {
+    ReportDisplay display;
+    MainReport(r, display);
+    const std::string html = HtmlReport(r);
+    EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"en\">"));
+    EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_TRUE(ValidUtf8(html));
+    // Nothing to fetch and nothing to run.
+    for (const std::string outside : {"<script", "src=", "href=", "url(", "@import", "<link"})
+      EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+    // The markup's control characters are all turned into something else.
+    EXPECT_EQ(html.find_first_of(std::string("\x01\x02\x0b\x0c\x18\x1b\r", 7)),
+              std::string::npos);
+    // A print stylesheet that keeps a section on one page.
+    const std::size_t print = html.find("@media print{");
+    EXPECT_NE(print, std::string::npos);
+    EXPECT_NE(html.find("section{break-inside:avoid", print), std::string::npos);
+    return html;
+  }
+};
+
+// The example of a flat to rent with every section selected: all fourteen kinds, section 7
+// in blocks, charts over the two trees (one of them contiguous) for six options, two groups.
+TEST_F(HtmlReportTest, ExampleWithEverySectionAndItsCharts) {
+  ASSERT_EQ(files::LoadAsc(kb(), std::string(KAV_EXAMPLES_DIR) + "/FLAT.KIF"), 0);
+  kb().settings.sections.fill(1);
+  Report r(kb(), "FLAT.KAV");
+  const std::string html = MainPage(r);
+  const Dom dom(html);
+
+  // Every title of the report is a heading, in the report's order.
+  std::vector<std::string> headings;
+  for (const Element* h : dom.All("h2")) headings.push_back(Unescape(dom.Text(*h)));
+  const std::vector<std::string> titles = Titles(r.out.Data());
+  EXPECT_EQ(headings, titles);
+  for (const std::string t :
+       {"DECISION KNOWLEDGE BASE", "SUMMARY", "TREES OF ATTRIBUTES", "CHAINS", "ATTRIBUTE DOMAINS",
+        "SUMMARY OF UTILITY FUNCTIONS", "DOMAINS", "GROUPS", "OPTIONS", "OPTION VALUES",
+        "EVALUATION RESULTS", "COMPLEX RULES"})
+    EXPECT_NE(std::find(headings.begin(), headings.end(), t), headings.end()) << t;
+  ASSERT_EQ(dom.All("h1").size(), 1u);
+
+  // The evaluation sections: several blocks of section 7, then section 13. Each figure that
+  // follows an evaluation heading (up to the next heading) belongs to that section.
+  std::vector<std::size_t> eval_at, next_at;
+  const auto h2 = dom.All("h2");
+  for (std::size_t i = 0; i < h2.size(); ++i) {
+    if (!dom.Text(*h2[i]).starts_with("EVALUATION RESULTS")) continue;
+    eval_at.push_back(h2[i]->begin);
+    next_at.push_back(i + 1 < h2.size() ? h2[i + 1]->begin : std::string::npos);
+  }
+  ASSERT_GE(eval_at.size(), 3u) << "section 7 in blocks and section 13";
+  const std::vector<int> os = r.Options();
+  const std::vector<int> gs = r.Groups();
+  ASSERT_EQ(os.size(), 6u);
+  ASSERT_EQ(gs.size(), 2u);
+  std::vector<std::pair<int, int>> every;
+  for (int o : os)
+    for (int g : gs) every.emplace_back(o, g);
+  std::vector<std::pair<int, int>> tree, list;
+  std::size_t bars = 0;
+  for (std::size_t s = 0; s < eval_at.size(); ++s) {
+    for (const Element* f : dom.All("figure", eval_at[s], next_at[s])) {
+      const int o = std::stoi(f->Attr("data-option"));
+      const int g = std::stoi(f->Attr("data-group"));
+      (s + 1 == eval_at.size() ? list : tree).emplace_back(o, g);
+      SCOPED_TRACE("option " + std::to_string(o) + " group " + std::to_string(g));
+      EXPECT_EQ(dom.All("svg", f->begin, f->end).size(), 1u);
+      const std::string caption = dom.Text(*dom.All("figcaption", f->begin, f->end).at(0));
+      EXPECT_NE(caption.find(kb().opt[o].text.Name()), std::string::npos);
+      EXPECT_NE(caption.find(kb().grp[g].Name()), std::string::npos);
+      // The bars of the top attribute FLAT: one per value, as long as its membership.
+      std::vector<const Element*> rects;
+      for (const Element* e : dom.All("rect", f->begin, f->end))
+        if (e->Attr("class").starts_with("bar")) rects.push_back(e);
+      const int flat = kb().A(model::kRoot).links[1];
+      auto vec = kb().LockVal(kb().opt[o].vec);
+      const store::ValElem e = model::GetElem(kb(), flat, g, *vec);
+      ASSERT_FALSE(model::IsUndef(e));
+      auto d = kb().LockDom(kb().A(flat).dom);
+      ASSERT_EQ(rects.size(), 4u);
+      for (int v = 1; v <= 4; ++v) {
+        EXPECT_NEAR(std::stod(rects[v - 1]->Attr("width")), e.mem[v - 1] * kChartBarLen, 0.005)
+            << v;
+        const std::string cls = d->Class(v) == 2 ? "bar good" : d->Class(v) == 0 ? "bar bad" : "bar";
+        EXPECT_EQ(rects[v - 1]->Attr("class"), cls);
+        ++bars;
+      }
+      // The contiguous second tree shows its value as text, with the unit.
+      auto fvec = kb().A(model::kRoot).links[2];
+      const store::ValElem area = model::GetElem(kb(), fvec, 1, *vec);
+      char want[32];
+      std::snprintf(want, sizeof want, "%.1f m2", area.mem[0]);
+      EXPECT_NE(dom.Text(*f).find(want), std::string::npos) << want;
+    }
+  }
+  EXPECT_EQ(tree, every);
+  EXPECT_EQ(list, every);
+  EXPECT_EQ(dom.All("svg").size(), 2 * every.size());
+  // Not all bars are full or empty: the example has distributions.
+  EXPECT_NE(html.find("width=\"100.00\""), std::string::npos);
+  EXPECT_EQ(bars, 2 * every.size() * 4);
+}
+
+// A small knowledge base: an undefined value is shown as such, a distribution as bars, names
+// are escaped, and without groups of several there is no group in the caption.
+TEST_F(HtmlReportTest, UndefinedValuesAndEscapedNames) {
+  Load({" KKB A&B <test>", " ATT Fit", "L1 I1", " DOM D+", "Bbad", "Nso-so", "Gfine & \"ok\"",
+        " GRP g", " OPT One", " VAL G1 I1", "V1=0.5 V3=0.25", " OPT Two", " VAL * G1 I1",
+        " OPT Thr\x82", " VAL G1 I1"});
+  kb().settings.sections.fill(1);
+  Report r(kb(), "T.KAV");
+  const std::string html = MainPage(r);
+  const Dom dom(html);
+  EXPECT_NE(html.find("<title>KAV report: A&amp;B &lt;test&gt;</title>"), std::string::npos);
+  const auto figs = dom.All("figure");
+  ASSERT_EQ(figs.size(), 6u);  // sections 7 and 13, three options each
+  for (std::size_t i = 0; i < figs.size(); ++i) {
+    const Element& f = *figs[i];
+    SCOPED_TRACE(i);
+    std::vector<std::string> widths;
+    for (const Element* e : dom.All("rect", f.begin, f.end))
+      if (e->Attr("class").starts_with("bar")) widths.push_back(e->Attr("width"));
+    const std::string text = dom.Text(f);
+    EXPECT_EQ(text.find(" group "), std::string::npos);
+    switch (i % 3) {
+      case 0:
+        EXPECT_EQ(widths, (std::vector<std::string>{"100.00", "0.00", "50.00"}));
+        EXPECT_NE(text.find("fine &amp; &quot;ok&quot;"), std::string::npos);
+        break;
+      case 1:
+        EXPECT_TRUE(widths.empty());
+        EXPECT_NE(text.find("undefined"), std::string::npos);
+        break;
+      default:
+        // No value of positive membership: three empty bars, and the name in UTF-8.
+        EXPECT_EQ(widths, (std::vector<std::string>{"0.00", "0.00", "0.00"}));
+        EXPECT_NE(text.find("Thr\xc3\xa9"), std::string::npos);
+    }
+  }
+}
+
+// Markup to HTML, one line at a time: the classes the viewer's roles give, box junctions as
+// Unicode box drawing, relations as their signs, characters past the width marked.
+TEST(HtmlPage, MarkupBecomesClassesAndCharacters) {
+  const struct {
+    std::string markup;
+    std::string html;
+    int width = 40;
+  } cases[] = {
+      {M("{Hname{h and {Uunder{u"), "<span class=\"hi\">name</span> and <span class=\"ul\">under</span>"},
+      {M("{H{Uboth{u{h"), "<span class=\"hu\">both</span>"},
+      {M("{Aagg{a {Bbas{b {Cchn{c"),
+       "<span class=\"agg\">agg</span> <span class=\"bas\">bas</span> <span class=\"chn\">chn</span>"},
+      {M("{Ggood{g/{Obad{o"), "<span class=\"good\">good</span>/<span class=\"bad\">bad</span>"},
+      // Kind and class markers do not count while highlight or underline is on.
+      {M("{H{Gx{g{h"), "<span class=\"hi\">x</span>"},
+      {M("|`}#%&"), "\u2502\u2514\u251c\u2500\u2510\u2518"},
+      {M("{>{=low {<high"), "\u2265 low \u2264high"},
+      {M("^Bhead {Scol{s"), "head <span class=\"s\">col</span>"},
+      {"a<b & \x82\x9c", "a&lt;b &amp; \u00e9\u00a3"},
+      {M("0123456789{Gab{g"), "01234567<span class=\"over\">89ab</span>", 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.markup);
+    const std::string page = HtmlPage(c.markup + "\r\n", c.width, {}, "t");
+    const std::size_t b = page.find("<pre>\n");
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_EQ(page.substr(b + 6, page.find("\n</pre>") - b - 6), c.html);
+  }
+}
+
+// The frame of sections: a section per section start, the title as a heading, an empty line
+// for the section end, a page break between them.
+TEST(HtmlPage, SectionsTitlesAndPageBreaks) {
+  const std::string report = M("^K\r\n^A{TONE{t\r\n^B\r\nbody\r\n^X\r\n^L\r\n^K\r\n^A{TTWO{t\r\n^X\r\n");
+  const std::string page = HtmlPage(report, 78, {}, "Caf\x82");
+  EXPECT_NE(page.find("<title>Caf\u00e9</title>"), std::string::npos);
+  const std::size_t body = page.find("<body>");
+  EXPECT_EQ(page.substr(body),
+            "<body>\n<h1>Caf\u00e9</h1>\n"
+            "<section>\n<h2><span class=\"t\">ONE</span></h2>\n<pre>\n\nbody\n\n</pre>\n</section>\n"
+            "<hr class=\"page\">\n"
+            "<section>\n<h2><span class=\"t\">TWO</span></h2>\n<pre>\n\n</pre>\n</section>\n"
+            "</body>\n</html>\n");
+}
+
+}  // namespace
+}  // namespace kav::reports
