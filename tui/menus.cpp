@@ -50,7 +50,7 @@ EntryId Menus::CreEntry(char hot, std::string_view label, std::string_view short
 
 HeadingId Menus::CreHeading(std::string_view caption, int column) {
   errors_.IntErr(HeadingCount() < kMaxHeadings, "CreHeading: Failed");
-  headings_.push_back({std::string(caption.substr(0, 20)), static_cast<std::int16_t>(column), 0});
+  headings_.push_back({std::string(caption.substr(0, 20)), static_cast<std::int16_t>(column)});
   return static_cast<HeadingId>(HeadingCount());
 }
 
@@ -119,8 +119,9 @@ void Menus::AddMenu(MenuId menu, EntryId entry, MenuId submenu, int width, bool 
 void Menus::AddHead(MenuId menu, HeadingId heading) {
   Menu& m = MenuOf(menu);
   errors_.IntErr(m.n_heads < kMenuHeadings, "AddHead: Failed");
-  m.heads[m.n_heads++] = heading;
-  headings_[Ix(heading)].row = static_cast<std::int16_t>(m.n_heads + m.n_entries);
+  m.heads[m.n_heads] = heading;
+  m.head_rows[m.n_heads] = static_cast<std::int16_t>(m.n_heads + 1 + m.n_entries);
+  ++m.n_heads;
   ++m.y2;
 }
 
@@ -229,21 +230,21 @@ void Menus::DrawEntry(MenuId menu, int position, bool selected) {
   out_.SetWin(saved);
 }
 
-void Menus::DrawHeading(HeadingId heading) {
+void Menus::DrawHeading(HeadingId heading, int row) {
   const Heading& h = headings_[Ix(heading)];
   const int width = out_.WinWidth();
-  const int up = h.row == 1 ? 0 : 1;
+  const int up = row == 1 ? 0 : 1;
   out_.SetCol(Role::MenuText);
-  out_.GotoXY(1, h.row);
+  out_.GotoXY(1, row);
   out_.Out(BoxChr(up, 0, 1, 1));
-  DrawLine(out_, out_.WinX1() + 1, out_.WinY1() + h.row - 1, out_.WinX1() + width - 2, kRightward,
+  DrawLine(out_, out_.WinX1() + 1, out_.WinY1() + row - 1, out_.WinX1() + width - 2, kRightward,
            1);
-  out_.GotoXY(width, h.row);
+  out_.GotoXY(width, row);
   out_.Out(BoxChr(up, 1, 1, 0));
   if (h.col == 0) {
-    WrHot(out_, 1, width, h.row, h.caption, Role::MenuText, Role::MenuHot);
+    WrHot(out_, 1, width, row, h.caption, Role::MenuText, Role::MenuHot);
   } else {
-    out_.GotoXY(h.col, h.row);
+    out_.GotoXY(h.col, row);
     WrFix(out_, h.caption, 20);
   }
 }
@@ -278,7 +279,7 @@ void Menus::NewMenu(MenuId menu) {
   if (open_.size() == 1) bar_mode_ = false;
   windows_.OpenBox(m.x1, m.y1, m.x2, m.y2, Role::MenuText, kSingleFrame, Role::MenuText, "$",
                    Role::MenuText);
-  for (int i = 0; i < m.n_heads; ++i) DrawHeading(m.heads[i]);
+  for (int i = 0; i < m.n_heads; ++i) DrawHeading(m.heads[i], m.head_rows[i]);
   for (int i = 1; i <= m.n_entries; ++i) DrawEntry(menu, i, i == m.sel);
 }
 

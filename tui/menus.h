@@ -47,7 +47,7 @@ class Menus {
   };
   struct Heading {
     std::string caption;
-    std::int16_t col = 0, row = 0;  // column 0: centred
+    std::int16_t col = 0;  // 0: centred
   };
   struct Menu {
     std::int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -55,6 +55,8 @@ class Menus {
     std::array<EntryId, kMenuEntries> entries{};
     std::uint8_t n_heads = 0;
     std::array<HeadingId, kMenuHeadings> heads{};
+    // A heading's row belongs to the menu: the plain separator serves many menus at once.
+    std::array<std::int16_t, kMenuHeadings> head_rows{};
   };
 
   Menus(ScreenOutput& out, WindowStack& windows, CommandQueue& cmds, app::Errors& errors);
@@ -117,7 +119,7 @@ class Menus {
   Entry& EntryOf(EntryId e) { return entries_[Ix(e)]; }
   Menu& MenuOf(MenuId m) { return menus_[Ix(m)]; }
   void DrawEntry(MenuId menu, int position, bool selected);
-  void DrawHeading(HeadingId heading);
+  void DrawHeading(HeadingId heading, int row);
   void RedrawDirty(MenuId menu);
   void Activate(MenuId menu);
   bool IsBar(MenuId menu) const { return bar_mode_ && open_.size() == 1 && open_[0] == menu; }
