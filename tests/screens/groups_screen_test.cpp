@@ -229,6 +229,10 @@ TEST_F(GroupsScreenTest, QuitReturnsAltXAndF3GoOnToTheMainScreen) {
   EXPECT_TRUE(Has(shown[1], " Load File Name ")) << shown[1];
   Steps({"Esc Esc k Alt-G Alt-X"});
   EXPECT_TRUE(Ended());
+  // Ctrl-\ goes up through the knowledge base screen to the main screen.
+  shown = Steps({kGroupsIn, "Ctrl-\\", "Alt-X"});
+  EXPECT_TRUE(Has(shown[1], " KAV ")) << shown[1];
+  EXPECT_TRUE(Ended());
 }
 
 }  // namespace

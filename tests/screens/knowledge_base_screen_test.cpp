@@ -270,5 +270,22 @@ TEST_F(KnowledgeBaseScreenTest, TheGroupsScreenAndBackFindTheViewAsItWas) {
   EXPECT_TRUE(Ended());
 }
 
+TEST_F(KnowledgeBaseScreenTest, BackFromTheGroupsScreenTheDetailedBoxesShowTheGroupsAsTheyAre) {
+  std::string five = kCar;
+  five.insert(five.find(" OPT"), " GRP Second\r\n GRP Third\r\n GRP Fourth\r\n GRP Fifth\r\n");
+  ASSERT_TRUE(LoadKif(five));
+  // Detailed, the rows scrolled to groups 3 to 5; on the groups screen group 1 is renamed and
+  // groups 4 and 5 deleted (End, Del twice; they have no functions, so nothing is asked).
+  const auto shown = Steps({kIn, "F8 Alt-V s End Enter", "Alt-G 'Only' Enter End Del End Del",
+                            "Alt-Q", kOut});
+  EXPECT_TRUE(Has(shown[1], " Fifth ")) << shown[1];
+  EXPECT_FALSE(Has(shown[1], " First ")) << shown[1];
+  EXPECT_EQ(kb->grp_count, 3);
+  EXPECT_EQ(kbs_.View().first_row, 0);
+  EXPECT_TRUE(Has(shown[3], " Only ")) << shown[3];
+  EXPECT_TRUE(Has(shown[3], " Third ")) << shown[3];
+  EXPECT_FALSE(Has(shown[3], " Fifth ")) << shown[3];
+}
+
 }  // namespace
 }  // namespace kav::screens
