@@ -367,13 +367,12 @@ void GroupsScreen::Run(bool fresh) {
   cmd_join_ = local({'J'});
   cmd_move_ = local({'M'});
   cmd_delete_ = local({'D'});
-  screen_cmds_ = alt_->Cmds() |
-                 CmdSet{cmd_insert_, cmd_copy_, cmd_join_, cmd_move_, cmd_delete_, tui::CmdInsert,
-                        tui::CmdDel, tui::CmdMenu, tui::CmdLoad, tui::CmdAltX, tui::CmdBackslash,
-                        tui::CmdCtrlBackslash};
+  screen_cmds_ =
+      alt_->Cmds() | CmdSet{cmd_insert_,  cmd_copy_,      cmd_join_,         cmd_move_,
+                            cmd_delete_,  tui::CmdInsert, tui::CmdDel,       tui::CmdMenu,
+                            tui::CmdLoad, tui::CmdAltX,   tui::CmdBackslash, tui::CmdCtrlBackslash};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | tui::ListCmds | CmdSet{tui::CmdReturn});
-  cmds.SetShown(tui::GlobalCmds |
-                CmdSet{tui::CmdEdit, tui::CmdInsert, tui::CmdMenu});
+  cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdInsert, tui::CmdMenu});
   ui_.menus.ShowBar(bar_);
 
   while (s_.next == ScreenId::None) Carry(EditField());

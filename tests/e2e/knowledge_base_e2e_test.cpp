@@ -39,8 +39,8 @@ std::string AttLevels(const std::string& kif) {
 
 TEST(KnowledgeBaseE2eTest, AFirstTreeIsBuiltCopiedMovedPrunedSavedAndReadBack) {
   TmuxSession s;
-  ASSERT_TRUE(s.Start(std::string(KAV_BINARY) + " && " + KAVTOOL_BINARY +
-                      " convert CAR.KAV CAR.KIF"));
+  ASSERT_TRUE(
+      s.Start(std::string(KAV_BINARY) + " && " + KAVTOOL_BINARY + " convert CAR.KAV CAR.KIF"));
   ASSERT_TRUE(Shows(s, "KAV V1.05"));
   // Name the problem, so that the file is CAR.KAV.
   // (An Escape is kept apart from the next key, or the two arrive as an Alt key.)

@@ -26,9 +26,8 @@ const char kCarFnc[] = " FNC DI I1\r\nS4 d1.000000 MC* ME* MD*\r\nR1 R1 R1 R2\r\
 const char kCostFnc[] = " FNC DI I2\r\nS4 d1.000000 MC* ME* MD*\r\nR1 R2 R1 R2\r\n";
 
 std::string ThreeGroups() {
-  return std::string(kHeader) + " GRP Family\r\nDTwo adults and children\r\n" + kCarFnc +
-         kCostFnc + " GRP Single\r\nDOne person\r\n" + kCarFnc + " GRP Guest\r\n" +
-         " OPT Alpha\r\n";
+  return std::string(kHeader) + " GRP Family\r\nDTwo adults and children\r\n" + kCarFnc + kCostFnc +
+         " GRP Single\r\nDOne person\r\n" + kCarFnc + " GRP Guest\r\n" + " OPT Alpha\r\n";
 }
 
 std::string Groups(int n) {
@@ -77,10 +76,17 @@ TEST_F(GroupsScreenTest, TheCursorMovesBetweenNameAndDescriptionAndAlongTheLines
   };
   // Two groups: lines 1 and 2 and the NEW line 3.
   const Case cases[] = {
-      {"Right", 1, false},          {"Right Right", 2, true},   {"Left", 1, true},
-      {"Down Left", 1, false},      {"Right Down", 2, false},   {"Down Right Left", 2, true},
-      {"Enter Enter Enter", 3, true}, {"Down Down Down Up", 2, true},
-      {"Right End", 2, true},       {"PgDn", 2, true},          {"Down Down PgUp", 1, true},
+      {"Right", 1, false},
+      {"Right Right", 2, true},
+      {"Left", 1, true},
+      {"Down Left", 1, false},
+      {"Right Down", 2, false},
+      {"Down Right Left", 2, true},
+      {"Enter Enter Enter", 3, true},
+      {"Down Down Down Up", 2, true},
+      {"Right End", 2, true},
+      {"PgDn", 2, true},
+      {"Down Down PgUp", 1, true},
       {"Down Right Home", 1, true},
   };
   for (const Case& c : cases) {
@@ -138,8 +144,8 @@ TEST_F(GroupsScreenTest, WithOneGroupDeleteDoesNothingAndInsertFromTheMenuGoesFi
 
 TEST_F(GroupsScreenTest, WithFiveGroupsThereIsNoNewLineAndInsertDoesNothing) {
   ASSERT_TRUE(LoadKif(Groups(5)));
-  const auto shown = Steps({kGroupsIn, "Down Down Down Down Down Down", "F7 Alt-I Ins F10 i",
-                            kGroupsOut});
+  const auto shown =
+      Steps({kGroupsIn, "Down Down Down Down Down Down", "F7 Alt-I Ins F10 i", kGroupsOut});
   EXPECT_EQ(RowOf(shown[1], 11), "\u2502" + std::string(78, ' ') + "\u2502");
   EXPECT_FALSE(Has(shown[1], "NEW"));
   EXPECT_EQ(groups_.Line(), 5);
@@ -173,8 +179,8 @@ TEST_F(GroupsScreenTest, CopyingGroupOneOntoGroupTwoShowsGroupOnesLine) {
 TEST_F(GroupsScreenTest, TheSourceOfACopyStandsOutWhileTheDestinationIsChosen) {
   ASSERT_TRUE(LoadKif(ThreeGroups()));
   Steps({kGroupsIn, "Alt-C Enter Down Down"});
-  const std::map<Role, char> legend{{Role::Highlight, 'h'}, {Role::Text, '.'},
-                                    {Role::Entered, '.'}};
+  const std::map<Role, char> legend{
+      {Role::Highlight, 'h'}, {Role::Text, '.'}, {Role::Entered, '.'}};
   EXPECT_EQ(Roles(6, 2, 79, legend), std::string(78, 'h'));
   EXPECT_EQ(Roles(7, 2, 79, legend), std::string(78, '.'));
   EXPECT_EQ(Roles(8, 2, 79, legend), std::string(78, 'h'));
@@ -183,8 +189,7 @@ TEST_F(GroupsScreenTest, TheSourceOfACopyStandsOutWhileTheDestinationIsChosen) {
 TEST_F(GroupsScreenTest, JoiningGivesTheDestinationTheFunctionsItLacks) {
   ASSERT_TRUE(LoadKif(ThreeGroups()));
   // Family into Single: Single gets Cost's function and keeps its own of Car.
-  const auto shown =
-      Steps({kGroupsIn, "Alt-J", "Enter Down Enter", kGroupsOut});
+  const auto shown = Steps({kGroupsIn, "Alt-J", "Enter Down Enter", kGroupsOut});
   EXPECT_TRUE(Has(shown[1], " Joining groups: Select source")) << shown[1];
   EXPECT_EQ(RowOf(shown[2], 7), ListRow(" 2. Single               One person", 2));
   EXPECT_EQ(kb->grp[2].Name(), "Single");

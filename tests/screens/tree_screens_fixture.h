@@ -21,8 +21,11 @@ namespace kav::screens {
 class TreeScreensTest : public ::testing::Test, protected test_support::Scenario {
  protected:
   TreeScreensTest()
-      : session_(*ui, *kb, errors, Dir() + "/", ""), file_(session_), main_(session_, file_),
-        kbs_(session_), groups_(session_) {
+      : session_(*ui, *kb, errors, Dir() + "/", ""),
+        file_(session_),
+        main_(session_, file_),
+        kbs_(session_),
+        groups_(session_) {
     dispatcher_.Register(ScreenId::Main, main_);
     dispatcher_.Register(ScreenId::KnowledgeBase, kbs_);
     dispatcher_.Register(ScreenId::Groups, groups_);
