@@ -26,6 +26,8 @@
 #include "platform/terminal_console_internal.h"
 #include "store/object_store.h"
 #include "tui/screen_output.h"
+#include "model/update_function.h"
+#include "screens/function_editor.h"
 #include "screens/main_screen.h"
 #include "screens/session.h"
 #include "tests/support/scenario.h"
@@ -108,6 +110,7 @@ class Rig {
     if (write(key_writer_, bytes, std::strlen(bytes)) < 0) std::abort();
   }
   screens::MainScreen& Main() { return *main_; }
+  screens::Session& S() { return *session_; }
   tui::ScreenOutput& Out() { return *out_; }
 
  private:
@@ -377,5 +380,78 @@ void BM_TreeCursorStep(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_TreeCursorStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The largest rule table the limits allow: an attribute of ten values over four arguments of
+// 7, 7, 4 and 4 values (784 rules), all ordered, with about a quarter of its rules entered
+// along a monotone function, so that deriving the bounds has work to do. Returns the
+// attribute.
+int BuildLargestFunction(model::KnowledgeBase& kb) {
+  using namespace model;
+  constexpr int kCounts[4] = {7, 7, 4, 4};
+  constexpr int kOrders[4] = {kOrderIncreasing, kOrderDecreasing, kOrderIncreasing,
+                              kOrderIncreasing};
+  auto named = [&](int a, const std::string& name, int values, int order) {
+    kb.A(a).text = TextRec::Make(name);
+    MakeDom(kb, a, kDomDiscrete);
+    for (int v = 1; v <= values; ++v)
+      AddDomVal(kb, a, v, TextRec::Make("level " + std::to_string(v)), true);
+    SetDomOrd(kb, a, order);
+    return a;
+  };
+  const int top = named(InsAtt(kb, kRoot, 1), "Overall", 10, kOrderIncreasing);
+  for (int i = 0; i < 4; ++i)
+    named(InsAtt(kb, top, i + 1), "Argument " + std::to_string(i + 1), kCounts[i], kOrders[i]);
+  int size = 0;
+  CreDisFnc(kb, top, 1, 0, size);
+  CreFnc(kb, top, 1, 0, size);
+  AttCtx ctx;
+  AccCtx(kb, top, 1, ctx);
+  ArgVals v{};
+  for (int r = 0; r < size; r += 4) {
+    RuleArgs(ctx, r, v);
+    int good = 0;
+    for (int i = 0; i < 4; ++i)
+      good += kOrders[i] == kOrderIncreasing ? v[i + 1] - 1 : kCounts[i] - v[i + 1];
+    const int g = 1 + good * 9 / 18;
+    SetPtRI(kb, ctx, r, g, g, 1);
+  }
+  UpdFnc(kb, ctx);
+  RelCtx(kb, ctx);
+  return top;
+}
+
+// One rule committed in the function editor on the 784-rule table, through the editor's
+// update path (the new-rule check, the store, UpdFnc with its consistency check, the flags
+// for evaluation, the redraw of the header and the 16 lines), and the bytes that reach the
+// terminal. A rule in the middle of the table is entered with the value its neighbours imply
+// and deleted again, alternately, so that every commit changes the table.
+void BM_FunctionEditorCommit(benchmark::State& state) {
+  Rig rig;
+  screens::Session& s = rig.S();
+  s.cur_att = BuildLargestFunction(rig.KB());
+  s.cur_grp = 1;
+  screens::FunctionEditor editor(s);
+  const tui::CmdState cmd_state(rig.T().cmds);
+  if (!editor.Open(true)) std::abort();
+  constexpr int kRule = 393;  // not entered in the monotone table
+  // A point inside its derived bounds contradicts no entered rule.
+  const int value = [&] {
+    auto f = rig.KB().LockFnc(rig.KB().A(s.cur_att).fnc[1]);
+    return static_cast<int>(f->Rule(kRule).low);
+  }();
+  editor.EnterRule(kRule, value, value, false);
+  rig.Out().Flush();
+  bool enter = true;
+  long bytes = 0;
+  for (auto _ : state) {
+    const long before = rig.Sent();
+    editor.EnterRule(kRule, value, value, enter);
+    rig.Out().Flush();
+    bytes = rig.Sent() - before;
+    enter = !enter;
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_FunctionEditorCommit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -86,8 +86,7 @@ void EvalTree(KnowledgeBase& kb, int a, int g, int o, ValView& vec) {
   Eval(kb, a, g, o, vec, model::AttSlot(kb, a, g));
 }
 
-void Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s) {
-  if (vec.Flag(s) == 0) return;
+ValElem ElemValue(KnowledgeBase& kb, int a, int g, const ValView& vec, int s) {
   kb.IntErr(kb.prop_comb != 0, "Eval: Prop. method");
   const int d = model::DomSize(kb, a);
   const AttRec& r = kb.A(a);
@@ -111,6 +110,13 @@ void Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s) {
   }
   if (kb.prop_norm != kNormNone && d > 0) Normalise(kb.prop_norm, d, e);
   e.flag = 0;
+  return e;
+}
+
+void Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s) {
+  if (vec.Flag(s) == 0) return;
+  const ValElem e = ElemValue(kb, a, g, vec, s);
+  const AttRec& r = kb.A(a);
   vec.Put(s, e);
   kb.store.ModObj(kb.opt[o].vec);
   // The change travels upwards and along the chain within the pass; a basic element serves

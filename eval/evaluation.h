@@ -20,6 +20,7 @@ namespace kav::eval {
 
 using app::ErrCode;
 using model::KnowledgeBase;
+using store::ValElem;
 using store::ValView;
 
 // What evaluation shows while it runs; the screen implements it, tests and batch use take the
@@ -49,5 +50,9 @@ bool EvalAll(KnowledgeBase& kb);
 void EvalTree(KnowledgeBase& kb, int a, int g, int o, ValView& vec);
 // Computes a's element of group g (slot s of vec) when it is flagged.
 void Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s);
+// What Eval stores in a's element of group g (slot s of vec), from the elements of vec it
+// depends on, normalised by the method, its flag 0; for a basic attribute the element it
+// holds, normalised. Nothing is stored or flagged: vec need not belong to an option.
+ValElem ElemValue(KnowledgeBase& kb, int a, int g, const ValView& vec, int s);
 
 }  // namespace kav::eval

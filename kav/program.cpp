@@ -4,6 +4,8 @@
 #include <ostream>
 
 #include "platform/files.h"
+#include "screens/screen_help.h"
+#include "tui/help_window.h"
 
 namespace kav::run {
 
@@ -14,6 +16,10 @@ void GlobalCommands::StatusReport() {
   const tui::StatusSources src{w_.kb, arena_, heap_size_, s.start_dir, s.file_name,
                                s.name_chosen};
   tui::StatusReport(w_.ui, src);
+}
+
+void GlobalCommands::Help() {
+  tui::HelpWindow(w_.ui, screens::ScreenPurpose(w_.session.current));
 }
 
 Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out,
@@ -30,12 +36,24 @@ Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out
       dispatcher(session),
       main_screen(session, file),
       knowledge_base_screen(session),
-      groups_screen(session) {
+      groups_screen(session),
+      attribute_editor(session),
+      domain_editor(session),
+      function_editor(session),
+      options_screen(session),
+      option_values_screen(session),
+      evaluation_screen(session) {
   // Message boxes use the window stack from now on.
   errors.SetScreenDisplay(boxes);
   dispatcher.Register(screens::ScreenId::Main, main_screen);
   dispatcher.Register(screens::ScreenId::KnowledgeBase, knowledge_base_screen);
   dispatcher.Register(screens::ScreenId::Groups, groups_screen);
+  dispatcher.Register(screens::ScreenId::AttributeEditor, attribute_editor);
+  dispatcher.Register(screens::ScreenId::DomainEditor, domain_editor);
+  dispatcher.Register(screens::ScreenId::FunctionEditor, function_editor);
+  dispatcher.Register(screens::ScreenId::Options, options_screen);
+  dispatcher.Register(screens::ScreenId::OptionValues, option_values_screen);
+  dispatcher.Register(screens::ScreenId::Evaluation, evaluation_screen);
 }
 
 Wired::~Wired() = default;

@@ -15,11 +15,17 @@
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
+#include "screens/attribute_editor.h"
 #include "screens/dispatcher.h"
+#include "screens/domain_editor.h"
+#include "screens/function_editor.h"
 #include "screens/groups_screen.h"
 #include "screens/kb_file.h"
 #include "screens/knowledge_base_screen.h"
 #include "screens/main_screen.h"
+#include "screens/options_screen.h"
+#include "screens/option_values_screen.h"
+#include "screens/evaluation_screen.h"
 #include "screens/session.h"
 #include "store/object_store.h"
 #include "tui/message_box.h"
@@ -40,6 +46,7 @@ class GlobalCommands : public tui::GlobalActions {
       : w_(wired), arena_(arena), heap_size_(heap_size) {}
   void SaveKB() override;
   void StatusReport() override;
+  void Help() override;
 
  private:
   Wired& w_;
@@ -69,6 +76,12 @@ struct Wired {
   screens::MainScreen main_screen;
   screens::KnowledgeBaseScreen knowledge_base_screen;
   screens::GroupsScreen groups_screen;
+  screens::AttributeEditor attribute_editor;
+  screens::DomainEditor domain_editor;
+  screens::FunctionEditor function_editor;
+  screens::OptionsScreen options_screen;
+  screens::OptionValuesScreen option_values_screen;
+  screens::EvaluationScreen evaluation_screen;
 };
 
 class Program {

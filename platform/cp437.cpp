@@ -320,4 +320,47 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+bool Utf8ToCp437(std::string_view text, std::string& out, bool* all_mapped,
+                 std::size_t* bad_at) {
+  out.clear();
+  *all_mapped = true;
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  for (std::size_t i = 0; i < text.size();) {
+    const std::uint8_t b = byte(i);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    // The length of the sequence and the least value that needs it.
+    int n = 0;
+    char32_t ch = 0, least = 0;
+    if ((b & 0xE0) == 0xC0) {
+      n = 2, ch = b & 0x1F, least = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+      n = 3, ch = b & 0x0F, least = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+      n = 4, ch = b & 0x07, least = 0x10000;
+    }
+    bool ok = n > 0 && i + n <= text.size();
+    for (int k = 1; ok && k < n; ++k) {
+      ok = (byte(i + k) & 0xC0) == 0x80;
+      ch = (ch << 6) | (byte(i + k) & 0x3F);
+    }
+    ok = ok && ch >= least && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF);
+    if (!ok) {
+      *bad_at = i;
+      return false;
+    }
+    const int c = UnicodeToCp437(ch);
+    if (c < 0) {
+      *all_mapped = false;
+    } else {
+      out += static_cast<char>(c);
+    }
+    i += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace kav::platform

@@ -50,6 +50,7 @@ void Dispatcher::RunScreens() {
     }
     const bool fresh = EnterScreen(id);
     session_.next = ScreenId::None;
+    session_.current = id;
     screen->Run(fresh);
     session_.prev = id;
   }

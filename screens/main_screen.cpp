@@ -3,6 +3,7 @@
 
 #include "eval/propagation.h"
 #include "model/attribute_tree.h"
+#include "screens/setting_marks.h"
 #include "store/file_names.h"
 #include "tui/drawing.h"
 #include "tui/field_editors.h"
@@ -110,32 +111,13 @@ MainMenus MainScreen::BuildMenus() {
 }
 
 void MainScreen::ShowUndefDisplay(int display) {
-  const bool shown = display != 0;
-  ui_.menus.MarkRadio(mm_.undefined, shown ? entries_.undef_display : entries_.undef_hide);
-  ui_.menus.SetShortcut(entries_.undefined, shown ? "   Display" : "      Hide");
+  const MainEntries& a = entries_;
+  ShowUndefSetting(ui_.menus, mm_.undefined, a.undefined, a.undef_display, a.undef_hide, display);
 }
 
 void MainScreen::ShowCheckMode(int mode) {
   const MainEntries& a = entries_;
-  tui::Menus& m = ui_.menus;
-  switch (mode) {
-    case 0:
-      m.MarkRadio(mm_.check, a.check_no);
-      m.SetShortcut(a.check, "        No");
-      break;
-    case 1:
-      m.MarkRadio(mm_.check, a.check_default);
-      m.SetShortcut(a.check, "   Default");
-      break;
-    case 2:
-      m.MarkRadio(mm_.check, a.check_yes);
-      m.SetShortcut(a.check, "       Yes");
-      break;
-    default:
-      m.MarkRadio(mm_.check, a.check_no);
-      m.SetShortcut(a.check, "   <error>");
-      break;
-  }
+  ShowCheckSetting(ui_.menus, mm_.check, a.check, a.check_default, a.check_yes, a.check_no, mode);
 }
 
 void MainScreen::ShowPropagation(int combination, int normalisation) {
@@ -338,6 +320,10 @@ void MainScreen::Run(bool fresh) {
   ctrl_problem_ = ctrl('P');
   ctrl_kb_ = ctrl('K');
   ctrl_options_ = ctrl('O');
+  alt_->Describe(menus, cmds);
+  for (tui::Cmd c : {cmd_problem_, ctrl_problem_}) cmds.SetHelpText(c, "Decision problem");
+  for (tui::Cmd c : {cmd_kb_, ctrl_kb_}) cmds.SetHelpText(c, "Knowledge base");
+  for (tui::Cmd c : {cmd_options_, ctrl_options_}) cmds.SetHelpText(c, "Options");
   screen_cmds_ = alt_->Cmds() | tui::CmdSet{tui::CmdAltX, tui::CmdMenu, tui::CmdLoad,
                                             ctrl_problem_, ctrl_kb_, ctrl_options_};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |

@@ -2,6 +2,7 @@
 #include "screens/menu_dialogue.h"
 
 #include "tui/guards.h"
+#include "tui/text_out.h"
 
 namespace kav::screens {
 
@@ -25,6 +26,15 @@ AltEntries::AltEntries(tui::CommandQueue& cmds, std::initializer_list<Binding> b
     cmds.BindKey(platform::AltKey(b.letter));
     locals_.push_back({cmd, b.entry});
     set_.Add(cmd);
+  }
+}
+
+void AltEntries::Describe(const tui::Menus& menus, tui::CommandQueue& cmds) const {
+  for (const Local& l : locals_) {
+    std::string name;
+    for (char c : tui::FixText(menus.EntryAt(l.entry).label, 20))
+      if (c != '#') name += c;
+    cmds.SetHelpText(l.cmd, name + " menu");
   }
 }
 

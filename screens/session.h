@@ -44,6 +44,7 @@ struct Session {
   // the current level text, kept by the dispatcher.
   ScreenId next = ScreenId::None;
   ScreenId prev = ScreenId::Leave;
+  ScreenId current = ScreenId::Main;
   std::string_view level;
 };
 

@@ -1,7 +1,6 @@
 // Conversion between doubles and the 6-byte reals.
 #include "store/real48.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace kav::store {
@@ -10,24 +9,32 @@ namespace {
 constexpr int kFracBits = 39;
 constexpr std::uint64_t kFracOne = std::uint64_t{1} << kFracBits;
 constexpr int kBias = 129;
+constexpr int kDoubleBias = 1023;
 }  // namespace
 
+// Straight from the bits of the double: its 52-bit fraction rounded to 39 bits (ties to even),
+// its exponent rebiased. Doubles below the normal range are far below 2^-128.
 void PutReal48(double value, std::uint8_t* out) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
   std::memset(out, 0, kRealSize);
-  if (std::isnan(value) || value == 0.0) return;
-  const bool negative = std::signbit(value);
-  const double mag = std::fabs(value);
+  const bool negative = (bits >> 63) != 0;
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t f52 = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0) return;                 // zero or below the normal range
+  if (biased == 0x7FF && f52 != 0) return;  // NaN
   int exponent = 0;
   std::uint64_t frac = 0;
-  if (std::isinf(mag)) {
+  if (biased == 0x7FF) {
     exponent = 255;
     frac = kFracOne - 1;
   } else {
-    int ex = 0;
-    const double m = std::frexp(mag, &ex);  // mag = m * 2^ex, 0.5 <= m < 1
-    // mag = (1 + frac / 2^39) * 2^(exponent - 129) with 1 + frac / 2^39 = 2m.
-    exponent = ex + kBias - 1;
-    frac = static_cast<std::uint64_t>(std::nearbyint(std::ldexp(2 * m - 1, kFracBits)));
+    constexpr int kDrop = 52 - kFracBits;
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << (kDrop - 1);
+    frac = f52 >> kDrop;
+    const std::uint64_t rest = f52 & ((std::uint64_t{1} << kDrop) - 1);
+    if (rest > kHalf || (rest == kHalf && (frac & 1) != 0)) ++frac;
+    exponent = biased - kDoubleBias + kBias;
     if (frac == kFracOne) {
       frac = 0;
       ++exponent;
@@ -43,14 +50,18 @@ void PutReal48(double value, std::uint8_t* out) {
   if (negative) out[5] |= 0x80;
 }
 
+// Every 6-byte real is a normal double: the bits are put together directly.
 double GetReal48(const std::uint8_t* in) {
   if (in[0] == 0) return 0.0;
   std::uint64_t frac = 0;
   for (int i = 0; i < 5; ++i) frac |= std::uint64_t{in[1 + i]} << (8 * i);
   frac &= kFracOne - 1;
-  const double mag =
-      std::ldexp(static_cast<double>(kFracOne | frac), static_cast<int>(in[0]) - kBias - kFracBits);
-  return (in[5] & 0x80) ? -mag : mag;
+  const std::uint64_t biased = static_cast<std::uint64_t>(in[0]) - kBias + kDoubleBias;
+  std::uint64_t bits = (biased << 52) | (frac << (52 - kFracBits));
+  if ((in[5] & 0x80) != 0) bits |= std::uint64_t{1} << 63;
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
 }
 
 double RoundReal48(double value) {

@@ -27,7 +27,11 @@
 #include "model/knowledge_base.h"
 #include "model/update_function.h"
 #include "platform/memory.h"
+#include "reports/ascii_print.h"
+#include "reports/main_report.h"
+#include "store/file_names.h"
 #include "store/object_store.h"
+#include "tools/batch.h"
 #include "tools/out_file.h"
 #include "tools/scratch.h"
 
@@ -40,7 +44,7 @@ constexpr int kUsage = 2;
 
 struct Verb {
   std::string_view name;
-  int files;              // IN and OUT, or IN alone
+  int files;              // IN and OUT, IN alone, or KB, IN and OUT
   std::string_view help;  // its lines in the usage text
 };
 
@@ -58,12 +62,22 @@ constexpr Verb kVerbs[] = {
      "writes the knowledge base IN as the file set of the decision\n"
      "program TORVEL into the current directory, overwriting files of\n"
      "the same names (no OUT)"},
+    {"report", 2,
+     "writes the main report of IN, with IN's own report settings, to\n"
+     "OUT as plain text (as the ASCII printer prints it, without pages);\n"
+     "with --markup before IN, the report file itself"},
+    {"batch", 3,
+     "evaluates every row of the table IN.csv as one option against the\n"
+     "knowledge base KB and writes the table with the results to OUT.csv\n"
+     "(see below); KB is not changed"},
 };
 
 std::string UsageText() {
   std::string s =
       "usage: kavtool VERB IN OUT\n"
       "       kavtool torvel IN\n"
+      "       kavtool report [--markup] IN OUT\n"
+      "       kavtool batch KB IN.csv OUT.csv\n"
       "       kavtool --help\n"
       "\n"
       "Reads the knowledge base IN, does what VERB says and writes the knowledge\n"
@@ -88,6 +102,15 @@ std::string UsageText() {
        "name, a tab, the group number, a tab and the numbers of the conflicting rules,\n"
        "separated by blanks. Rules are numbered from 1, in the order of the rule\n"
        "table (the first argument changing fastest).\n"
+       "\n"
+       "batch reads a comma-separated table (RFC 4180, UTF-8) whose header names\n"
+       "its columns: \"option\" for the rows' names, every other a basic attribute.\n"
+       "A cell is a value's name or number, * or nothing for undefined, a\n"
+       "distribution such as \"low/0.5 high/0.5\", or a number for a contiguous\n"
+       "attribute. OUT.csv has the input columns, then one per aggregate and chain\n"
+       "attribute (and group, when there are several) with its value as the report\n"
+       "shows it. A fault of the table is shown as IN.csv:LINE:COLUMN and nothing is\n"
+       "written. On a terminal, tables of over 10000 rows show their progress.\n"
        "\n"
        "Messages go to standard error. The exit code is\n"
        "  0  when all went well,\n"
@@ -172,7 +195,25 @@ int IoFailure(app::Errors& errors, int code, const std::string& file) {
   return kFailed;
 }
 
-int Run(const std::string& verb, const std::string& in, const std::string& out) {
+// The main report with IN's own settings, as the report file or as the "ASCII" printer's text
+// without pages; section 1 names IN as kav does after loading it.
+int WriteReport(model::KnowledgeBase& kb, const std::string& in, const std::string& path,
+                bool markup, ToolEvalDisplay& eval_display) {
+  struct Display : reports::ReportDisplay {
+    explicit Display(eval::EvalDisplay& e) : e_(e) {}
+    eval::EvalDisplay* Eval() override { return &e_; }
+    eval::EvalDisplay& e_;
+  } display(eval_display);
+  std::string dir, base, ext;
+  store::SplitName(in, dir, base, ext);
+  reports::Report r(kb, store::JoinName(dir, base, IsKif(in) ? ".KAV" : ext));
+  reports::MainReport(r, display);
+  return reports::WriteRptFile(
+      path, markup ? r.out.Data() : reports::AsciiTextUtf8(r.out.Data(), r.lay.width));
+}
+
+int Run(const std::string& verb, const std::string& in, const std::string& out,
+        bool markup = false, const std::string& table = "") {
   StderrDisplay display;
   app::Errors errors(display);
   platform::Arena arena;
@@ -203,7 +244,7 @@ int Run(const std::string& verb, const std::string& in, const std::string& out) 
       if ((IsKif(in) ? files::LoadAsc(*kb, in) : files::LoadBase(*kb, in)) != 0) return kFailed;
       // The export reports its own failure, with the file's name.
       if (verb == "torvel") return files::WriteTorvel(*kb) == 0 ? 0 : kFailed;
-      if (verb == "evaluate") {
+      if (verb == "evaluate" || verb == "report") {
         ToolEvalDisplay eval_display(errors);
         if (!eval::EvalAll(*kb, eval_display)) return kFailed;
       } else if (verb == "derive") {
@@ -213,7 +254,12 @@ int Run(const std::string& verb, const std::string& in, const std::string& out) 
       int code = file.Prepare();
       if (code == 0) {
         const std::string& temp = file.WriteName();
-        code = IsKif(out) ? files::SaveAsc(*kb, temp) : files::SaveBase(*kb, temp);
+        ToolEvalDisplay report_display(errors);
+        code = verb == "report"  ? WriteReport(*kb, in, temp, markup, report_display)
+               : verb == "batch" ? BatchVerb(*kb, errors, table, temp)
+               : IsKif(out)      ? files::SaveAsc(*kb, temp)
+                                 : files::SaveBase(*kb, temp);
+        if (code == kBatchShown) return kFailed;
       }
       if (code == 0) code = file.Commit();
       return code == 0 ? 0 : IoFailure(errors, code, out);
@@ -235,13 +281,22 @@ int main(int argc, char** argv) {
     std::cout << kav::tools::UsageText();
     return 0;
   }
-  const int files = args.empty() ? 0 : kav::tools::VerbFiles(args[0]);
-  if (files == 0 || args.size() != static_cast<std::size_t>(files) + 1 ||
-      std::any_of(args.begin() + 1, args.end(), [](const std::string& a) { return a.empty(); })) {
+  // report takes --markup before IN.
+  std::vector<std::string> words = args;
+  bool markup = false;
+  if (words.size() == 4 && words[0] == "report" && words[1] == "--markup") {
+    markup = true;
+    words.erase(words.begin() + 1);
+  }
+  const int files = words.empty() ? 0 : kav::tools::VerbFiles(words[0]);
+  if (files == 0 || words.size() != static_cast<std::size_t>(files) + 1 ||
+      std::any_of(words.begin() + 1, words.end(), [](const std::string& a) { return a.empty(); }) ||
+      (words[0] == "report" && words[1].starts_with("--"))) {
     std::cerr << kav::tools::UsageText();
     return kav::tools::kUsage;
   }
   // A reader that leaves a pipe early is a write error to report, not a silent end.
   signal(SIGPIPE, SIG_IGN);
-  return kav::tools::Run(args[0], args[1], files == 2 ? args[2] : "");
+  return kav::tools::Run(words[0], words[1], files >= 2 ? words[files] : "", markup,
+                         files == 3 ? words[2] : "");
 }

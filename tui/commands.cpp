@@ -75,6 +75,7 @@ Cmd CommandQueue::CreCmd(int& counter, int limit) {
   errors_.IntErr(counter < limit, "CreCmd: Failed");
   const Cmd cmd = static_cast<Cmd>(counter++);
   ranges_[cmd] = {};
+  help_texts_[cmd].clear();
   defining_ = cmd;
   return cmd;
 }
@@ -101,6 +102,22 @@ void CommandQueue::BindRange(KeyCode low, KeyCode high) {
     }
   }
   // A fourth range is ignored.
+}
+
+std::vector<std::pair<KeyCode, KeyCode>> CommandQueue::KeyRanges(Cmd cmd) const {
+  std::vector<std::pair<KeyCode, KeyCode>> out;
+  if (cmd >= 64) return out;
+  for (const Range& r : ranges_[cmd])
+    if (r.low != 0 || r.high != 0) out.emplace_back(r.low, r.high);
+  return out;
+}
+
+void CommandQueue::SetHelpText(Cmd cmd, std::string_view text) {
+  if (cmd < 64) help_texts_[cmd] = std::string(text);
+}
+
+std::string_view CommandQueue::HelpText(Cmd cmd) const {
+  return cmd < 64 ? std::string_view(help_texts_[cmd]) : std::string_view();
 }
 
 std::string_view CommandQueue::Label(Cmd cmd) const {
@@ -176,6 +193,17 @@ void CommandQueue::GetCmd() {
       if (con.InputLost()) errors_.LostInput();
       cur_cmd_ = KeyCmd(cur_key_);
       bar_suspended_ = false;
+      // F1 helps wherever a command is awaited, unless a dialog binds it itself; not while
+      // the program is stopping or the help is already open.
+      if (cur_key_ == KeyF1 && !enabled_.Has(CmdHelp) && !helping_ && !errors_.ErrorFlag()) {
+        helping_ = true;
+        const std::uint16_t shape = out_.GetCursor();
+        out_.SetCursor(kCursorHidden);
+        actions_.Help();
+        out_.SetCursor(shape);
+        helping_ = false;
+        cur_cmd_ = CmdNone;
+      }
     } else {
       cur_cmd_ = queue_.back().cmd;
       cur_key_ = queue_.back().key;

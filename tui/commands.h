@@ -76,12 +76,13 @@ constexpr CmdSet TreeCmds{CmdUp,        CmdLeft, CmdDown,    CmdRight,  CmdWordL
                           CmdMinus,     CmdPlus, CmdZoomOut, CmdZoomIn, CmdCancel};
 
 // What the global commands do: saving the knowledge base and the status report, wherever a
-// command is awaited.
+// command is awaited; and the help that F1 opens there (F1 is not on the key bar).
 class GlobalActions {
  public:
   virtual ~GlobalActions() = default;
   virtual void SaveKB() = 0;
   virtual void StatusReport() = 0;
+  virtual void Help() = 0;
 };
 
 class CommandQueue {
@@ -141,9 +142,15 @@ class CommandQueue {
   void SuspendBar() { bar_suspended_ = true; }
   bool BarSuspended() const { return bar_suspended_; }
 
-  // What the table holds; for tests and the bar.
+  // What the table holds; for tests, the bar and the help.
   Cmd KeyCmd(platform::KeyCode key) const { return key < kKeyTableSize ? key_table_[key] : 0; }
   std::string_view Label(Cmd cmd) const;
+  // The key ranges bound to a command (low, high).
+  std::vector<std::pair<platform::KeyCode, platform::KeyCode>> KeyRanges(Cmd cmd) const;
+  // What a command does, in a few words, for the help; a local command has none until its
+  // screen gives one.
+  void SetHelpText(Cmd cmd, std::string_view text);
+  std::string_view HelpText(Cmd cmd) const;
 
  private:
   struct Range {
@@ -166,6 +173,8 @@ class CommandQueue {
   GlobalActions& actions_;
   std::array<std::array<Range, 3>, 64> ranges_{};
   std::array<std::string, 38> labels_;
+  std::array<std::string, 64> help_texts_;
+  bool helping_ = false;
   std::array<Cmd, kKeyTableSize> key_table_{};
   int lab_counter_ = 3, key_counter_ = 38, loc_counter_ = kFirstLocalCmd;
   Cmd defining_ = 0;

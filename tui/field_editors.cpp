@@ -32,7 +32,10 @@ Cmd RunField(Tui& ui, const Field& f, bool& changed) {
   {
     const CmdState state(cmds);
     const CmdSet caller = cmds.Enabled();
+    // Typing, Enter and Ins go to the editor; the backslash that leaves a screen stays the
+    // caller's, not a typed character.
     cmds.EnableCmds(CmdSet{CmdChar, CmdEdit} | EditCmds);
+    cmds.EnableCmds(caller & CmdSet{CmdBackslash});
     cmds.ShowCmds({CmdEdit});
     cmds.WaitCmd();
     const Cmd cmd = cmds.CurCmd();

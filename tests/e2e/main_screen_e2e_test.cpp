@@ -216,3 +216,26 @@ TEST(MainScreenE2eTest, ABackupThatCannotBeDeletedStopsTheSaveAndAltEMovesBetwee
 
 }  // namespace
 }  // namespace kav::e2e
+
+namespace kav::e2e {
+namespace {
+
+TEST(MainScreenE2eTest, F1ListsTheKeysAndEscLeavesTheScreenAsItWas) {
+  TmuxSession s;
+  ASSERT_TRUE(s.Start(KAV_BINARY));
+  ASSERT_TRUE(Shows(s, "KAV V1.05"));
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(Shows(s, "F2-Save  F3-Load"));
+  const std::string before = s.CaptureWithColours();
+  ASSERT_TRUE(s.SendKeys({"F1"}));
+  ASSERT_TRUE(Shows(s, " Help "));
+  EXPECT_NE(s.Capture().find("Alt-F          File menu"), std::string::npos) << s.Capture();
+  EXPECT_EQ(s.Row(25).find(" ESC-Cancel"), 0u) << s.Capture();
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(WaitUntil([&] { return s.CaptureWithColours() == before; }, 10s)) << s.Capture();
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+}
+
+}  // namespace
+}  // namespace kav::e2e

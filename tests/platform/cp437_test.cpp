@@ -89,5 +89,40 @@ TEST(Cp437Test, Utf8Encoding) {
   EXPECT_EQ(Cp437ToUtf8(std::string("\0", 1)), " ");
 }
 
+// Every glyph comes back from its UTF-8 form; what is not UTF-8 is refused at its first byte.
+TEST(Cp437Test, Utf8Decoding) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  std::string out;
+  bool mapped = false;
+  std::size_t bad = 99;
+  ASSERT_TRUE(Utf8ToCp437(Cp437ToUtf8(all), out, &mapped, &bad));
+  EXPECT_TRUE(mapped);
+  EXPECT_EQ(out, all);
+  // The euro sign and an emoji are UTF-8 but not in the code page: left out.
+  ASSERT_TRUE(Utf8ToCp437("a\xe2\x82\xac\xf0\x9f\x98\x80\xc3\xa9", out, &mapped, &bad));
+  EXPECT_FALSE(mapped);
+  EXPECT_EQ(out, "a\x82");
+  struct Case {
+    std::string text;
+    std::size_t bad_at;
+  } cases[] = {
+      {"ab\xff", 2},                    // no lead byte
+      {"a\x80", 1},                     // a continuation byte alone
+      {"a\xc3", 1},                     // cut short at the end
+      {"\xc3(", 0},                     // a continuation byte missing
+      {"\xc0\xaf", 0},                  // overlong '/'
+      {"\xe0\x80\xaf", 0},              // overlong '/' in three bytes
+      {"x\xed\xa0\x80", 1},             // a surrogate
+      {"\xf4\x90\x80\x80", 0},          // above U+10FFFF
+      {"\xf8\x88\x80\x80\x80", 0},      // five bytes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_FALSE(Utf8ToCp437(c.text, out, &mapped, &bad));
+    EXPECT_EQ(bad, c.bad_at);
+  }
+}
+
 }  // namespace
 }  // namespace kav::platform

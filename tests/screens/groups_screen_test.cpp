@@ -37,9 +37,8 @@ std::string Groups(int n) {
 }
 
 constexpr char kGroupsIn[] = "Esc k Alt-G";
-// From the groups screen out of the program without saving. (A backslash typed on the
-// groups screen is a character of the field being edited.)
-constexpr char kGroupsOut[] = "Alt-Q \\ Alt-X N";
+// From the groups screen out of the program without saving.
+constexpr char kGroupsOut[] = "\\ \\ Alt-X N";
 
 // A line of the list as shown: the text from column 2, the function count in columns 74-78.
 std::string ListRow(std::string text, int count) {
@@ -224,11 +223,12 @@ TEST_F(GroupsScreenTest, DeleteAsksWithTheFunctionsDeleted) {
   EXPECT_EQ(RowOf(shown[4], 8).substr(0, 6), "\u2502NEW");
 }
 
-TEST_F(GroupsScreenTest, QuitReturnsAltXAndF3GoOnToTheMainScreen) {
+TEST_F(GroupsScreenTest, QuitAndBackslashReturnAltXAndF3GoOnToTheMainScreen) {
   ASSERT_TRUE(LoadKif(Groups(2)));
-  auto shown = Steps({kGroupsIn, "Alt-Q", "Alt-G F10 q", kOut});
-  EXPECT_TRUE(Has(shown[1], " KNOWLEDGE BASE ")) << shown[1];
-  EXPECT_TRUE(Has(shown[2], " KNOWLEDGE BASE ")) << shown[2];
+  // Alt-Q, Quit from the menu and the backslash (never a character of the name there).
+  auto shown = Steps({kGroupsIn, "Alt-Q", "Alt-G F10 q", "Alt-G \\", kOut});
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(Has(shown[i], " KNOWLEDGE BASE ")) << shown[i];
+  EXPECT_EQ(kb->grp[1].Name(), "G1");
   EXPECT_TRUE(Ended());
   shown = Steps({kGroupsIn, "F3"});
   EXPECT_TRUE(Has(shown[1], " Load File Name ")) << shown[1];

@@ -38,8 +38,12 @@ class CountingActions : public tui::GlobalActions {
     ++reports;
     if (on_report) on_report();
   }
-  int saves = 0, reports = 0;
-  std::function<void()> on_save, on_report;
+  void Help() override {
+    ++helps;
+    if (on_help) on_help();
+  }
+  int saves = 0, reports = 0, helps = 0;
+  std::function<void()> on_save, on_report, on_help;
 };
 
 // Keys by name, separated by blanks: "F10 Down Enter Esc Alt-X Ctrl-P Ctrl-Left PgDn Ins

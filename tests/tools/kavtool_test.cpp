@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -21,6 +23,12 @@
 #include "files/kb_load.h"
 #include "files/kb_save.h"
 #include "files/torvel_export.h"
+#include "model/options.h"
+#include "model/value_vectors.h"
+#include "platform/cp437.h"
+#include "reports/text_pieces.h"
+#include "reports/ascii_print.h"
+#include "reports/main_report.h"
 #include "tests/files/kb_env.h"
 
 namespace kav::files {
@@ -492,6 +500,341 @@ TEST_F(KavtoolTest, TorvelFailuresPrintTheirMessage) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "File access denied\nFile: CAR00000.KKB\n");
+}
+
+}  // namespace
+}  // namespace kav::files
+
+namespace kav::files {
+namespace {
+
+// The main report as kav makes it after loading the file: the report file byte for byte with
+// --markup, and by default the text the "ASCII" printer prints without pages, in UTF-8.
+TEST_F(KavtoolTest, ReportOfEveryExampleAndOfTheLargestKnowledgeBase) {
+  KbEnv big;
+  BuildLargestKb(big.kb());
+  big.kb().settings.sections.fill(1);
+  ASSERT_EQ(SaveBase(big.kb(), P("LARGE.KAV")), 0);
+  const std::string examples = KAV_EXAMPLES_DIR;
+  const struct {
+    std::string in;
+    std::string shown;  // the name in the "File:" line
+  } cases[] = {{examples + "/FLAT.KIF", examples + "/FLAT.KAV"},
+               {examples + "/SUPPLIER.KIF", examples + "/SUPPLIER.KAV"},
+               {P("LARGE.KAV"), P("LARGE.KAV")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    const Result m = Run("report --markup " + c.in + " " + P("OUT.RPT"));
+    ASSERT_EQ(m.code, 0) << m.err;
+    EXPECT_EQ(m.out + m.err, "");
+    const Result t = Run("report " + c.in + " " + P("OUT.TXT"));
+    ASSERT_EQ(t.code, 0) << t.err;
+    KbEnv here;
+    ASSERT_EQ(c.in.ends_with(".KIF") ? LoadAsc(here.kb(), c.in) : LoadBase(here.kb(), c.in), 0);
+    reports::Report r(here.kb(), c.shown);
+    reports::ReportDisplay display;
+    reports::MainReport(r, display);
+    EXPECT_EQ(Slurp(P("OUT.RPT")), r.out.Data());
+    const std::string text = Slurp(P("OUT.TXT"));
+    EXPECT_EQ(text, reports::AsciiTextUtf8(r.out.Data(), r.lay.width));
+    EXPECT_EQ(text.find_first_of("\r\x0b\x0c\x18\x1b"), std::string::npos);
+    EXPECT_EQ(text.rfind("DECISION KNOWLEDGE BASE\n\nDecision problem: ", 0), 0u);
+    EXPECT_NE(text.find("\nFile:             " + c.shown + "\n"), std::string::npos);
+  }
+  // The largest knowledge base with every section selected: complex rules included.
+  EXPECT_NE(Slurp(P("OUT.TXT")).find("COMPLEX RULES"), std::string::npos);
+  EXPECT_NE(Slurp(P("OUT.TXT")).find("SELECTIVE EXPLANATION OF OPTION"), std::string::npos);
+}
+
+TEST_F(KavtoolTest, ReportNamesARelativeInputByItsFullPathInUtf8) {
+  Write("CAFE.KIF", Kif({" KAV I1.5", " KKB Caf\x82", " GRP g"}));
+  const Result r = Run("report CAFE.KIF OUT.TXT", env.Dir().string());
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Slurp(P("OUT.TXT")).substr(0, 70),
+            ("DECISION KNOWLEDGE BASE\n\nDecision problem: Caf\xc3\xa9\nFile:             " +
+             P("CAFE.KAV") + "\n")
+                .substr(0, 70));
+  EXPECT_NE(Slurp(P("OUT.TXT")).find("File:             " + P("CAFE.KAV") + "\n"),
+            std::string::npos);
+}
+
+// As for evaluate: a report whose evaluation a cycle refuses is not written.
+TEST_F(KavtoolTest, ReportRefusesACycleAndWritesNothing) {
+  Write("CYC.KIF",
+        Kif({" KAV I1.5", " ATT Alpha", "L1", " DOM D+", "Na", "Nb", " ATT x", "L2", " DOM D+",
+             "Na", "Nb", " ATT c", "L2 C1", " DOM D+", "Na", "Nb", " GRP g", " OPT o"}));
+  const Result evaluate = Run("evaluate " + P("CYC.KIF") + " " + P("OUT.KIF"));
+  const Result r = Run("report " + P("CYC.KIF") + " " + P("OUT.TXT"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, evaluate.err);
+  EXPECT_NE(r.err.find("cycle around attribute Alpha"), std::string::npos);
+  EXPECT_EQ(Files(), (std::set<std::string>{"CYC.KIF"}));
+}
+
+TEST_F(KavtoolTest, ReportFailuresLeaveOutAlone) {
+  Write("IN.KIF", Kif({" KAV I1.5", " GRP g"}));
+  Write("OUT.TXT", "previous contents");
+  const Result help = Run("--help");
+  EXPECT_NE(help.out.find("report [--markup] IN OUT"), std::string::npos);
+  for (const std::string args : {"report", "report a", "report --markup a", "report --x a b",
+                                 "report a b c", "report --markup a b c"}) {
+    SCOPED_TRACE(args);
+    const Result r = Run(args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, help.out);
+  }
+  for (const std::string flag : {"", "--markup "}) {
+    const Result missing = Run("report " + flag + P("NONE.KAV") + " " + P("OUT.TXT"));
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "File not found\nFile: " + P("NONE.KAV") + "\n");
+    const Result no_dir = Run("report " + flag + P("IN.KIF") + " " + P("NO/DIR/OUT.TXT"));
+    EXPECT_EQ(no_dir.code, 1);
+    EXPECT_EQ(no_dir.err, "Path not found\nFile: " + P("NO/DIR/OUT.TXT") + "\n");
+  }
+  EXPECT_EQ(Slurp(P("OUT.TXT")), "previous contents");
+  EXPECT_EQ(Files(), (std::set<std::string>{"IN.KIF", "OUT.TXT"}));
+}
+
+}  // namespace
+}  // namespace kav::files
+
+namespace kav::files {
+namespace {
+
+// A field of a table as written: in quotes when it holds a comma, quote or line end.
+std::string CsvCell(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string s = "\"";
+  for (char c : text) s += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return s + "\"";
+}
+
+// Top (bad, good) over Price (low, high): low gives bad, high good.
+std::string PriceKif() {
+  return Kif({" KAV I1.5", " ATT Top", "L1", " DOM D+", "Nbad", "Ngood", " ATT Price", "L2",
+              " DOM D+", "Nlow", "Nhigh", " GRP g", " FNC DI I1", "S2 MC+", "R1 R2"});
+}
+
+// Rows of FLAT.KIF written both as options of the knowledge base, evaluated by kavtool
+// evaluate, and as a table evaluated by kavtool batch: every result cell is the report's text
+// of what evaluate computed, under each method. Shops has no column: undefined everywhere.
+TEST_F(KavtoolTest, BatchGivesWhatEvaluateGivesForTheSameOptions) {
+  const int methods[][2] = {{1, 0}, {1, 1}, {2, 2}};
+  for (const auto& m : methods) {
+    SCOPED_TRACE(std::to_string(m[0]) + "," + std::to_string(m[1]));
+    KbEnv src;
+    ASSERT_EQ(LoadAsc(src.kb(), std::string(KAV_EXAMPLES_DIR) + "/FLAT.KIF"), 0);
+    model::KnowledgeBase& kb = src.kb();
+    kb.prop_comb = static_cast<std::uint8_t>(m[0]);
+    kb.prop_norm = static_cast<std::uint8_t>(m[1]);
+    model::DelAllOpts(kb);
+    std::vector<int> cols;  // the basic attributes with a column
+    for (int b = kb.first_basic; b != 0; b = kb.A(b).links[2]) {
+      if (kb.A(b).text.Name() != "Shops") cols.push_back(b);
+    }
+    std::string table = "Option";
+    for (int b : cols) table += "," + CsvCell(kb.A(b).text.Name());
+    table += "\n";
+    std::mt19937 rng(static_cast<unsigned>(m[0] * 10 + m[1]));
+    const double mems[] = {0.25, 0.5, 0.75, 1.0};
+    for (int o = 1; o <= kb.max_opt; ++o) {
+      model::AddOpt(kb, o);
+      const std::string name = "Flat, no. " + std::to_string(o);
+      model::SetOptText(kb, o, store::TextRec::Make(name));
+      table += CsvCell(name);
+      auto vec = kb.LockVal(kb.opt[o].vec);
+      for (int b : cols) {
+        const int s = model::AttSlot(kb, b, 1);
+        store::ValElem e;
+        std::string cell;
+        if (kb.A(b).dom_type == model::kDomContiguous) {
+          e.mem[0] = static_cast<double>(rng() % 2000) / 10;
+          cell = std::to_string(e.mem[0]);
+        } else {
+          auto d = kb.LockDom(kb.A(b).dom);
+          const int n = d->Count();
+          const int kind = static_cast<int>(rng() % 4);  // crisp, two values, undefined
+          if (kind == 3) {
+            model::ClrElem(e);
+            cell = o % 2 ? "*" : "";
+          } else {
+            const int x = static_cast<int>(rng() % n);
+            e.mem[x] = 1.0;
+            cell = kind == 0 ? d->Value(x + 1).Name() : std::to_string(x + 1);
+            if (kind == 2) {
+              const int y = (x + 1) % n;
+              e.mem[x] = mems[rng() % 4];
+              e.mem[y] = mems[rng() % 4];
+              cell = d->Value(x + 1).Name() + "/" + std::to_string(e.mem[x]) + " " +
+                     d->Value(y + 1).Name() + "/" + std::to_string(e.mem[y]);
+            }
+          }
+        }
+        vec->Put(s, e);
+        model::FlagElem(kb, o, *vec, s);
+        table += "," + CsvCell(cell);
+      }
+      vec.Mod();
+      table += "\n";
+    }
+    ASSERT_EQ(SaveAsc(kb, P("IN.KIF")), 0);
+    ASSERT_EQ(Run("convert " + P("IN.KIF") + " " + P("IN.KAV")).code, 0);
+    const std::vector<std::uint8_t> kb_bytes = ReadBytes(P("IN.KAV"));
+    Write("T.csv", table);
+    const Result e = Run("evaluate " + P("IN.KAV") + " " + P("EVAL.KAV"));
+    ASSERT_EQ(e.code, 0) << e.err;
+    const Result b = Run("batch " + P("IN.KAV") + " " + P("T.csv") + " " + P("B.csv"));
+    ASSERT_EQ(b.code, 0) << b.err;
+    EXPECT_EQ(b.out + b.err, "");
+    EXPECT_EQ(ReadBytes(P("IN.KAV")), kb_bytes) << "batch changed the knowledge base";
+
+    KbEnv done;
+    ASSERT_EQ(LoadBase(done.kb(), P("EVAL.KAV")), 0);
+    model::KnowledgeBase& ev = done.kb();
+    std::istringstream lines(table);
+    std::string line, want;
+    std::getline(lines, line);
+    want = line;
+    std::vector<int> results;
+    model::PreorderTrees(ev, [&](int a) {
+      if (ev.A(a).kind != model::kBasic) results.push_back(a);
+    });
+    for (int a : results) {
+      for (int g = 1; g <= ev.grp_count; ++g) {
+        want += "," + CsvCell(ev.A(a).text.Name() + " [" + ev.grp[g].Name() + "]");
+      }
+    }
+    want += "\n";
+    for (int o = 1; o <= ev.opt_count; ++o) {
+      std::getline(lines, line);
+      want += line;
+      for (int a : results) {
+        for (int g = 1; g <= ev.grp_count; ++g) {
+          want += "," + CsvCell(platform::Cp437ToUtf8(
+                            reports::OptValText(ev, a, o, g, 1000).Text()));
+        }
+      }
+      want += "\n";
+    }
+    EXPECT_EQ(Slurp(P("B.csv")), want);
+    // Something was computed: the results are not all undefined.
+    EXPECT_NE(want.find("good"), std::string::npos);
+  }
+}
+
+TEST_F(KavtoolTest, BatchFaultsAreShownAndNothingIsWritten) {
+  Write("KB.KIF", PriceKif());
+  Write("CYC.KIF",
+        Kif({" KAV I1.5", " ATT Alpha", "L1", " DOM D+", "Na", "Nb", " ATT x", "L2", " DOM D+",
+             "Na", "Nb", " ATT c", "L2 C1", " DOM D+", "Na", "Nb", " GRP g", " OPT o"}));
+  Write("T.csv", "Price\nlow\nmedium\n");
+  Write("GOOD.csv", "Price\nlow\n");
+  fs::create_directory(P("DIR.csv"));
+  Write("OUT.csv", "previous contents");
+  const Result evaluate = Run("evaluate " + P("CYC.KIF") + " " + P("OUT.KIF"));
+  struct Case {
+    std::string kb, table, err;
+  };
+  const std::vector<Case> cases{
+      {"KB.KIF", "T.csv",
+       P("T.csv") + ":3:1: option 2: unknown value \"medium\" of Price\n"},
+      {"CYC.KIF", "GOOD.csv", evaluate.err},
+      {"KB.KIF", "NONE.csv", "File not found\nFile: " + P("NONE.csv") + "\n"},
+      {"KB.KIF", "DIR.csv", "Unable to load file:\nNot a regular file\nFile: " + P("DIR.csv") + "\n"},
+      {"NONE.KIF", "GOOD.csv", "File not found\nFile: " + P("NONE.KIF") + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kb + " " + c.table);
+    const Result r = Run("batch " + P(c.kb) + " " + P(c.table) + " " + P("OUT.csv"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(Slurp(P("OUT.csv")), "previous contents");
+  }
+  const Result no_dir = Run("batch " + P("KB.KIF") + " " + P("GOOD.csv") + " " + P("NO/OUT.csv"));
+  EXPECT_EQ(no_dir.code, 1);
+  EXPECT_EQ(no_dir.err, "Path not found\nFile: " + P("NO/OUT.csv") + "\n");
+  EXPECT_EQ(Files(), (std::set<std::string>{"KB.KIF", "CYC.KIF", "T.csv", "GOOD.csv", "DIR.csv",
+                                            "OUT.csv"}));
+  // Wrong usage.
+  const Result help = Run("--help");
+  EXPECT_NE(help.out.find("\n  batch     evaluates"), std::string::npos);
+  for (const std::string args : {"batch", "batch a", "batch a b", "batch a b c d", "batch '' b c"}) {
+    SCOPED_TRACE(args);
+    const Result r = Run(args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, help.out);
+  }
+}
+
+// Standard error is no terminal here: a long table shows no progress.
+TEST_F(KavtoolTest, BatchOfALongTableShowsNoProgressOffATerminal) {
+  Write("KB.KIF", PriceKif());
+  std::string table = "price\n", want = "price,Top\n";
+  for (int i = 0; i < 20001; ++i) {
+    table += i % 2 ? "low\n" : "2\n";
+    want += i % 2 ? "low,bad\n" : "2,good\n";
+  }
+  Write("T.csv", table);
+  const Result r = Run("batch " + P("KB.KIF") + " " + P("T.csv") + " " + P("OUT.csv"));
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_EQ(Slurp(P("OUT.csv")), want);
+}
+
+// On a terminal a table of more than 10,000 rows shows its progress on one line, rewritten in
+// place; one of 10,000 rows shows nothing.
+TEST_F(KavtoolTest, BatchShowsItsProgressOnATerminal) {
+  Write("KB.KIF", PriceKif());
+  // What kavtool writes to its terminal, and its exit code.
+  const auto on_terminal = [&](long rows) {
+    std::string table = "Price\n";
+    for (long i = 0; i < rows; ++i) table += "low\n";
+    Write("T.csv", table);
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      ::setenv("TMPDIR", tmp.c_str(), 1);
+      ::execl(KAVTOOL_BINARY, "kavtool", "batch", P("KB.KIF").c_str(), P("T.csv").c_str(),
+              P("OUT.csv").c_str(), nullptr);
+      ::_exit(127);
+    }
+    std::string shown;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) shown.append(buf, n);
+    ::close(master);
+    int status = 0;
+    EXPECT_TRUE(WaitChild(pid, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    return shown;
+  };
+  EXPECT_EQ(on_terminal(10000), "");
+  const std::string shown = on_terminal(10001);
+  EXPECT_EQ(shown.rfind("\r10001 rows, ", 0), 0u) << shown;
+  EXPECT_NE(shown.find(" rows per second"), std::string::npos) << shown;
+  EXPECT_TRUE(shown.ends_with("\r\n")) << shown;
+  const std::string out = Slurp(P("OUT.csv"));
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 10002);
+}
+
+// The example of the README: the offers table against the supplier example.
+TEST_F(KavtoolTest, BatchOfTheExampleTable) {
+  const std::string examples = KAV_EXAMPLES_DIR;
+  const Result r = Run("batch " + examples + "/SUPPLIER.KIF " + examples + "/OFFERS.csv " +
+                       P("OUT.csv"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string out = Slurp(P("OUT.csv"));
+  for (const std::string row :
+       {"\nNordic Tools,low,60 days,strong,below 0.5%,yes,under 2 weeks,EU,11.90,preferred,"
+        "preferred,good,",
+        "\n\"Smith & Sons, Leeds\",average,30 days,sound,0.5% to 2%,yes,2 to 6 weeks,local,12.75,"
+        "\"reject,acceptable\",\"acceptable,preferred\",fair,",
+        "\nPacific Cast,LOW,on order,*,above 2%/0.5 0.5% to 2%/0.5,no,3,overseas,8.40,reject/0.50,"
+        "reject/0.50,\"fair,good\",",
+        "\nRhine Metall,high,2,strong,below 0.5%,yes,,EU,,\"reject,acceptable\",preferred,poor,"})
+    EXPECT_NE(out.find(row), std::string::npos) << row << "\n" << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 5);
 }
 
 }  // namespace

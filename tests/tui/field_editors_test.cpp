@@ -42,6 +42,18 @@ struct NameCase {
 };
 void PrintTo(const NameCase& c, std::ostream* os) { *os << c.start << " [" << c.keys << "]"; }
 
+// The backslash that leaves a screen is the caller's, not a character of the name; typing
+// goes to the editor otherwise.
+TEST_F(FieldEditorsTest, TheCallersBackslashIsNoTypedCharacter) {
+  tui_->cmds.SetCmds({CmdBackslash, CmdSelect});
+  TextRec t = TextRec::Make("ABC", "kept");
+  bool changed = false;
+  Keys("\\");
+  EXPECT_EQ(EditName(*tui_, 5, 7, t, changed), CmdBackslash);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(t.Name(), "ABC");
+}
+
 class EditNameKeys : public FieldEditorsTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(EditNameKeys, StoreTheEditedName) {

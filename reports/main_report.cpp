@@ -1,0 +1,84 @@
+// The main report and the single-section report.
+#include "reports/main_report.h"
+
+#include "eval/evaluation.h"
+#include "reports/sections.h"
+
+namespace kav::reports {
+
+namespace {
+
+void Evaluate(Report& r, ReportDisplay& display) {
+  if (r.kb.opt_count == 0) return;
+  if (eval::EvalDisplay* d = display.Eval()) {
+    eval::EvalAll(r.kb, *d);
+  } else {
+    eval::EvalAll(r.kb);
+  }
+}
+
+}  // namespace
+
+std::string_view SectionTitle(int s) {
+  static constexpr std::string_view kTitles[] = {
+      " KB IDENTIFICATION ", " KB SUMMARY ",        " TREE OF ATTRIBUTES ", " CHAINS ",
+      " ATTRIBUTE DOMAINS ", " FUNCTIONS STATE ",   " EVALUATION RESULTS ", " DOMAINS ",
+      " GROUPS ",            " UTILITY FUNCTIONS ", " OPTIONS ",            " OPTION VALUES ",
+      " EVALUATION RESULTS ", " (DIS)ADVANTAGES "};
+  return s >= 1 && s <= kSections ? kTitles[s - 1] : kMainTitle;
+}
+
+void MainReport(Report& r, ReportDisplay& display) {
+  r.Prepare();
+  r.lay.title = kMainTitle;
+  r.AttList(model::kRoot);
+  r.SelectAllGroups();
+  Evaluate(r, display);
+  r.SelectAllOptions();
+  // Most of a large report is its rule tables: room for a row per rule saves the copies of a
+  // growing buffer.
+  std::size_t rules = 0;
+  model::PreorderTrees(r.kb, [&](int a) {
+    for (int g = 1; g <= r.kb.grp_count; ++g) {
+      if (r.kb.A(a).kind != model::kAggregate || r.kb.A(a).fnc[g] == 0) continue;
+      auto f = r.kb.LockFnc(r.kb.A(a).fnc[g]);
+      rules += static_cast<std::size_t>(f->RuleCount());
+    }
+  });
+  r.out.Reserve(64 * 1024 + 80 * rules);
+  display.ShowStatus("Making report ...");
+  for (int s : kMainOrder) {
+    if (!r.set.sections[s] || !SectionHolds(r, s)) continue;
+    if (s >= 7 && r.out.Written()) r.out.PageBreak();
+    WriteSection(r, s);
+  }
+}
+
+void PrepareSection(Report& r, int s) {
+  // The name column is recomputed for every section alike: only 3 to 7 and 14 use it.
+  r.Prepare();
+  r.lay.title = SectionTitle(s);
+}
+
+void SectionReport(Report& r, int s, ReportDisplay& display) {
+  if (s == 7 || s == 12 || s == 13 || s == 14) Evaluate(r, display);
+  if ((s == 10 || s == 13) && r.lay.atts.empty()) r.AttList(model::kRoot);
+  if ((s == 6 || s == 7 || s == 10 || s == 13 || s == 14) && r.lay.grp_in == 0) {
+    r.SelectAllGroups();
+  }
+  if ((s == 7 || s == 12 || s == 13 || s == 14) && r.lay.opt_in == 0) r.SelectAllOptions();
+  WriteSection(r, s);
+}
+
+int SaveReport(Report& r, const std::string& path) {
+  const int rc = WriteRptFile(path, r.out.Data());
+  if (rc != 0) {
+    r.kb.errors.ClearIoResult();
+    r.kb.errors.SetIoResult(rc);
+    r.kb.errors.IoErrorReport(path);
+    r.kb.errors.ClearIoResult();
+  }
+  return rc;
+}
+
+}  // namespace kav::reports

@@ -1,0 +1,174 @@
+// The evaluation results screen.
+#include "screens/evaluation_screen.h"
+
+#include <algorithm>
+
+#include "screens/eval_display.h"
+#include "screens/screen_exit.h"
+#include "tui/screen_frame.h"
+
+namespace kav::screens {
+
+using tui::Cmd;
+using tui::MenuId;
+using tui::PadLabel;
+
+namespace {
+constexpr int kOptionsPerBox = 4;
+}  // namespace
+
+EvaluationEntries::EvaluationEntries(tui::Menus& m)
+    : zoom(m.CreEntry('Z', "Z#oom")),
+      global(m.CreEntry('G', "> G#lobal")),
+      normal(m.CreEntry('N', "> N#ormal")),
+      detailed(m.CreEntry('D', "> D#etailed")),
+      out(m.CreEntry('O', PadLabel("O#ut", 12), "F6$")),
+      in(m.CreEntry('I', PadLabel("I#n", 12), "F8$")),
+      tree_levels(m.CreEntry('T', "T#ree levels")),
+      trim(m.CreEntry('T', PadLabel("T#rim", 10), "-$")),
+      extend(m.CreEntry('E', PadLabel("E#xtend", 10), "+$")),
+      scroll(m.CreEntry('S', PadLabel("S#croll", 13), "F7$")) {}
+
+EvaluationScreen::EvaluationScreen(Session& session)
+    : s_(session), ui_(session.ui), entries_(session.ui.menus), viewer_(session.ui, session.kb) {
+  view_.content = 1;
+}
+
+bool EvaluationScreen::CanScroll() const {
+  return s_.kb.opt_count > kOptionsPerBox || s_.kb.grp_count > 1;
+}
+
+void EvaluationScreen::BuildMenus() {
+  tui::Menus& m = ui_.menus;
+  const BarEntries& t = s_.bar;
+  const EvaluationEntries& e = entries_;
+  m.BeginMenus(3);
+  bar_ = m.CreMenu();
+  m.PlaceMenu(bar_, 1, 1, platform::kScreenCols);
+  view_menu_ = m.CreMenu();
+  zoom_menu_ = m.CreMenu();
+  levels_menu_ = m.CreMenu();
+  m.AddMainMenu(bar_, t.view, view_menu_, 14, 3);
+  m.AddMenu(view_menu_, e.zoom, zoom_menu_, 13, false);
+  m.AddMenu(zoom_menu_, e.global, MenuId::None, 0, false);
+  m.AddMenu(zoom_menu_, e.normal, MenuId::None, 0, false);
+  m.AddMenu(zoom_menu_, e.detailed, MenuId::None, 0, false);
+  m.AddHead(zoom_menu_, m.Separator());
+  m.AddMenu(zoom_menu_, e.out, MenuId::None, 0, true);
+  m.AddMenu(zoom_menu_, e.in, MenuId::None, 0, true);
+  m.AddMenu(view_menu_, e.tree_levels, levels_menu_, 10, false);
+  m.AddMenu(levels_menu_, e.trim, MenuId::None, 0, true);
+  m.AddMenu(levels_menu_, e.extend, MenuId::None, 0, true);
+  if (CanScroll()) m.AddMenu(view_menu_, e.scroll, MenuId::None, 0, true);
+  // The report menu comes with the report settings; until then the entry is a choice.
+  m.AddMainMenu(bar_, t.report, MenuId::None, 14, 3);
+  m.AddMainMenu(bar_, t.quit, MenuId::None, 0, 3);
+}
+
+void EvaluationScreen::MarkZoom() {
+  const EvaluationEntries& e = entries_;
+  const tui::EntryId marked[] = {e.global, e.normal, e.detailed};
+  ui_.menus.MarkRadio(zoom_menu_, marked[std::clamp<int>(view_.zoom, 0, 2)]);
+}
+
+void EvaluationScreen::SetZoom(int mode) {
+  tui::SetZoom(s_.kb, view_, mode);
+  MarkZoom();
+}
+
+void EvaluationScreen::Scroll() {
+  if (!CanScroll()) return;
+  viewer_.ScrollView(view_, s_.kb.grp_count, s_.kb.opt_count);
+  MarkZoom();
+}
+
+void EvaluationScreen::MenuChoice() {
+  MarkZoom();
+  MenuDialogue(ui_.menus, ui_.cmds, bar_, screen_cmds_, [this](tui::EntryId entry) {
+    const EvaluationEntries& e = entries_;
+    tui::CommandQueue& cmds = ui_.cmds;
+    if (entry == e.global) {
+      SetZoom(tui::kGlobal);
+    } else if (entry == e.normal) {
+      SetZoom(tui::kNormal);
+    } else if (entry == e.detailed) {
+      SetZoom(tui::kDetailed);
+    } else if (entry == e.out) {
+      // As the tree view's own keys, which it takes up when the menus are closed.
+      cmds.SimCmd(tui::CmdZoomOut, platform::FunctionKey(6));
+    } else if (entry == e.in) {
+      cmds.SimCmd(tui::CmdZoomIn, platform::FunctionKey(8));
+    } else if (entry == e.trim) {
+      cmds.SimCmd(tui::CmdMinus, '-');
+    } else if (entry == e.extend) {
+      cmds.SimCmd(tui::CmdPlus, '+');
+    } else if (entry == e.scroll) {
+      cmds.SimCmd(tui::CmdScroll, platform::FunctionKey(7));
+    } else if (entry == s_.bar.quit) {
+      Leave(false);
+    }
+    return false;
+  });
+}
+
+void EvaluationScreen::Leave(bool requeue) {
+  LeaveFor(s_, window_, ScreenId::Options, requeue);
+}
+
+void EvaluationScreen::Run(bool fresh) {
+  tui::CommandQueue& cmds = ui_.cmds;
+  tui::Menus& menus = ui_.menus;
+  model::KnowledgeBase& kb = s_.kb;
+  const BarEntries& t = s_.bar;
+  const tui::CmdState state(cmds);
+  // What the screen shows is always the result of an evaluation of what is there now.
+  if (!tui::HasTrees(kb) || !EvalOnScreen(s_)) {
+    s_.next = ScreenId::Options;
+    return;
+  }
+  if (fresh) {
+    const std::string kb_name = kb.text.Name();
+    tui::ScreenFrame(ui_, window_, " EVALUATION RESULTS $", "  K", 0,
+                     Dispatcher::LevelText(ScreenId::Evaluation), {{}, {}, {}, kb_name});
+    tui::InitView(kb, view_, 1);
+    // The current option first when it can be, otherwise the last four.
+    view_.first_row = static_cast<std::int16_t>(
+        std::clamp(std::min(s_.cur_opt - 1, std::max(0, kb.opt_count - kOptionsPerBox)), 0,
+                   std::max(0, kb.opt_count - 1)));
+  }
+  view_.redraw = true;
+
+  BuildMenus();
+  MarkZoom();
+  menus.ShowBar(bar_);
+  cmds.ResetLocCmds();
+  alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{
+                         {'V', t.view}, {'R', t.report}, {'Q', t.quit}});
+  screen_cmds_ = alt_->Cmds() | tui::CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad,
+                                            tui::CmdCtrlBackslash};
+  tui::CmdSet enabled = tui::GlobalCmds | screen_cmds_ | tui::CmdSet{tui::CmdBackslash};
+  tui::CmdSet shown{tui::CmdSave, tui::CmdMenu, tui::CmdReturn};
+  if (CanScroll()) {
+    enabled.Add(tui::CmdScroll);
+    shown.Add(tui::CmdScroll);
+  }
+  cmds.SetCmds(enabled);
+  cmds.SetShown(shown);
+
+  while (s_.next == ScreenId::None) {
+    int flag = 0;
+    viewer_.SelectSrc(view_, flag, false);
+    const Cmd cmd = cmds.CurCmd();
+    if (cmd == tui::CmdScroll) {
+      Scroll();
+    } else if (cmd == tui::CmdMenu) {
+      MenuChoice();
+    } else if (const auto requeue = LeavingCmd(cmd)) {
+      Leave(*requeue);
+    } else {
+      alt_->Open(menus, cmd);
+    }
+  }
+}
+
+}  // namespace kav::screens

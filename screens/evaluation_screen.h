@@ -1,0 +1,57 @@
+// The evaluation results screen: the trees of attributes in the tree view with the options'
+// evaluated values in the Detailed boxes, so that options can be compared at every level;
+// zooming, the tree levels and the scrolling over options and groups. It shows what the last
+// evaluation stored and changes nothing.
+#pragma once
+
+#include <optional>
+
+#include "screens/dispatcher.h"
+#include "screens/menu_dialogue.h"
+#include "screens/session.h"
+#include "tui/guards.h"
+#include "tui/tree_layout.h"
+#include "tui/tree_view.h"
+
+namespace kav::screens {
+
+// The View menu's own entries, created once at start.
+struct EvaluationEntries {
+  explicit EvaluationEntries(tui::Menus& menus);
+
+  tui::EntryId zoom, global, normal, detailed, out, in, tree_levels, trim, extend, scroll;
+};
+
+class EvaluationScreen : public Screen {
+ public:
+  explicit EvaluationScreen(Session& session);
+
+  void Run(bool fresh) override;
+
+  const tui::TreeView& View() const { return view_; }
+  const EvaluationEntries& Entries() const { return entries_; }
+
+ private:
+  // More options than a Detailed box shows, or more than one group.
+  bool CanScroll() const;
+  void BuildMenus();
+  void MarkZoom();
+  void SetZoom(int mode);
+  void Scroll();
+  void MenuChoice();
+  // Back to the options screen; with requeue the command is handed on to it.
+  void Leave(bool requeue);
+
+  Session& s_;
+  tui::Tui& ui_;
+  EvaluationEntries entries_;
+  tui::TreeViewer viewer_;
+  tui::TreeView view_;
+  std::optional<tui::OpenWindow> window_;
+  std::optional<AltEntries> alt_;
+  tui::MenuId bar_ = tui::MenuId::None, view_menu_ = tui::MenuId::None,
+              zoom_menu_ = tui::MenuId::None, levels_menu_ = tui::MenuId::None;
+  tui::CmdSet screen_cmds_;
+};
+
+}  // namespace kav::screens

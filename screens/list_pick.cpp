@@ -1,0 +1,54 @@
+// Choosing a line of a list.
+#include "screens/list_pick.h"
+
+#include <algorithm>
+
+#include "tui/guards.h"
+
+namespace kav::screens {
+
+int PickMove(tui::Cmd cmd, int cur, int n, int page) {
+  switch (cmd) {
+    case tui::CmdUp:
+      return std::max(cur - 1, 1);
+    case tui::CmdDown:
+      return std::min(cur + 1, n);
+    case tui::CmdHome:
+      return 1;
+    case tui::CmdEnd:
+      return n;
+    case tui::CmdPgUp:
+      return std::max(cur - page, 1);
+    case tui::CmdPgDn:
+      return std::min(cur + page, n);
+    default:
+      return cur;
+  }
+}
+
+int PickLine(tui::CommandQueue& cmds, int cur, int n, int page,
+             const std::function<void(int line)>& show) {
+  int chosen = 0;
+  {
+    const tui::CmdState state(cmds);
+    const tui::CmdSet own{tui::CmdUp,   tui::CmdDown, tui::CmdHome,   tui::CmdEnd,
+                          tui::CmdPgUp, tui::CmdPgDn, tui::CmdReturn, tui::CmdCancel};
+    cmds.SetCmds(tui::GlobalCmds | own);
+    cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
+    for (;;) {
+      show(cur);
+      cmds.WaitCmd();
+      const tui::Cmd cmd = cmds.CurCmd();
+      if (cmd == tui::CmdReturn) {
+        chosen = cur;
+        break;
+      }
+      if (cmd == tui::CmdCancel) break;
+      cur = PickMove(cmd, cur, n, page);
+    }
+  }
+  cmds.SetCurCmd(tui::CmdNone);
+  return chosen;
+}
+
+}  // namespace kav::screens

@@ -1,0 +1,446 @@
+// The options screen.
+#include "screens/options_screen.h"
+
+#include <algorithm>
+
+#include "model/options.h"
+#include "screens/eval_display.h"
+#include "screens/screen_exit.h"
+#include "tui/confirm_change.h"
+#include "tui/field_editors.h"
+#include "tui/screen_frame.h"
+#include "tui/text_out.h"
+
+namespace kav::screens {
+
+using tui::Cmd;
+using tui::Role;
+
+namespace {
+constexpr app::ErrCode kNoOptions = 23;
+// Screen columns of the list: the number, the name field and the description field (the
+// part of its 58 characters in sight).
+constexpr int kNumberCol = 2, kNameCol = 7, kDescCol = 28, kDescShown = 52;
+constexpr int kLastCol = 79;
+}  // namespace
+
+OptionsScreen::OptionsScreen(Session& session) : s_(session), ui_(session.ui) {}
+
+bool OptionsScreen::HasAttributes() const { return s_.kb.A(model::kRoot).low_count > 0; }
+
+int OptionsScreen::LastLine() const {
+  return Count() < s_.kb.max_opt ? Count() + 1 : std::max(Count(), 1);
+}
+
+void OptionsScreen::BuildMenus() {
+  tui::Menus& m = ui_.menus;
+  const BarEntries& t = s_.bar;
+  m.BeginMenus(3);
+  bar_ = m.CreMenu();
+  m.PlaceMenu(bar_, 1, 1, platform::kScreenCols);
+  // With its first two entries the bar is tighter, so that all nine fit.
+  const bool values = HasAttributes();
+  const int gap = values ? 2 : 3;
+  if (values) {
+    m.AddMainMenu(bar_, t.option_values, tui::MenuId::None, 0, gap);
+    m.AddMainMenu(bar_, t.evaluation, tui::MenuId::None, 0, gap);
+  }
+  for (tui::EntryId e : {t.insert, t.copy, t.join, t.move, t.del})
+    m.AddMainMenu(bar_, e, tui::MenuId::None, 0, gap);
+  // The report menu comes with the report settings; until then the entry is a choice.
+  m.AddMainMenu(bar_, t.report, tui::MenuId::None, 14, gap);
+  m.AddMainMenu(bar_, t.quit, tui::MenuId::None, 0, gap);
+}
+
+void OptionsScreen::DrawHeads() {
+  tui::ScreenOutput& out = ui_.out;
+  out.SetCol(Role::Text);
+  out.GotoXY(kNameCol, 5);
+  out.OutText("Option");
+  out.GotoXY(kDescCol, 5);
+  out.OutText("Description");
+}
+
+int OptionsScreen::OptAt(int q) const {
+  if (move_pos_ == 0) return q;
+  if (q == move_pos_) return move_src_;
+  if (move_src_ < move_pos_ && q >= move_src_ && q < move_pos_) return q + 1;
+  if (move_src_ > move_pos_ && q > move_pos_ && q <= move_src_) return q - 1;
+  return q;
+}
+
+void OptionsScreen::DrawLineAt(int y, int number, const store::TextRec& text, bool chosen) {
+  tui::ScreenOutput& out = ui_.out;
+  const Role plain = chosen ? Role::Highlight : Role::Text;
+  const Role entered = chosen ? Role::Highlight : Role::Entered;
+  out.GotoXY(kNumberCol, y);
+  out.SetCol(plain);
+  if (number <= Count())
+    out.OutInt(number, 3);
+  else
+    out.OutText("NEW");
+  out.OutText(". ");
+  tui::WrName(out, text.Name(), store::TextRec::kNameLen, entered, entered);
+  out.SetCol(plain);
+  out.Out(' ');
+  tui::WrDescr(out, text.Desc(), kDescShown, entered, entered);
+}
+
+void OptionsScreen::DrawLine(int q, bool chosen) {
+  if (q < first_ || q >= first_ + kLines) return;
+  const int y = kFirstRow + q - first_;
+  if (q <= Count()) {
+    DrawLineAt(y, q, s_.kb.opt[OptAt(q)].text, chosen || q == move_pos_ || q == mark_);
+  } else if (q == Count() + 1 && Count() < s_.kb.max_opt) {
+    // The edit buffer belongs to the NEW line only while the cursor is on it.
+    DrawLineAt(y, q, cur_ == q ? buf_ : store::TextRec{}, chosen);
+  } else {
+    tui::ScreenOutput& out = ui_.out;
+    out.GotoXY(kNumberCol, y);
+    out.SetCol(Role::Text);
+    out.OutSpaces(kLastCol - kNumberCol + 1);
+  }
+}
+
+void OptionsScreen::DrawList() {
+  for (int q = first_; q < first_ + kLines; ++q) DrawLine(q, false);
+}
+
+bool OptionsScreen::Reveal(int q) {
+  const int before = first_;
+  if (q < first_) first_ = q;
+  if (q >= first_ + kLines) first_ = q - kLines + 1;
+  first_ = std::max(first_, 1);
+  return first_ != before;
+}
+
+void OptionsScreen::Go(int o, bool desc) {
+  cur_ = std::clamp(o, 1, LastLine());
+  on_desc_ = desc;
+  if (Reveal(cur_)) DrawList();
+}
+
+Cmd OptionsScreen::EditField() {
+  if (cur_ <= Count())
+    buf_ = s_.kb.opt[cur_].text;
+  else
+    buf_ = store::TextRec{};
+  const int y = kFirstRow + cur_ - first_;
+  bool changed = false;
+  Cmd cmd = tui::CmdNone;
+  if (on_desc_) {
+    cmd = tui::EditDescr(ui_, kDescCol, y, kDescShown, buf_, changed);
+  } else {
+    const tui::UpperCaseScope upper(ui_.upper, ui_.upper.names);
+    cmd = tui::EditName(ui_, kNameCol, y, buf_, changed);
+  }
+  if (changed) StoreField();
+  return cmd;
+}
+
+void OptionsScreen::StoreField() {
+  model::KnowledgeBase& kb = s_.kb;
+  if (cur_ <= Count()) {
+    model::SetOptText(kb, cur_, buf_);
+    return;
+  }
+  // On the NEW line a text makes the option.
+  if (buf_.name_len == 0 && buf_.desc_len == 0) return;
+  const Cmd cmd = ui_.cmds.CurCmd();
+  if (tui::ConfirmChange(ui_, kb, model::InsOpt(kb, cur_))) {
+    model::AddOpt(kb, cur_);
+    model::SetOptText(kb, cur_, buf_);
+  }
+  ui_.cmds.SetCurCmd(cmd);
+  DrawList();
+}
+
+void OptionsScreen::MoveCursor(Cmd cmd) {
+  switch (cmd) {
+    case tui::CmdReturn:
+      Go(cur_ + 1, false);
+      break;
+    case tui::CmdUp:
+      Go(cur_ - 1, on_desc_);
+      break;
+    case tui::CmdDown:
+      Go(cur_ + 1, on_desc_);
+      break;
+    case tui::CmdLeft:
+      if (on_desc_)
+        Go(cur_, false);
+      else
+        Go(std::max(cur_ - 1, 1), true);
+      break;
+    case tui::CmdRight:
+      if (on_desc_)
+        Go(cur_ + 1, false);
+      else
+        Go(cur_, true);
+      break;
+    case tui::CmdHome:
+      Go(1, false);
+      break;
+    case tui::CmdEnd:
+      Go(Count(), false);
+      break;
+    case tui::CmdPgUp:
+      Go(cur_ - kLines, on_desc_);
+      break;
+    case tui::CmdPgDn:
+      Go(cur_ + kLines, on_desc_);
+      break;
+    default:
+      break;
+  }
+}
+
+void OptionsScreen::KeepCurrent() { s_.cur_opt = std::clamp(cur_, 1, std::max(Count(), 1)); }
+
+void OptionsScreen::Values() {
+  if (Count() == 0) {
+    tui::ConfirmChange(ui_, s_.kb, kNoOptions);
+    return;
+  }
+  KeepCurrent();
+  s_.next = ScreenId::OptionValues;
+}
+
+void OptionsScreen::Evaluate() {
+  if (Count() == 0) {
+    tui::ConfirmChange(ui_, s_.kb, kNoOptions);
+    return;
+  }
+  if (!EvalOnScreen(s_)) return;
+  KeepCurrent();
+  s_.next = ScreenId::Evaluation;
+}
+
+void OptionsScreen::InsertAt(int o) {
+  if (o < 1 || o > Count() || Count() >= s_.kb.max_opt) return;
+  if (!tui::ConfirmChange(ui_, s_.kb, model::InsOpt(s_.kb, o))) return;
+  model::AddOpt(s_.kb, o);
+  cur_ = o;
+  on_desc_ = false;
+  Reveal(cur_);
+  DrawList();
+}
+
+void OptionsScreen::DeleteAt(int o) {
+  if (o < 1 || o > Count()) return;
+  if (!tui::ConfirmChange(ui_, s_.kb, model::DelOpt(s_.kb, o))) return;
+  model::RemOpt(s_.kb, o);
+  cur_ = std::clamp(cur_, 1, LastLine());
+  Reveal(cur_);
+  DrawList();
+}
+
+int OptionsScreen::Choose(int start, bool travel) {
+  tui::CommandQueue& cmds = ui_.cmds;
+  const tui::CmdState state(cmds);
+  const tui::CmdSet moves{tui::CmdUp,  tui::CmdDown, tui::CmdHome,
+                          tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn};
+  cmds.SetCmds(tui::GlobalCmds | moves | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
+  cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
+  int o = std::clamp(start, 1, Count());
+  for (;;) {
+    if (travel) {
+      // The line travels: the others close up behind it.
+      move_pos_ = o;
+      Reveal(o);
+      DrawList();
+    } else {
+      if (Reveal(o)) DrawList();
+      DrawLine(o, true);
+    }
+    cmds.WaitCmd();
+    if (!travel) DrawLine(o, false);
+    const Cmd cmd = cmds.CurCmd();
+    if (cmd == tui::CmdReturn) return o;
+    if (cmd == tui::CmdCancel) return 0;
+    o = std::clamp(Stepped(cmd, o, Count()), 1, Count());
+  }
+}
+
+int OptionsScreen::SelectOpt(std::string_view prompt, int start) {
+  if (Count() == 0) return 0;
+  ui_.menus.PromptLine(prompt);
+  const int chosen = Choose(start, false);
+  ui_.menus.ShowBar(bar_);
+  return chosen;
+}
+
+int OptionsScreen::Stepped(Cmd cmd, int o, int last) {
+  switch (cmd) {
+    case tui::CmdUp:
+      return o - 1;
+    case tui::CmdDown:
+      return o + 1;
+    case tui::CmdHome:
+      return 1;
+    case tui::CmdEnd:
+      return last;
+    case tui::CmdPgUp:
+      return o - kLines;
+    case tui::CmdPgDn:
+      return o + kLines;
+    default:
+      return o;
+  }
+}
+
+void OptionsScreen::MenuInsert() {
+  if (Count() == 0 || Count() >= s_.kb.max_opt) return;
+  const int o = Count() == 1 ? 1 : SelectOpt("Inserting new option: Select its position", cur_);
+  if (o != 0) InsertAt(o);
+}
+
+void OptionsScreen::CopyOrJoin(bool join) {
+  const int from =
+      SelectOpt(join ? "Joining options: Select source" : "Select option to copy", cur_);
+  if (from == 0) return;
+  mark_ = from;
+  const int to = SelectOpt(
+      join ? "Joining options: Select destination" : "Copying option: Select destination", from);
+  mark_ = 0;
+  if (to != 0 && to != from) {
+    if (join)
+      model::JoinOpt(s_.kb, from, to);
+    else
+      model::CopOpt(s_.kb, from, to);
+    cur_ = to;
+    on_desc_ = false;
+  }
+  DrawList();
+}
+
+void OptionsScreen::MoveOption() {
+  const int from = SelectOpt("Select option to move", cur_);
+  if (from == 0) return;
+  ui_.menus.PromptLine("Moving option: Select destination");
+  move_src_ = from;
+  const int placed = Choose(from, true);
+  move_pos_ = move_src_ = 0;
+  if (placed != 0) {
+    if (placed != from) model::MovOpt(s_.kb, from, placed);
+    cur_ = placed;
+    on_desc_ = false;
+  }
+  Reveal(cur_);
+  DrawList();
+  ui_.menus.ShowBar(bar_);
+}
+
+void OptionsScreen::MenuDelete() {
+  const int o = SelectOpt("Select option to delete", cur_);
+  if (o != 0) DeleteAt(o);
+}
+
+void OptionsScreen::MenuChoice() {
+  MenuDialogue(ui_.menus, ui_.cmds, bar_, screen_cmds_, [this](tui::EntryId entry) {
+    const BarEntries& t = s_.bar;
+    if (entry == t.option_values) {
+      Values();
+    } else if (entry == t.evaluation) {
+      Evaluate();
+    } else if (entry == t.insert) {
+      MenuInsert();
+    } else if (entry == t.copy) {
+      CopyOrJoin(false);
+    } else if (entry == t.join) {
+      CopyOrJoin(true);
+    } else if (entry == t.move) {
+      MoveOption();
+    } else if (entry == t.del) {
+      MenuDelete();
+    } else if (entry == t.quit) {
+      Leave(false);
+    }
+    return false;
+  });
+}
+
+void OptionsScreen::Leave(bool requeue) {
+  KeepCurrent();
+  LeaveFor(s_, window_, ScreenId::Main, requeue);
+}
+
+void OptionsScreen::Run(bool fresh) {
+  tui::CommandQueue& cmds = ui_.cmds;
+  tui::Menus& menus = ui_.menus;
+  const BarEntries& t = s_.bar;
+  const tui::CmdState state(cmds);
+  if (fresh) {
+    const std::string kb_name = s_.kb.text.Name();
+    tui::ScreenFrame(ui_, window_, " OPTIONS $", "  K", 0,
+                     Dispatcher::LevelText(ScreenId::Options), {{}, {}, {}, kb_name});
+    DrawHeads();
+    cur_ = std::clamp(s_.cur_opt, 1, LastLine());
+    on_desc_ = false;
+    first_ = 1;
+  }
+  cur_ = std::clamp(cur_, 1, LastLine());
+  Reveal(cur_);
+  mark_ = move_pos_ = move_src_ = 0;
+
+  BuildMenus();
+  menus.ShowBar(bar_);
+  cmds.ResetLocCmds();
+  alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{{'R', t.report}, {'Q', t.quit}});
+  auto alt = [&](char c) {
+    const Cmd cmd = cmds.CreLocCmd();
+    cmds.BindKey(platform::AltKey(c));
+    return cmd;
+  };
+  alt_v_ = alt('V');
+  alt_o_ = alt('O');
+  alt_e_ = alt('E');
+  alt_i_ = alt('I');
+  alt_c_ = alt('C');
+  alt_j_ = alt('J');
+  alt_m_ = alt('M');
+  alt_d_ = alt('D');
+  const bool values = HasAttributes();
+  screen_cmds_ = alt_->Cmds() | tui::CmdSet{alt_i_, alt_c_, alt_j_, alt_m_, alt_d_, tui::CmdAltX,
+                                            tui::CmdMenu, tui::CmdLoad, tui::CmdCtrlBackslash};
+  tui::CmdSet shown = tui::GlobalCmds | tui::CmdSet{tui::CmdInsert, tui::CmdMenu, tui::CmdReturn};
+  if (values) {
+    screen_cmds_ = screen_cmds_ | tui::CmdSet{alt_v_, alt_o_, alt_e_};
+    shown = shown | tui::CmdSet{tui::CmdValues, tui::CmdEvaluation};
+  }
+  tui::CmdSet enabled = tui::GlobalCmds | screen_cmds_ |
+                        tui::CmdSet{tui::CmdReturn, tui::CmdUp,   tui::CmdDown,   tui::CmdLeft,
+                                    tui::CmdRight,  tui::CmdHome, tui::CmdEnd,    tui::CmdPgUp,
+                                    tui::CmdPgDn,   tui::CmdInsert, tui::CmdIns, tui::CmdDel,
+                                    tui::CmdBackslash};
+  if (values) enabled = enabled | tui::CmdSet{tui::CmdValues, tui::CmdEvaluation};
+  cmds.SetCmds(enabled);
+  cmds.SetShown(shown);
+  DrawList();
+
+  while (s_.next == ScreenId::None) {
+    const Cmd cmd = EditField();
+    if (cmd == tui::CmdNone) continue;
+    if (cmd == tui::CmdValues || cmd == alt_v_ || cmd == alt_o_) {
+      Values();
+    } else if (cmd == tui::CmdEvaluation || cmd == alt_e_) {
+      Evaluate();
+    } else if (cmd == tui::CmdInsert || cmd == tui::CmdIns || cmd == alt_i_) {
+      InsertAt(cur_);
+    } else if (cmd == alt_c_ || cmd == alt_j_) {
+      CopyOrJoin(cmd == alt_j_);
+    } else if (cmd == alt_m_) {
+      MoveOption();
+    } else if (cmd == tui::CmdDel || cmd == alt_d_) {
+      DeleteAt(cur_);
+    } else if (cmd == tui::CmdMenu) {
+      MenuChoice();
+    } else if (const auto requeue = LeavingCmd(cmd)) {
+      Leave(*requeue);
+    } else if (!alt_->Open(menus, cmd)) {
+      MoveCursor(cmd);
+    }
+  }
+}
+
+}  // namespace kav::screens

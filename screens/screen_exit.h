@@ -1,0 +1,29 @@
+// Going back from a screen to its parent: the screen's window closes, and a command that
+// belongs to the parent's loop (Alt-X, F3, Ctrl-\ on their way to the main screen) is
+// queued again for it.
+#pragma once
+
+#include <optional>
+
+#include "screens/screen_id.h"
+#include "screens/session.h"
+#include "tui/guards.h"
+
+namespace kav::screens {
+
+// Whether cmd leaves the screen: the backslash key as Quit, and Alt-X, F3 and Ctrl-\, which
+// are then queued again (true). Nothing for any other command.
+inline std::optional<bool> LeavingCmd(tui::Cmd cmd) {
+  if (cmd == tui::CmdBackslash) return false;
+  if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) return true;
+  return std::nullopt;
+}
+
+inline void LeaveFor(Session& s, std::optional<tui::OpenWindow>& window, ScreenId parent,
+                     bool requeue) {
+  if (requeue) s.ui.cmds.PutCmd();
+  s.next = parent;
+  window.reset();
+}
+
+}  // namespace kav::screens

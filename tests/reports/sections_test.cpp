@@ -1,0 +1,257 @@
+// The report sections on small knowledge bases: titles, conditions, column rules, blocks of
+// options and the rows that the edge cases shape.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/attribute_tree.h"
+#include "model/knowledge_base.h"
+#include "reports/ascii_print.h"
+#include "reports/main_report.h"
+#include "reports/sections.h"
+#include "tests/reports/report_fixture.h"
+
+namespace kav::reports {
+namespace {
+
+using Text = std::vector<std::string>;
+
+class SectionsTest : public ReportTest {
+ protected:
+  // Section s alone, as a screen would print it.
+  Text Section(int s, int subtree = model::kRoot) {
+    Report r(kb(), "/d/T.KAV");
+    PrepareSection(r, s);
+    if (subtree != model::kRoot) {
+      r.lay.subtree = subtree;
+      r.AttList(subtree);
+    }
+    ReportDisplay display;
+    SectionReport(r, s, display);
+    return Printed(r);
+  }
+  static int Count(const std::string& data, char c) {
+    int n = 0;
+    for (std::size_t i = 0; i + 2 < data.size(); ++i) {
+      n += data[i] == c && data[i + 1] == '\r' && (i == 0 || data[i - 1] == '\n') ? 1 : 0;
+    }
+    return n;
+  }
+};
+
+TEST_F(SectionsTest, TreeTitlesForOneTreeTwoTreesAndASubtree) {
+  Load({" KKB T", " ATT A", "DThe top", "L1 I1", " ATT B", "L2 I2"});
+  EXPECT_EQ(Section(3)[0], "TREE OF ATTRIBUTES");
+  EXPECT_EQ(Section(3, Att(2))[0], "SUBTREE OF ATTRIBUTES");
+  Load({" KKB T", " ATT A", "DThe top", "L1 I1", " ATT B", "L2 I2", " ATT C", "DAnother",
+        "L1 I3"});
+  EXPECT_EQ(Section(3), (Text{"TREES OF ATTRIBUTES", "", "Attribute    Description", "",
+                              "A            The top", ". B", "", "C            Another", ""}));
+}
+
+TEST_F(SectionsTest, AnEmptyKnowledgeBaseGetsIdentificationSummaryAndItsGroup) {
+  Report r(kb(), "/d/EMPTY.KAV");
+  ReportDisplay display;
+  MainReport(r, display);
+  EXPECT_EQ(Printed(r), (Text{"DECISION KNOWLEDGE BASE", "", "Decision problem:",
+                              "File:             /d/EMPTY.KAV", "", "SUMMARY", "",
+                              "Trees:        0", "Attributes:   0", "Domains:      0",
+                              "Groups:       1", "Functions:    0", "Options:      0", "",
+                              "GROUPS", "", "    Group Functions", "",
+                              " 1." + std::string(15, ' ') + "0", ""}));
+  // The groups section comes after a page break.
+  EXPECT_EQ(Count(r.out.Data(), '\x0c'), 1);
+  EXPECT_EQ(Count(r.out.Data(), '\x0b'), 3);
+}
+
+TEST_F(SectionsTest, TableSizesOfTheFunctionsSummary) {
+  // A over B (one value) and C (two): a size of 2 with "?"; X over Y (no domain): 1 or less.
+  Load({" KKB T", " ATT A", "L1 I1", " DOM D+", "Bbad", "Ggood", " ATT B", "L2 I2", " DOM D+",
+        "Nonly", " ATT C", "L2 I3", " DOM D+", "Blo", "Ghi", " ATT X", "L1 I4", " DOM D+",
+        "Bbad", "Ggood", " ATT Y", "L2 I5", " GRP G1", " FNC DI I1", "S2 d0.5 MC* ME* MD*",
+        "R1 r1:2", " GRP G2"});
+  // One group to a line by default: the second group on a line of its own.
+  const Text t = Section(6);
+  EXPECT_EQ(t[0], "SUMMARY OF UTILITY FUNCTIONS");
+  EXPECT_EQ(t[2], "             Group:  G1");
+  EXPECT_EQ(t[3], "                     G2");
+  EXPECT_EQ(t[4], "Attribute      Size  Rules  Def  Det");
+  EXPECT_EQ(t[7], "A                2?      1  50%  50%");
+  EXPECT_EQ(t[8], std::string(25, ' ') + "<undefined>");
+  EXPECT_EQ(t[9], ". B");
+  EXPECT_EQ(t[12], "X" + std::string(24, ' ') + "<undefined>");
+  // Columns 0: as many groups as fit, (78 - 13 - 6) / 17 = 3.
+  kb().settings.fnc_columns = 0;
+  const Text all = Section(6);
+  EXPECT_EQ(all[2], "             Group:  G1               G2");
+  EXPECT_EQ(all[3], "Attribute      Size  Rules  Def  Det  Rules  Def  Det");
+  EXPECT_EQ(all[6], "A                2?      1  50%  50%      <undefined>");
+}
+
+TEST_F(SectionsTest, BreakPutsEightOptionsThreeToASection) {
+  std::vector<std::string> kif = {" KKB T", " ATT B", "L1 I1", " DOM D+", "Blo", "Ghi",
+                                  " GRP G1"};
+  for (int o = 1; o <= 8; ++o) {
+    kif.push_back(" OPT O" + std::to_string(o));
+    kif.push_back(" VAL G1 I1");
+    kif.push_back(o % 2 ? "V1" : "V2");
+  }
+  Load(kif);
+  // Label 1 + 6 = 7 and columns of 12 in 50: three options to a line.
+  kb().settings.width = 50;
+  const Text t = Section(12);
+  std::vector<std::string> headers;
+  for (const std::string& l : t) {
+    if (l.find("Option:") != std::string::npos) headers.push_back(l);
+  }
+  EXPECT_EQ(headers, (Text{"Option: O1          O2          O3",
+                           "Option: O4          O5          O6", "Option: O7          O8"}));
+  EXPECT_EQ(t[4], "  1. B lo          hi          lo");
+  kb().settings.val_break = 0;
+  const Text wrapped = Section(12);
+  EXPECT_EQ(wrapped[2], "Option: O1          O2          O3");
+  // Continuation lines start at the label width, here one left of the first line's options.
+  EXPECT_EQ(wrapped[3], "       O4          O5          O6");
+  EXPECT_EQ(wrapped[7], "       hi          lo          hi");
+}
+
+TEST_F(SectionsTest, ABasicAttributeShowsItsValueUnderTheFirstGroupOnly) {
+  Load({" KKB T", " ATT A", "L1 I1", " DOM D+", "Bbad", "Ggood", " ATT B", "L2 I2", " DOM D+",
+        "Blo", "Ghi", " GRP G1", " GRP G2", " GRP G3", " OPT O1", " VAL G1 I1", "V1",
+        " VAL G2 I1", "V2", " VAL G3 I1", "V2", " VAL G1 I2", "V2"});
+  EXPECT_EQ(Section(7), (Text{"EVALUATION RESULTS", "", "     Option: O1",
+                              "      Group: G1          G2          G3", "",
+                              "A            bad         good        good", ". B          hi",
+                              ""}));
+}
+
+TEST_F(SectionsTest, DomainsInDetail) {
+  Load({" KKB T", " ATT A", "L1 I1", " DOM D-", "Gbest", "DAbove all", "Nmiddle", "Bworst",
+        "DBelow all", " ATT B", "L2 I2", " ATT C", "L2 I3", " DOM C~ d3Nkg"});
+  Report r(kb(), "T.KAV");
+  r.lay.dom_form = kDomOne;
+  r.lay.dom_att = Att(2);
+  WriteDomains(r);
+  EXPECT_EQ(r.out.Data(), "");  // no domain, nothing at all
+  r.lay.dom_form = kDomDescendants;
+  r.lay.dom_att = Att(1);
+  WriteDomains(r);
+  EXPECT_EQ(Printed(r), (Text{"DOMAINS OF A AND ITS DESCENDANTS", "", "", "DOMAIN OF A", "",
+                              "Type:      Discrete", "Order:     Decreasing", "",
+                              "    Value  Description Class", "",
+                              " 1. best   Above all   Good", " 2. middle", " 3. worst  Below all   Bad",
+                              "", "DOMAIN OF C", "", "Type:      Contiguous", "Unit:      kg",
+                              "Decimals:  3", ""}));
+}
+
+TEST_F(SectionsTest, ChainsRunFromTheSourceToTheChainAttribute) {
+  Load({" KKB T", " ATT A", "L1 I1", " ATT B", "L2 I2", " ATT C", "L2 I3", " ATT D", "L1 I4",
+        " ATT E", "L2 I5", "C2"});
+  Report r(kb(), "T.KAV");
+  WriteChains(r);
+  const Text lines = Lines(r);
+  EXPECT_EQ(lines[6], M("}#{BB{b           >%"));
+  EXPECT_EQ(lines[7], M("`#{BC{b            |"));
+  EXPECT_EQ(lines[8], M("{AD{a              |"));
+  EXPECT_EQ(lines[9], M("`#{CE{c           <&"));
+}
+
+TEST_F(SectionsTest, EvaluationListNamesTheOneGroupOfSeveralInItsTitle) {
+  Load({" KKB T", " ATT A", "L1 I1", " DOM D+", "Bbad", "Ggood", " ATT B", "L2 I2", " DOM D+",
+        "Blo", "Ghi", " GRP G1", " GRP G2", " OPT First", " VAL G1 I1", "V1", " VAL G2 I1",
+        "V2", " VAL G1 I2", "V2"});
+  Report r(kb(), "T.KAV");
+  PrepareSection(r, 13);
+  r.SelectGroup(2);
+  ReportDisplay display;
+  SectionReport(r, 13, display);
+  EXPECT_EQ(Printed(r), (Text{"EVALUATION RESULTS for group G2", "", "     Option B           A",
+                              "", "  1. First  hi          good", ""}));
+}
+
+
+TEST_F(SectionsTest, FunctionsByAttributeOrByGroup) {
+  Load({" KKB T", " ATT A", "L1 I1", " DOM D+", "Bbad", "Ggood", " ATT B", "L2 I2", " DOM D+",
+        "Blo", "Ghi", " GRP G1", " FNC DI I1", "S2 d1 MC* ME* MDE", "R1 R2", " GRP G2",
+        " FNC DI I1", "S2 d1 MC* ME* MDE", "R2 R2"});
+  kb().settings.fnc_summary = 0;
+  // The section titles: the lines that begin with character 1.
+  auto titles = [&]() {
+    Report r(kb(), "T.KAV");
+    PrepareSection(r, 10);
+    ReportDisplay display;
+    SectionReport(r, 10, display);
+    Text found;
+    for (const std::string& l : Lines(r)) {
+      if (!l.empty() && l[0] == '\x01') found.push_back(AsciiLine(l, 78));
+    }
+    return found;
+  };
+  // "Attrib": each group's heading names the group, so its presentations do not.
+  EXPECT_EQ(titles(), (Text{"UTILITY FUNCTIONS for group G1", "ELEMENTARY RULES",
+                            "UTILITY FUNCTIONS for group G2", "ELEMENTARY RULES"}));
+  kb().settings.fnc_by_att = 0;
+  EXPECT_EQ(titles(), (Text{"UTILITY FUNCTIONS", "ELEMENTARY RULES for group G1",
+                            "ELEMENTARY RULES for group G2"}));
+  // One attribute in one group taking part: no plural, no group in the heading.
+  Report r(kb(), "T.KAV");
+  PrepareSection(r, 10);
+  r.SelectGroup(2);
+  ReportDisplay display;
+  SectionReport(r, 10, display);
+  EXPECT_EQ(Printed(r)[0], "UTILITY FUNCTION");
+  EXPECT_EQ(Printed(r)[3], "ELEMENTARY RULES for group G2");
+}
+
+TEST_F(SectionsTest, MakingAndSavingTheReportFile) {
+  Load({" KKB T", " ATT A", "L1 I1", " GRP G1"});
+  struct Status : ReportDisplay {
+    void ShowStatus(std::string_view text) override { shown.emplace_back(text); }
+    Text shown;
+  } status;
+  Report r(kb(), "T.KAV");
+  MainReport(r, status);
+  EXPECT_EQ(status.shown, (Text{"Making report ..."}));
+  EXPECT_EQ(r.lay.title, " MAIN REPORT ");
+  PrepareSection(r, 6);
+  EXPECT_EQ(r.lay.title, " FUNCTIONS STATE ");
+  PrepareSection(r, 13);
+  EXPECT_EQ(r.lay.title, " EVALUATION RESULTS ");
+  MainReport(r, status);
+  const std::string path = env.Path(std::string(kReportFile));
+  ASSERT_EQ(SaveReport(r, path), 0);
+  EXPECT_EQ(files::ReadBytes(path), std::vector<std::uint8_t>(r.out.Data().begin(),
+                                                              r.out.Data().end()));
+  // A report file that cannot be written is reported with its name and not left behind.
+  const std::string bad = env.Path("NO/DIR/KAV_RPT");
+  EXPECT_EQ(SaveReport(r, bad), 3);
+  ASSERT_FALSE(env.display.shown.empty());
+  const app::Message& m = env.display.shown.back();
+  EXPECT_NE(std::find_if(m.lines.begin(), m.lines.end(),
+                         [&](const std::string& l) { return l.find(bad) != std::string::npos; }),
+            m.lines.end());
+  EXPECT_EQ(kb().errors.IoResult(), 0);
+  EXPECT_FALSE(std::filesystem::exists(bad));
+}
+
+
+TEST_F(SectionsTest, WithoutGroupsTheSectionsPerGroupAreLeftOut) {
+  Load({" KKB T", " ATT A", "L1 I1", " DOM D+", "Blo", "Ghi", " OPT O", " VAL G1 I1", "V2"});
+  ASSERT_EQ(kb().grp_count, 0);
+  kb().settings.sections.fill(1);
+  Report r(kb(), "T.KAV");
+  ReportDisplay display;
+  MainReport(r, display);
+  Text titles;
+  for (const std::string& l : Lines(r)) {
+    if (!l.empty() && l[0] == '\x01') titles.push_back(AsciiLine(l, 78));
+  }
+  EXPECT_EQ(titles, (Text{"DECISION KNOWLEDGE BASE", "SUMMARY", "ATTRIBUTE DOMAINS", "DOMAINS",
+                          "DOMAIN OF A", "OPTIONS", "OPTION VALUES"}));
+}
+
+}  // namespace
+}  // namespace kav::reports

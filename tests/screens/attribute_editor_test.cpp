@@ -1,0 +1,305 @@
+// The attribute editor as a user meets it: its panels, the moves of the focus, creating a
+// function, making and removing a chain, copying functions between attributes and groups, and
+// deleting a domain that other parts of the knowledge base use.
+#include "screens/attribute_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "model/utility_function.h"
+#include "tests/screens/editor_fixture.h"
+
+namespace kav::screens {
+namespace {
+
+using tui::Role;
+
+// Three cars to compare: Car and Van have arguments with equal value counts and orders, Bike's
+// first argument is ordered the other way. Van has a function in group Family.
+const char kShopKif[] =
+    " KAV I1.5\r\n KKB Shop\r\n"
+    " ATT Car\r\nL1 I1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+    " ATT Price\r\nL2 I2\r\n DOM D-\r\nGlow\r\nNmid\r\nBhigh\r\n"
+    " ATT Size\r\nL2 I3\r\n DOM D+\r\nNsmall\r\nNbig\r\n"
+    " ATT Van\r\nL1 I4\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+    " ATT Cost\r\nL2 I5\r\n DOM D-\r\nGlow\r\nNmid\r\nBhigh\r\n"
+    " ATT Room\r\nL2 I6\r\n DOM D+\r\nNsmall\r\nNbig\r\n"
+    " ATT Bike\r\nL1 I7\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+    " ATT Fee\r\nL2 I8\r\n DOM D+\r\nBhigh\r\nNmid\r\nGlow\r\n"
+    " ATT Seat\r\nL2 I9\r\n DOM D+\r\nNsmall\r\nNbig\r\n"
+    " GRP Family\r\n FNC DI I4\r\nR1 R1 R2 R1 R2 R2\r\n"
+    " GRP Single\r\n"
+    " OPT Alpha\r\n OPT Beta\r\n";
+
+class AttributeEditorTest : public EditorTest {};
+
+TEST_F(AttributeEditorTest, PanelsOfAnAggregateAttribute) {
+  ASSERT_TRUE(LoadKif(kShopKif));
+  // The screen before showed the same keys: the bar is drawn again over the cleared row.
+  ui->cmds.SetShown(tui::GlobalCmds |
+                    tui::CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdReturn});
+  ui->cmds.DrawKeyBar();
+  Edit("Van", "");
+  EXPECT_EQ(Cut(25, 1, 17), " F2-Save  F3-Load");
+  EXPECT_EQ(Cut(2, 35, 45), " ATTRIBUTE ");
+  EXPECT_EQ(Cut(3, 75, 78), "Shop");
+  EXPECT_EQ(Cut(6, 13, 38), "Name: Van                 ");
+  EXPECT_EQ(Cut(8, 6, 23), "       Type: Aggre");
+  // The aggregate's identification frame is drawn in double lines.
+  EXPECT_EQ(Cut(5, 4, 4), "\xC9");
+  EXPECT_EQ(Cut(13, 5, 22), "    Type: Discrete");
+  EXPECT_EQ(Cut(14, 5, 24), "   Order: Increasing");
+  EXPECT_EQ(Cut(15, 5, 15), "  Values: 2");
+  EXPECT_EQ(Cut(16, 7, 12), "1. bad");
+  EXPECT_EQ(Roles(16, 10, 12, {{Role::Bad, 'b'}}), "bbb");
+  EXPECT_EQ(Roles(17, 10, 13, {{Role::Good, 'g'}}), "gggg");
+  EXPECT_EQ(Cut(13, 38, 63), "Function of group:        ");
+  EXPECT_EQ(Cut(15, 38, 75), "Family" + std::string(28, ' ') + "100%");
+  EXPECT_EQ(Cut(16, 38, 75), "Single" + std::string(28, ' ') + " No ");
+  // Every key of the screen's own is described in the help.
+  EXPECT_EQ(LocalsWithoutHelp(), std::vector<int>{});
+  // The identification panel has the focus.
+  EXPECT_EQ(Roles(5, 32, 49, {{Role::Highlight, 'h'}}), "." + std::string(16, 'h') + ".");
+  EXPECT_EQ(Cut(12, 46, 66), "\xCD UTILITY FUNCTIONS \xCD");
+  EXPECT_EQ(Roles(12, 47, 56, {{Role::PanelTitle, 't'}, {Role::PanelHot, 'f'}}), "tttttttttf");
+}
+
+TEST_F(AttributeEditorTest, ADomainShowsSixValuesOrFiveAndAnEllipsis) {
+  struct Case {
+    int values;
+    const char* row20;
+    const char* row21;
+  };
+  const Case cases[] = {{6, "5. v5", "6. v6"}, {8, "5. v5", "...  "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.values);
+    Scenario fresh;
+    ASSERT_TRUE(fresh.LoadKif(" KAV I1.5\r\n KKB T\r\n ATT Many\r\nL1\r\n DOM D~\r\n" +
+                              KifValues(c.values)));
+    Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
+    AttributeEditor editor(session);
+    session.cur_att = 2;
+    fresh.Keys("");
+    EXPECT_THROW(editor.Run(true), platform::KeyScriptExhausted);
+    EXPECT_EQ(fresh.Cut(15, 5, 15), "  Values: " + std::to_string(c.values));
+    EXPECT_EQ(fresh.Cut(20, 7, 11), c.row20);
+    EXPECT_EQ(fresh.Cut(21, 7, 11), c.row21);
+  }
+}
+
+TEST_F(AttributeEditorTest, FocusMoves) {
+  ASSERT_TRUE(LoadKif(kShopKif));
+  struct Case {
+    const char* att;
+    const char* keys;
+    AttributeEditor::Panel focus;
+  };
+  const Case cases[] = {
+      {"Van", "Up", AttributeEditor::kFunctions},
+      {"Van", "Left", AttributeEditor::kDomain},
+      {"Van", "Left Left", AttributeEditor::kFunctions},
+      {"Van", "Left Up", AttributeEditor::kIdent},
+      {"Van", "Right Right", AttributeEditor::kDomain},
+      {"Van", "Right Home", AttributeEditor::kIdent},
+      {"Cost", "Up", AttributeEditor::kDomain},
+      {"Cost", "Right Right", AttributeEditor::kIdent},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.att) + ": " + c.keys);
+    Edit(c.att, c.keys);
+    EXPECT_EQ(att_editor_.Focus(), c.focus);
+  }
+}
+
+TEST_F(AttributeEditorTest, WithOneGroupEnterOnFunctionsCreatesTheFunctionWithoutAList) {
+  ASSERT_TRUE(LoadKif(
+      " KAV I1.5\r\n KKB T\r\n ATT Car\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+      " ATT Price\r\nL2\r\n DOM D-\r\nGlow\r\nBhigh\r\n ATT Size\r\nL2\r\n DOM D+\r\nNs\r\nNb\r\n"
+      " GRP g\r\n"));
+  // The function editor is not there yet: the dispatcher comes straight back.
+  Edit("Car", "f");
+  const int car = Att("Car");
+  ASSERT_NE(kb->A(car).fnc[1], 0) << Text();
+  EXPECT_EQ(session_.cur_grp, 1);
+  EXPECT_EQ(session_.prev, ScreenId::FunctionEditor);
+  EXPECT_EQ(Cut(15, 72, 75), "  0%");
+}
+
+TEST_F(AttributeEditorTest, AFunctionLargerThanMaxRulesIsRefusedOnTheScreen) {
+  ASSERT_TRUE(
+      LoadKif(" KAV I1.5\r\n KKB T\r\n ATT Big\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+              " ATT A1\r\nL2\r\n DOM D~\r\n" +
+              KifValues(10) + " ATT A2\r\nL2\r\n DOM D~\r\n" + KifValues(10) +
+              " ATT A3\r\nL2\r\n DOM D~\r\n" + KifValues(10) + " GRP g\r\n"));
+  Edit("Big", "f");
+  EXPECT_TRUE(Shows("Function(s) would be too large")) << Text();
+  Edit("Big", "f Esc");
+  EXPECT_EQ(kb->A(Att("Big")).fnc[1], 0);
+  EXPECT_EQ(Cut(2, 35, 45), " ATTRIBUTE ");
+}
+
+TEST_F(AttributeEditorTest, UnusableLowerLevelDomainsAreVerifiedInTheChosenGroup) {
+  ASSERT_TRUE(
+      LoadKif(" KAV I1.5\r\n KKB T\r\n ATT Home\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+              " ATT Yard\r\nL2\r\n ATT Rooms\r\nL2\r\n DOM D+\r\nNfew\r\nNmany\r\n"
+              " GRP One\r\n GRP Two\r\n"));
+  const int home = Att("Home");
+  // The group list over the panel, then the warning about Yard's missing domain.
+  Edit("Home", "f Down");
+  EXPECT_EQ(Roles(15, 38, 75, {{Role::Highlight, 'h'}}), std::string(38, '.'));
+  EXPECT_EQ(Roles(14, 38, 75, {{Role::Highlight, 'h'}}), std::string(38, 'h'));
+  Edit("Home", "f Down Enter");
+  EXPECT_TRUE(Shows("Domains of lower-level attributes are")) << Text();
+  Edit("Home", "f Down Enter N");
+  EXPECT_EQ(kb->A(home).fnc[2], 0);
+  Edit("Home", "f Down Enter Y");
+  EXPECT_EQ(kb->A(home).fnc[1], 0);
+  EXPECT_NE(kb->A(home).fnc[2], 0);
+  EXPECT_EQ(session_.cur_grp, 2);
+}
+
+TEST_F(AttributeEditorTest, AChainIsMadeAndRemoved) {
+  ASSERT_TRUE(LoadKif(kShopKif));
+  const int size = Att("Size"), room = Att("Room");
+  // Edit, Attribute type, Chain from ...: the tree, from Size two to the right is Room.
+  Edit("Size", "Alt-E a c Right Right");
+  EXPECT_EQ(Cut(1, 1, 20), " Select chain source");
+  Edit("Size", "Alt-E a c Right Right Enter");
+  ASSERT_EQ(kb->A(size).kind, model::kChain);
+  EXPECT_EQ(kb->A(size).links[1], room);
+  EXPECT_EQ(Cut(8, 6, 22), "Chains from: Room");
+  EXPECT_EQ(Cut(8, 44, 57), "              ");
+  // The focus stays on the identification; the domain is not the chain's to edit.
+  Edit("Size", "Right Down Left d Ctrl-D");
+  EXPECT_EQ(att_editor_.Focus(), AttributeEditor::kIdent);
+  EXPECT_EQ(Roles(12, 15, 22, {{Role::Text, 't'}}), "tttttttt");
+  Edit("Size", "Alt-E");
+  EXPECT_FALSE(Shows("Domain    ^D")) << Text();
+  Edit("Room", "");
+  EXPECT_EQ(Cut(8, 44, 57), "Chains to Size");
+  // And back: Basic.
+  Edit("Size", "Alt-E a b");
+  EXPECT_EQ(kb->A(size).kind, model::kBasic);
+  EXPECT_EQ(kb->A(room).chain_next, 0);
+  EXPECT_EQ(Cut(8, 6, 23), "       Type: Basic");
+  EXPECT_NE(kb->A(size).dom, 0);
+}
+
+TEST_F(AttributeEditorTest, AChainFromAnAttributeWithAnotherDomainIsRefused) {
+  ASSERT_TRUE(LoadKif(kShopKif));
+  // Size (2 values) from Cost (3 values).
+  Edit("Size", "Alt-E a c Right Enter");
+  EXPECT_TRUE(Shows("Incompatible domains")) << Text();
+  EXPECT_EQ(kb->A(Att("Size")).kind, model::kBasic);
+}
+
+TEST_F(AttributeEditorTest, FunctionsAreCopiedBetweenEqualEnvironmentsOnly) {
+  ASSERT_TRUE(LoadKif(kShopKif));
+  const int car = Att("Car"), van = Att("Van");
+  // From Van's Family function into Car's Single group.
+  Edit("Car", "Alt-C f Right Enter");
+  EXPECT_EQ(Cut(1, 1, 48), " Copying function: Select source function of Van");
+  EXPECT_EQ(Cut(4, 48, 64), " Select Function ");
+  Edit("Car", "Alt-C f Right Enter Enter Down Enter");
+  EXPECT_EQ(kb->A(car).fnc[1], 0);
+  ASSERT_NE(kb->A(car).fnc[2], 0);
+  {
+    auto src = kb->LockFnc(kb->A(van).fnc[1]);
+    auto dst = kb->LockFnc(kb->A(car).fnc[2]);
+    ASSERT_EQ(dst->RuleCount(), src->RuleCount());
+    for (int k = 0; k < src->RuleCount(); ++k) EXPECT_EQ(dst->Rule(k), src->Rule(k)) << k;
+  }
+  EXPECT_EQ(Cut(16, 38, 75), "Single" + std::string(28, ' ') + "100%");
+  // Copying again onto the same group announces the replaced function.
+  Edit("Car", "Alt-C f Right Enter Enter Down Enter");
+  EXPECT_TRUE(Shows("delete  1 function")) << Text();
+  // Bike's first argument is ordered the other way.
+  Edit("Car", "Esc Alt-C f Right Right Enter");
+  EXPECT_TRUE(Shows("Incompatible function environments")) << Text();
+  // A group without a function ends the copy quietly.
+  Edit("Car", "Esc Alt-C f Right Enter Down Enter Down Enter");
+  EXPECT_EQ(kb->A(car).fnc[1], 0);
+}
+
+TEST_F(AttributeEditorTest, DeletingADomainThatAFunctionAndOptionsUseIsVerified) {
+  ASSERT_TRUE(LoadKif(kShopKif));
+  const int cost = Att("Cost"), van = Att("Van");
+  Edit("Cost", "Alt-D d");
+  EXPECT_TRUE(Shows("change  1 function")) << Text();
+  EXPECT_TRUE(Shows("change  2 options")) << Text();
+  EXPECT_TRUE(Shows("delete  1 option value")) << Text();
+  Edit("Cost", "Alt-D d N");
+  EXPECT_NE(kb->A(cost).dom, 0);
+  Edit("Cost", "Alt-D d Y");
+  EXPECT_EQ(kb->A(cost).dom, 0);
+  EXPECT_EQ(Cut(13, 5, 25), "    Type: <undefined>");
+  auto f = kb->LockFnc(kb->A(van).fnc[1]);
+  EXPECT_EQ(f->RuleCount(), 2);
+}
+
+TEST_F(AttributeEditorTest, EnterOnAMissingDomainCreatesItAndOpensTheDomainEditor) {
+  ASSERT_TRUE(
+      LoadKif(" KAV I1.5\r\n KKB T\r\n ATT Car\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+              " ATT Price\r\nL2\r\n GRP g\r\n"));
+  const int price = Att("Price");
+  Edit("Price", "d");
+  EXPECT_EQ(kb->A(price).dom_type, model::kDomDiscrete);
+  EXPECT_EQ(Cut(2, 32, 48), " DISCRETE DOMAIN ");
+  EXPECT_EQ(Cut(7, 2, 4), "NEW");
+  // Back in the attribute editor, the domain panel shows the new value.
+  Edit("Price", "d 'cheap' Enter Alt-Q");
+  EXPECT_EQ(Cut(2, 35, 45), " ATTRIBUTE ");
+  EXPECT_EQ(Cut(15, 5, 15), "  Values: 1");
+  EXPECT_EQ(Cut(16, 7, 14), "1. cheap");
+}
+
+TEST_F(AttributeEditorTest, ADomainIsCopiedOnlyWhereTheFunctionsCanTakeIt) {
+  ASSERT_TRUE(LoadKif(kShopKif));
+  const int cost = Att("Cost"), size = Att("Size");
+  // Cost's three values would not fit Van's function: Room has two.
+  Edit("Cost", "Alt-C d Right Enter");
+  EXPECT_EQ(SeenAt(3).substr(0, 40), " Copying attribute domain: Select source");
+  EXPECT_TRUE(Shows("Incompatible domains")) << Text();
+  {
+    auto d = kb->LockDom(kb->A(cost).dom);
+    EXPECT_EQ(d->Count(), 3);
+  }
+  // Size (two values, no function over it) takes Room's domain, names and all.
+  Edit("Size", "Alt-C d Right Right Enter");
+  auto d = kb->LockDom(kb->A(size).dom);
+  EXPECT_EQ(d->Value(1).Name(), "small");
+  EXPECT_EQ(Cut(16, 7, 14), "1. small");
+}
+
+TEST_F(AttributeEditorTest, NameAndDescriptionAreEditedAndAnEmptyNameIsOneBlank) {
+  ASSERT_TRUE(LoadKif(kShopKif));
+  const int seat = Att("Seat");
+  Edit("Seat", "Enter 'Saddle' Enter 'How it sits' Enter");
+  EXPECT_EQ(kb->A(seat).text.Name(), "SADDLE");
+  EXPECT_EQ(kb->A(seat).text.Desc(), "How it sits");
+  EXPECT_TRUE(kb->modified);
+  Edit("SADDLE", "Alt-D i Y");
+  EXPECT_EQ(kb->A(seat).text.name_len, 1);
+  EXPECT_EQ(kb->A(seat).text.desc_len, 0);
+}
+
+TEST_F(AttributeEditorTest, QuitAndTheLeavingKeysReturnToTheKnowledgeBaseScreen) {
+  ASSERT_TRUE(LoadKif(kShopKif));
+  struct Case {
+    const char* keys;
+    std::vector<tui::Cmd> passed;
+  };
+  const Case cases[] = {{"\\", {}},
+                        {"Alt-Q", {}},
+                        {"Alt-X", {tui::CmdAltX}},
+                        {"F3", {tui::CmdLoad}},
+                        {"Ctrl-\\", {tui::CmdCtrlBackslash}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Edit("Van", c.keys);
+    EXPECT_EQ(kb_stub_.visits, 2);
+    EXPECT_EQ(kb_stub_.passed, c.passed);
+  }
+}
+
+}  // namespace
+}  // namespace kav::screens

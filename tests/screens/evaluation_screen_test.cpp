@@ -1,0 +1,137 @@
+// The evaluation results screen: evaluated on entry, the options of the Detailed boxes from
+// the current option, the View menu with its zoom marks and its Scroll entry only when there
+// is something to scroll, and the scrolling over options and groups.
+#include "screens/evaluation_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "model/value_vectors.h"
+#include "tests/support/scenario.h"
+
+namespace kav::screens {
+namespace {
+
+using tui::Role;
+
+// Trip over Cost and Speed, with groups and options added by the test.
+std::string TripKif(int groups, int options) {
+  std::string kif =
+      " KAV I1.5\r\n KKB Trip\r\n"
+      " ATT Trip\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+      " ATT Cost\r\nL2\r\n DOM D+\r\nBlow\r\nNmedium\r\nGhigh\r\n"
+      " ATT Speed\r\nL2\r\n DOM D+\r\nBslow\r\nGfast\r\n";
+  for (int g = 1; g <= groups; ++g) kif += " GRP G" + std::to_string(g) + "\r\n";
+  for (int o = 1; o <= options; ++o) kif += " OPT Option " + std::to_string(o) + "\r\n";
+  return kif;
+}
+
+class EvaluationScreenTest : public ::testing::Test, protected test_support::Scenario {
+ protected:
+  void Enter(int groups, int options, int current, std::string_view keys) {
+    ASSERT_TRUE(LoadKif(TripKif(groups, options)));
+    session_.prev = ScreenId::Options;
+    session_.cur_opt = current;
+    Keys(keys);
+    try {
+      screen_.Run(true);
+    } catch (const platform::KeyScriptExhausted&) {
+    }
+  }
+  Session session_{*ui, *kb, errors, Dir() + "/", ""};
+  EvaluationScreen screen_{session_};
+};
+
+TEST_F(EvaluationScreenTest, EvaluatesOnEntryAndShowsTheTreeInItsFrame) {
+  ASSERT_TRUE(LoadKif(TripKif(1, 2)));
+  {
+    // Cost of option 1 is high: the vector says so, and the option is due for evaluation.
+    auto vec = kb->LockVal(kb->opt[1].vec);
+    const int s = model::AttSlot(*kb, kb->first_basic, 1);
+    store::ValElem e = vec->Get(s);
+    e.mem.fill(0.0);
+    e.mem[2] = 1.0;
+    vec->Put(s, e);
+    model::FlagElem(*kb, 1, *vec, s);
+  }
+  session_.prev = ScreenId::Options;
+  session_.cur_opt = 1;
+  Keys("F8");  // zoom in: Detailed
+  EXPECT_THROW(screen_.Run(true), platform::KeyScriptExhausted);
+  EXPECT_FALSE(kb->opt_changed);
+  EXPECT_EQ(kb->opt[1].grp_flag[1], 0);
+  EXPECT_EQ(Cut(2, 31, 50), " EVALUATION RESULTS ");
+  EXPECT_EQ(Cut(3, 75, 78), "Trip");
+  EXPECT_NE(Text().find("Option 1     *"), std::string::npos) << Text();
+  // The basic attribute's box shows the option's own value.
+  EXPECT_NE(Text().find("high"), std::string::npos) << Text();
+  EXPECT_NE(Row(1).find("View   Report   Quit"), std::string::npos) << Row(1);
+}
+
+TEST_F(EvaluationScreenTest, TheFifthOfSixOptionsCurrentShowsTheLastFour) {
+  Enter(1, 6, 5, "F8");
+  EXPECT_EQ(screen_.View().first_row, 2);
+  for (const char* name : {"Option 3", "Option 4", "Option 5", "Option 6"})
+    EXPECT_NE(Text().find(name), std::string::npos) << name << "\n" << Text();
+  EXPECT_EQ(Text().find("Option 2"), std::string::npos) << Text();
+}
+
+TEST_F(EvaluationScreenTest, TheFirstOptionShownFollowsTheCurrentOne) {
+  struct Case {
+    int options, current, first;
+  };
+  const Case cases[] = {{6, 1, 0}, {6, 2, 1}, {6, 3, 2}, {6, 6, 2}, {3, 3, 0}, {4, 4, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.options << " options, current " << c.current);
+    test_support::Scenario fresh;
+    ASSERT_TRUE(fresh.LoadKif(TripKif(1, c.options)));
+    Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
+    session.prev = ScreenId::Options;
+    session.cur_opt = c.current;
+    EvaluationScreen screen(session);
+    EXPECT_THROW(screen.Run(true), platform::KeyScriptExhausted);
+    EXPECT_EQ(screen.View().first_row, c.first);
+  }
+}
+
+TEST_F(EvaluationScreenTest, WithTwoOptionsAndOneGroupThereIsNothingToScroll) {
+  Enter(1, 2, 1, "F10 v");
+  EXPECT_EQ(Text().find("Scroll"), std::string::npos) << Text();
+  EXPECT_NE(Text().find("Tree levels"), std::string::npos) << Text();
+  EXPECT_EQ(Row(25).find("F7"), std::string::npos) << Row(25);
+}
+
+TEST_F(EvaluationScreenTest, WithAnotherGroupScrollIsOnTheMenuAndTheBar) {
+  Enter(2, 2, 1, "F10 v");
+  EXPECT_NE(Text().find("Scroll      F7"), std::string::npos) << Text();
+  EXPECT_NE(SeenAt(0).find("F7-Scroll"), std::string::npos) << SeenAt(0);
+}
+
+TEST_F(EvaluationScreenTest, ZoomDetailedFromTheMenuIsMarkedAndDrawn) {
+  Enter(1, 2, 1, "F10 v z d F10 v z");
+  EXPECT_EQ(screen_.View().zoom, tui::kDetailed);
+  EXPECT_NE(Text().find("\xE2\x96\xBA Detailed"), std::string::npos) << Text();  // the mark
+  EXPECT_NE(Text().find("Options"), std::string::npos) << Text();  // the boxes' separator
+  EXPECT_EQ(Text().find("\xE2\x96\xBA Normal"), std::string::npos) << Text();
+}
+
+TEST_F(EvaluationScreenTest, ScrollingOverOptionsAndGroups) {
+  // F7 switches to Detailed; Down shows options 2..5, Right the second group.
+  Enter(2, 6, 1, "F7 Down Right Enter");
+  EXPECT_EQ(screen_.View().zoom, tui::kDetailed);
+  EXPECT_EQ(screen_.View().first_row, 1);
+  EXPECT_EQ(screen_.View().group, 1);
+  EXPECT_NE(SeenAt(1).find("Scroll: \xE2\x86\x95 options; \xE2\x86\x94 groups"),
+            std::string::npos)
+      << SeenAt(1);
+  EXPECT_NE(Text().find("Group: G2"), std::string::npos) << Text();
+  EXPECT_NE(Text().find("Option 5"), std::string::npos) << Text();
+  EXPECT_EQ(Text().find("Option 1 "), std::string::npos) << Text();
+}
+
+TEST_F(EvaluationScreenTest, QuitGoesBackToTheOptionsScreen) {
+  Enter(1, 2, 1, "F10 q");
+  EXPECT_EQ(session_.next, ScreenId::Options);
+}
+
+}  // namespace
+}  // namespace kav::screens

@@ -1,0 +1,258 @@
+// The batch evaluation of a table of options on a small knowledge base: what each kind of
+// cell gives, the header and quoting rules, and every fault with its line and column. The
+// chain attributes copy the basic values they chain from, so their columns show each cell as
+// the evaluation takes it.
+#include "tools/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "files/ascii_load.h"
+#include "tests/files/kb_env.h"
+#include "tools/csv.h"
+
+namespace kav::tools {
+namespace {
+
+using files::CrLf;
+using files::KbEnv;
+
+// Top (bad, good) over Colour (red, green, "blue, dark") and Hue, a chain of Colour; Weight
+// (kg, one decimal) and Heavy, a chain of it. One group, no functions.
+std::string TinyKif() {
+  return CrLf({" KAV I1.5", " ATT Top", "L1", " DOM D+", "Nbad", "Ngood", " ATT Colour", "L2",
+               " DOM D+", "Nred", "Ngreen", "Nblue, dark", " ATT Hue", "L2 C2", " DOM D+", "Nred",
+               "Ngreen", "Nblue, dark", " ATT Weight", "L1", " DOM C~ d1Nkg", " ATT Heavy",
+               "L1 C4", " DOM C~ d1Nkg", " GRP g"});
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class BatchTest : public ::testing::Test {
+ protected:
+  KbEnv env;
+
+  void Load(const std::string& kif) {
+    std::ofstream(env.Path("KB.KIF"), std::ios::binary) << kif;
+    ASSERT_EQ(files::LoadAsc(env.kb(), env.Path("KB.KIF")), 0);
+  }
+  // The table evaluated; the results or "FAULT " and the fault.
+  std::string Batch(const std::string& table) {
+    std::ofstream(env.Path("IN.csv"), std::ios::binary) << table;
+    Progress quiet(stderr, false);
+    const BatchOutcome r = WriteBatch(env.kb(), env.Path("IN.csv"), env.Path("OUT.csv"), quiet);
+    if (!r.fault.empty()) return "FAULT " + r.fault;
+    EXPECT_TRUE(r.Ok()) << r.io_code << " " << r.cycle;
+    return Slurp(env.Path("OUT.csv"));
+  }
+};
+
+TEST_F(BatchTest, EveryKindOfCellAsTheEvaluationTakesIt) {
+  Load(TinyKif());
+  struct Case {
+    std::string colour, weight;  // the cells as written in the table
+    std::string hue, heavy;      // the chains' cells as written in the results
+  };
+  const std::vector<Case> cases{
+      {"red", "12.5", "red", "12.5kg"},
+      {"GREEN", "0", "green", "0.0kg"},
+      {"\"  Blue, Dark \"", "-3.25", "\"blue, dark\"", "-3.2kg"},
+      {"2", "1e2", "green", "100.0kg"},
+      {"*", "7", "*", "7.0kg"},
+      {"", "7", "*", "7.0kg"},
+      {" red/0.5  green/1 ", "7", "\"red/0.50,green\"", "7.0kg"},
+      {"\"blue, dark/0.25 red/.5\"", "7", "\"red/0.50,blue, dark/0.25\"", "7.0kg"},
+      {"3/0.5 1", "7", "\"red,blue, dark/0.50\"", "7.0kg"},
+      {"\"red/1 green/0.4 blue, dark\"", "7", "\"red,green/0.40,blue, dark\"", "7.0kg"},
+      {"red/0", "7", "<null>", "7.0kg"},
+  };
+  // The input fields come back as they were read, quoted only where they must be.
+  std::string table = "Colour,Weight\n";
+  for (const Case& c : cases) table += c.colour + "," + c.weight + "\n";
+  std::istringstream got(Batch(table));
+  std::string line;
+  std::getline(got, line);
+  EXPECT_EQ(line, "Colour,Weight,Top,Hue,Heavy");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colour + " " + c.weight);
+    ASSERT_TRUE(std::getline(got, line));
+    EXPECT_EQ(line, c.colour + "," + c.weight + ",*," + c.hue + "," + c.heavy);
+  }
+  EXPECT_FALSE(std::getline(got, line)) << line;
+}
+
+// The probabilistic method normalises basic values by their sum, undefined ones included,
+// and so the undefined result of an aggregate without a function.
+TEST_F(BatchTest, BasicValuesAreNormalisedAsTheMethodDoes) {
+  Load(TinyKif());
+  env.kb().prop_comb = 2;
+  env.kb().prop_norm = 2;
+  EXPECT_EQ(Batch("Colour\nred/0.4 green/0.4\n*\n\"blue, dark/0.3\"\n"),
+            "Colour,Top,Hue,Heavy\n"
+            "red/0.4 green/0.4,\"bad/0.50,good/0.50\",\"red/0.50,green/0.50\",1.0kg\n"
+            "*,\"bad/0.50,good/0.50\",\"red/0.33,green/0.33,blue, dark/0.33\",1.0kg\n"
+            "\"blue, dark/0.3\",\"bad/0.50,good/0.50\",\"blue, dark\",1.0kg\n");
+}
+
+TEST_F(BatchTest, HeaderQuotingLineEndsAndTheOptionColumn) {
+  Load(TinyKif());
+  // A byte-order mark, CR LF line ends, a header in another case with blanks, the option
+  // column, quoted fields with commas, quotes and a line end, no Weight column (so Heavy is
+  // undefined: the report shows its first membership, 1.0), no line end at the end.
+  EXPECT_EQ(Batch("\xEF\xBB\xBF OPTION , colour \r\n"
+                  "\"say \"\"hi\"\", then\",red\r\n"
+                  "\"two\r\nlines\",\"green\"\r\n"
+                  ",blue, dark"),
+            "FAULT 5:7: more fields where the header has 2");
+  EXPECT_EQ(Batch("\xEF\xBB\xBF OPTION , colour \r\n"
+                  "\"say \"\"hi\"\", then\",red\r\n"
+                  "\"two\r\nlines\",\"green\"\r\n"
+                  ",\"blue, dark\""),
+            " OPTION , colour ,Top,Hue,Heavy\n"
+            "\"say \"\"hi\"\", then\",red,*,red,1.0kg\n"
+            "\"two\r\nlines\",green,*,green,1.0kg\n"
+            ",\"blue, dark\",*,\"blue, dark\",1.0kg\n");
+  // A header alone gives the header; an empty line is a row of one empty field.
+  EXPECT_EQ(Batch("Weight\n"), "Weight,Top,Hue,Heavy\n");
+  EXPECT_EQ(Batch("Weight\r\n"), "Weight,Top,Hue,Heavy\n");
+  EXPECT_EQ(Batch("option\n\n"), "option,Top,Hue,Heavy\n,*,*,1.0kg\n");
+  EXPECT_EQ(Batch("option,Weight\n\n"), "FAULT 2:1: 1 field where the header has 2");
+}
+
+TEST_F(BatchTest, GroupsNameTheResultColumns) {
+  std::ofstream(env.Path("G.KIF"), std::ios::binary)
+      << CrLf({" KAV I1.5", " ATT Top", "L1", " DOM D+", "Nbad", "Ngood", " ATT Colour", "L2",
+               " DOM D+", "Nred", "Ngreen", " GRP Buyer", " FNC DI I1", "S2 MC+", "R1 R2",
+               " GRP", " FNC DI I1", "S2 MC+", "R2 R1"});
+  KbEnv two;
+  ASSERT_EQ(files::LoadAsc(two.kb(), env.Path("G.KIF")), 0);
+  std::ofstream(env.Path("IN.csv"), std::ios::binary) << "Colour\nred\ngreen/0.5 red/1\n";
+  Progress quiet(stderr, false);
+  ASSERT_TRUE(WriteBatch(two.kb(), env.Path("IN.csv"), env.Path("OUT.csv"), quiet).Ok());
+  EXPECT_EQ(Slurp(env.Path("OUT.csv")),
+            "Colour,Top [Buyer],Top [2]\n"
+            "red,bad,good\n"
+            "green/0.5 red/1,\"bad,good/0.50\",\"bad/0.50,good\"\n");
+}
+
+TEST_F(BatchTest, EveryFaultWithItsLineAndColumn) {
+  Load(TinyKif());
+  struct Case {
+    std::string table;
+    std::string fault;
+  };
+  const std::vector<Case> cases{
+      {"", "1:1: no header row"},
+      {"Colour,Size\n", "1:8: unknown attribute \"Size\""},
+      {"Colour,,Weight\n", "1:8: unknown attribute \"\""},
+      {"Hue\n", "1:1: unknown attribute \"Hue\""},  // a chain takes no values
+      {"Colour, colour \n", "1:8: column \" colour \" named twice"},
+      {"option,Colour,Option\n", "1:15: column \"Option\" named twice"},
+      {"Colour\nred\npurple\n", "3:1: option 2: unknown value \"purple\" of Colour"},
+      {"Colour\n4\n", "2:1: option 1: unknown value \"4\" of Colour"},
+      {"Colour\nred green\n", "2:1: option 1: unknown value \"red green\" of Colour"},
+      {"option,Colour\nAlpha,red/x\n", "2:7: option Alpha: membership \"x\" is not a number"},
+      {"Colour\nred/ green/1\n", "2:1: option 1: membership \"\" is not a number"},
+      {"Colour\nred/1.5\n", "2:1: option 1: membership \"1.5\" is not between 0 and 1"},
+      {"Colour\nred/-0.1\n", "2:1: option 1: membership \"-0.1\" is not between 0 and 1"},
+      {"Colour\nred/nan\n", "2:1: option 1: membership \"nan\" is not a number"},
+      {"Colour\nred/0.5 purple/0.5\n", "2:1: option 1: unknown value \"purple\" of Colour"},
+      {"Colour\nred/0.5 RED/0.2\n", "2:1: option 1: value \"RED\" named twice"},
+      {"Weight\nheavy\n", "2:1: option 1: \"heavy\" is not a number"},
+      {"Weight\n12kg\n", "2:1: option 1: \"12kg\" is not a number"},
+      {"Colour,Weight\nred,1,2\n", "2:7: more fields where the header has 2"},
+      {"Colour,Weight\nred\n", "2:4: 1 field where the header has 2"},
+      {"Colour,Weight\r\nred,1\r\nred\r\n", "3:4: 1 field where the header has 2"},
+      {"Colour\n\"red\n", "2:1: a quoted field is not closed"},
+      {"Colour\n\"red\"x\n", "2:6: text after the closing quote of a field"},
+      {"Colour\nre\"d\n", "2:3: a quote inside a field that is not quoted"},
+      {"Colour\n\xFF\n", "2:1: not UTF-8"},
+      {"Colour\n\xC0\xAF\n", "2:1: not UTF-8"},  // an overlong '/'
+      {"Col\xC3our\n", "1:1: not UTF-8"},
+      {"Colour\nr\xC3\xA9\x64\n", "2:1: option 1: unknown value \"r\xC3\xA9\x64\" of Colour"},
+      {"Colour\n\xE2\x82\xAC\n", "2:1: option 1: unknown value \"\xE2\x82\xAC\" of Colour"},
+      // Lines count line ends inside quoted fields; columns count characters, not bytes.
+      {"option,Colour\n\"two\nlines\",purple\n",
+       "3:8: option two\nlines: unknown value \"purple\" of Colour"},
+      {"option,Colour\n\xC3\x84pfel,purple\n",
+       "2:7: option \xC3\x84pfel: unknown value \"purple\" of Colour"},
+      {"option,Colour\n,purple\n", "2:2: option 1: unknown value \"purple\" of Colour"},
+      {"Colour\n" + std::string(CsvReader::kMaxField + 1, 'r') + "\n",
+       "2:1: a field longer than 65536 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table.substr(0, 60));
+    EXPECT_EQ(Batch(c.table), "FAULT " + c.fault);
+  }
+}
+
+TEST_F(BatchTest, ACycleStopsBeforeTheTableIsRead) {
+  Load(CrLf({" KAV I1.5", " ATT Alpha", "L1", " DOM D+", "Na", "Nb", " ATT x", "L2", " DOM D+",
+             "Na", "Nb", " ATT c", "L2 C1", " DOM D+", "Na", "Nb", " GRP g"}));
+  Progress quiet(stderr, false);
+  const BatchOutcome r = WriteBatch(env.kb(), env.Path("NONE.csv"), env.Path("OUT.csv"), quiet);
+  EXPECT_NE(r.cycle, 0);
+  EXPECT_EQ(env.kb().A(r.cycle).text.Name(), "Alpha");
+  EXPECT_EQ(r.io_code, 0);
+  EXPECT_FALSE(std::filesystem::exists(env.Path("OUT.csv")));
+}
+
+// The model's own options and everything else of the knowledge base stay as they were.
+TEST_F(BatchTest, TheKnowledgeBaseIsLeftAlone) {
+  const std::string flat = std::string(KAV_EXAMPLES_DIR) + "/FLAT.KIF";
+  ASSERT_EQ(files::LoadAsc(env.kb(), flat), 0);
+  const auto dump = [&] {
+    return files::DumpModel(
+        env.kb(), [](std::ostream&, int, int) {},
+        [](std::ostream& os, int, const store::ValElem& e) {
+          os << int(e.flag);
+          for (double m : e.mem) os << " " << m;
+        });
+  };
+  const std::string before = dump();
+  const bool modified = env.kb().modified, changed = env.kb().opt_changed;
+  EXPECT_NE(Batch("Rent,Noise\nlow,quiet\nhigh,loud/0.5 quiet/0.5\n").substr(0, 6), "FAULT ");
+  EXPECT_EQ(dump(), before);
+  EXPECT_EQ(env.kb().modified, modified);
+  EXPECT_EQ(env.kb().opt_changed, changed);
+}
+
+TEST(ProgressTest, ShownOnlyPastTheThresholdAndWhenAsked) {
+  const auto run = [](bool shown, long rows) {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* f = open_memstream(&data, &size);
+    {
+      Progress p(f, shown);
+      for (long i = 1; i <= rows; ++i) p.Row(i);
+      p.Finish(rows);
+    }
+    std::fclose(f);
+    std::string s(data, size);
+    std::free(data);
+    return s;
+  };
+  EXPECT_EQ(run(true, 10000), "");
+  EXPECT_EQ(run(false, 30000), "");
+  const std::string s = run(true, 30000);
+  // Rewritten in place: each update starts with a CR; the last one ends the line.
+  ASSERT_GE(s.size(), 2u);
+  EXPECT_EQ(s.front(), '\r');
+  EXPECT_EQ(s.back(), '\n');
+  EXPECT_EQ(s.find('\n'), s.size() - 1);
+  const std::string last = s.substr(s.rfind('\r'));
+  EXPECT_EQ(last.rfind("\r30000 rows, ", 0), 0u) << last;
+  EXPECT_NE(last.find(" rows per second"), std::string::npos) << last;
+  EXPECT_NE(s.find("\r10240 rows, "), std::string::npos) << s;
+}
+
+}  // namespace
+}  // namespace kav::tools

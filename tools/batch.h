@@ -1,0 +1,48 @@
+// Evaluation of a table of options: every data row of a comma-separated table is one option,
+// evaluated with the knowledge base's method and functions in every group, and written out
+// as a row of a table again, its input fields first and then the value text of every
+// aggregate and chain attribute. The rows are evaluated one after another in a value vector
+// of the batch's own, so the model's options are left alone, nothing of the knowledge base
+// changes, and a table of any length takes the memory of one row.
+//
+// The table's header names its columns: "option" (any case) for the rows' names, every
+// other a basic attribute (case and surrounding blanks aside); a basic attribute without a
+// column is undefined in every row. A cell holds a value name (any case) or number of the
+// attribute's discrete domain, "*" or nothing for undefined, a distribution of blank-separated
+// "name/membership" items (memberships from 0 to 1; an item without one is 1), or for a
+// contiguous domain a number. Text is UTF-8, compared in code page 437.
+#pragma once
+
+#include <string>
+
+#include "app/errors.h"
+#include "model/knowledge_base.h"
+#include "tools/progress.h"
+
+namespace kav::tools {
+
+struct BatchOutcome {
+  int io_code = 0;      // a DOS code: reading the table or writing the results failed
+  std::string io_file;  // the file io_code concerns
+  std::string fault;    // a fault of the table: "LINE:COLUMN: what"
+  int cycle = 0;        // an attribute on a cycle of the knowledge base: nothing evaluated
+  long rows = 0;        // the data rows evaluated
+  bool Ok() const { return io_code == 0 && fault.empty() && cycle == 0; }
+};
+
+// Evaluates the table in the file table and writes the results to the file out (created
+// anew). Stops at the first fault; what was written by then is to be thrown away.
+BatchOutcome WriteBatch(model::KnowledgeBase& kb, const std::string& table,
+                        const std::string& out, Progress& progress);
+
+// What kavtool's batch verb gives back once it has shown the failure itself.
+constexpr int kBatchShown = -1;
+
+// kavtool's batch verb: WriteBatch with the progress line on standard error when that is a
+// terminal, and its failures shown there: a fault of the table as "TABLE:LINE:COLUMN: what",
+// a cycle and a failed read of the table as the other verbs show them. 0, kBatchShown, or
+// the DOS code of writing out, for the caller to report under the output's own name.
+int BatchVerb(model::KnowledgeBase& kb, app::Errors& errors, const std::string& table,
+              const std::string& out);
+
+}  // namespace kav::tools
