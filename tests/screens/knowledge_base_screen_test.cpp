@@ -226,8 +226,8 @@ TEST_F(KnowledgeBaseScreenTest, ScrollIsOfferedOnlyWithMoreThanThreeGroups) {
 
 TEST_F(KnowledgeBaseScreenTest, EnterAndF5SetTheCurrentAttributeForTheAttributeEditor) {
   ASSERT_TRUE(LoadKif(kCar));
-  // The attribute editor is not built yet: the dispatcher comes straight back, and the view
-  // is as it was.
+  // The attribute editor is not registered here: the dispatcher comes straight back, and the
+  // view is as it was.
   Steps({kIn, "Right Enter", kOut});
   EXPECT_EQ(session_.cur_att, A("Fuel"));
   EXPECT_EQ(Cursor(), A("Fuel"));
