@@ -231,30 +231,29 @@ void GroupsScreen::DeleteAt(int g) {
   DrawList();
 }
 
-void GroupsScreen::Copy() {
+void GroupsScreen::TwoGroups(std::string_view source_prompt, std::string_view dest_prompt,
+                             model::ErrCode (*check)(model::KnowledgeBase&, int, int),
+                             void (*perform)(model::KnowledgeBase&, int, int)) {
   model::KnowledgeBase& kb = s_.kb;
-  const int a = SelectGrp("Select group to copy");
+  const int a = SelectGrp(source_prompt);
   if (a == 0) return;
-  const int b = SelectGrp("Copying group: Select destination", a);
+  const int b = SelectGrp(dest_prompt, a);
   if (b == 0) return;
-  if (!tui::ConfirmChange(ui_, kb, model::CanCopGrp(kb, a, b))) return;
-  model::CopGrp(kb, a, b);
+  if (!tui::ConfirmChange(ui_, kb, check(kb, a, b))) return;
+  perform(kb, a, b);
   Recount();
   line_ = b;
   DrawList();
 }
 
+void GroupsScreen::Copy() {
+  TwoGroups("Select group to copy", "Copying group: Select destination", model::CanCopGrp,
+            model::CopGrp);
+}
+
 void GroupsScreen::Join() {
-  model::KnowledgeBase& kb = s_.kb;
-  const int a = SelectGrp("Joining groups: Select source");
-  if (a == 0) return;
-  const int b = SelectGrp("Joining groups: Select destination", a);
-  if (b == 0) return;
-  if (!tui::ConfirmChange(ui_, kb, model::CanJoinGrp(kb, a, b))) return;
-  model::JoinGrp(kb, a, b);
-  Recount();
-  line_ = b;
-  DrawList();
+  TwoGroups("Joining groups: Select source", "Joining groups: Select destination",
+            model::CanJoinGrp, model::JoinGrp);
 }
 
 void GroupsScreen::MoveGroup() {
@@ -368,13 +367,12 @@ void GroupsScreen::Run(bool fresh) {
   cmd_join_ = local({'J'});
   cmd_move_ = local({'M'});
   cmd_delete_ = local({'D'});
-  screen_cmds_ = alt_->Cmds() |
-                 CmdSet{cmd_insert_, cmd_copy_, cmd_join_, cmd_move_, cmd_delete_, tui::CmdInsert,
-                        tui::CmdDel, tui::CmdMenu, tui::CmdLoad, tui::CmdAltX, tui::CmdBackslash,
-                        tui::CmdCtrlBackslash};
+  screen_cmds_ =
+      alt_->Cmds() | CmdSet{cmd_insert_,  cmd_copy_,      cmd_join_,         cmd_move_,
+                            cmd_delete_,  tui::CmdInsert, tui::CmdDel,       tui::CmdMenu,
+                            tui::CmdLoad, tui::CmdAltX,   tui::CmdBackslash, tui::CmdCtrlBackslash};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | tui::ListCmds | CmdSet{tui::CmdReturn});
-  cmds.SetShown(tui::GlobalCmds |
-                CmdSet{tui::CmdEdit, tui::CmdInsert, tui::CmdMenu});
+  cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdInsert, tui::CmdMenu});
   ui_.menus.ShowBar(bar_);
 
   while (s_.next == ScreenId::None) Carry(EditField());

@@ -59,6 +59,11 @@ class GroupsScreen : public Screen {
 
   void InsertAt(int p);
   void DeleteAt(int g);
+  // A source and a destination group chosen, the check through the verify step, then the
+  // change; the cursor goes to the destination.
+  void TwoGroups(std::string_view source_prompt, std::string_view dest_prompt,
+                 model::ErrCode (*check)(model::KnowledgeBase&, int, int),
+                 void (*perform)(model::KnowledgeBase&, int, int));
   void Copy();
   void Join();
   void MoveGroup();

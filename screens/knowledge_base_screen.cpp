@@ -40,7 +40,9 @@ KnowledgeBaseEntries::KnowledgeBaseEntries(tui::Menus& m, const TreeViewEntries&
 KnowledgeBaseScreen::KnowledgeBaseScreen(Session& session)
     : s_(session), ui_(session.ui), entries_(session.ui.menus, session.tree_view), viewer_(session.ui, session.kb) {}
 
-bool KnowledgeBaseScreen::HasTrees() const { return tui::HasTrees(s_.kb); }
+bool KnowledgeBaseScreen::HasTrees() const {
+  return tui::HasTrees(s_.kb);
+}
 
 KnowledgeBaseMenus KnowledgeBaseScreen::BuildMenus() {
   tui::Menus& m = ui_.menus;
@@ -99,18 +101,16 @@ void KnowledgeBaseScreen::Run(bool fresh) {
     tui::InitView(s_.kb, view_, 0);
   } else {
     // A child may have renamed attributes, changed domains or functions, or removed groups.
-    view_.first_row = static_cast<std::int16_t>(
-        std::min<int>(view_.first_row, std::max(s_.kb.grp_count - 3, 0)));
+    view_.first_row =
+        static_cast<std::int16_t>(std::min<int>(view_.first_row, std::max(s_.kb.grp_count - 3, 0)));
     view_.redraw = true;
   }
 
   BuildMenus();
   cmds.ResetLocCmds();
-  alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{{'E', t.edit},
-                                                                {'G', t.groups},
-                                                                {'V', t.view},
-                                                                {'R', t.report},
-                                                                {'Q', t.quit}});
+  alt_.emplace(cmds,
+               std::initializer_list<AltEntries::Binding>{
+                   {'E', t.edit}, {'G', t.groups}, {'V', t.view}, {'R', t.report}, {'Q', t.quit}});
   cmd_insert_ = cmds.CreLocCmd();
   cmds.BindKey(platform::AltKey('I'));
   cmds.BindKey(platform::AltKey('A'));
@@ -120,10 +120,10 @@ void KnowledgeBaseScreen::Run(bool fresh) {
   cmds.BindKey(platform::AltKey('M'));
   cmd_delete_ = cmds.CreLocCmd();
   cmds.BindKey(platform::AltKey('D'));
-  screen_cmds_ = alt_->Cmds() | CmdSet{tui::CmdInsert,       tui::CmdMenu,      tui::CmdLoad,
-                                       tui::CmdAltX,         tui::CmdEdit,      tui::CmdBackslash,
-                                       tui::CmdCtrlBackslash, cmd_insert_,       cmd_copy_,
-                                       cmd_move_,            cmd_delete_,       tui::CmdDel};
+  screen_cmds_ =
+      alt_->Cmds() | CmdSet{tui::CmdInsert, tui::CmdMenu,      tui::CmdLoad,          tui::CmdAltX,
+                            tui::CmdEdit,   tui::CmdBackslash, tui::CmdCtrlBackslash, cmd_insert_,
+                            cmd_copy_,      cmd_move_,         cmd_delete_,           tui::CmdDel};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_);
   cmds.SetShown(CmdSet{tui::CmdSave, tui::CmdMenu, tui::CmdEdit, tui::CmdInsert, tui::CmdReturn});
   menus.ShowBar(km_.bar);
@@ -224,8 +224,7 @@ Cmd KnowledgeBaseScreen::MenuChoice() {
       next = cmd_move_;
     } else if (entry == a.del) {
       next = cmd_delete_;
-    } else if (entry == a.zoom_out || entry == a.zoom_in || entry == a.trim ||
-               entry == a.extend) {
+    } else if (entry == a.zoom_out || entry == a.zoom_in || entry == a.trim || entry == a.extend) {
       // The tree cursor carries these out.
       const Cmd c = entry == a.zoom_out  ? tui::CmdZoomOut
                     : entry == a.zoom_in ? tui::CmdZoomIn
@@ -301,8 +300,7 @@ bool KnowledgeBaseScreen::Insert() {
   tui::TreePos at{model::kRoot, 1, 1};
   view_.redraw = true;
   if (HasTrees()) {
-    if (!PickPosition(work, "Select position of new attribute %", text.Name(), false))
-      return false;
+    if (!PickPosition(work, "Select position of new attribute %", text.Name(), false)) return false;
     at = work.cursor;
   }
   if (!tui::ConfirmChange(ui_, kb, model::CanInsAtt(kb, at.att, at.gap))) return false;
@@ -322,7 +320,8 @@ void KnowledgeBaseScreen::Copy() {
   if (!PickSource(work, "Select subtree to copy", flag, false)) return;
   const int src = work.cursor.att;
   if (!tui::ConfirmChange(ui_, kb, model::CanCopTree(kb, src))) return;
-  if (!PickPosition(work, "Copying subtree %: Select destination", kb.A(src).text.Name(), true)) return;
+  if (!PickPosition(work, "Copying subtree %: Select destination", kb.A(src).text.Name(), true))
+    return;
   const tui::TreePos d = work.cursor;
   int copy = 0;
   if (d.gap != 0) {

@@ -100,8 +100,8 @@ TEST_F(KnowledgeBaseScreenTest, CopyOntoABasicAttributeOfAnotherDomainIsRefused)
   ASSERT_TRUE(LoadKif(kCar));
   // Copy Upkeep (two values, increasing) onto Price (three values, decreasing): from Car,
   // Down to level 2, Left to Cost, Down to level 3, Right to Upkeep.
-  const auto shown = Steps({kIn, "Alt-C Down Left Down Right Enter", "Left Left Enter", "Esc",
-                            kOut});
+  const auto shown =
+      Steps({kIn, "Alt-C Down Left Down Right Enter", "Left Left Enter", "Esc", kOut});
   EXPECT_TRUE(Has(shown[1], " Copying subtree Upkeep: Select destination")) << shown[1];
   EXPECT_TRUE(Has(shown[2], "Incompatible domains")) << shown[2];
   EXPECT_EQ(Trees(), kWhole);
@@ -113,8 +113,8 @@ TEST_F(KnowledgeBaseScreenTest, CopyOntoABasicAttributeReplacesItAndTheCursorIsO
   // Copy Ride onto Upkeep (the same domain shape). The destination cursor starts on Ride;
   // Left: the gap before it, Seats, the gap before Seats, the gap after Upkeep, Upkeep. The
   // verify box announces Upkeep changed.
-  const auto shown = Steps({kIn, "Alt-C Down Right Down Right Enter Left Left Left Left Left Enter",
-                            "Y", kOut});
+  const auto shown =
+      Steps({kIn, "Alt-C Down Right Down Right Enter Left Left Left Left Left Enter", "Y", kOut});
   EXPECT_TRUE(Has(shown[1], "change  1 attribute")) << shown[1];
   EXPECT_EQ(Trees(), "(Car(Cost(Price,Ride),Comfort(Seats,Ride)),Fuel)");
   const int copy = kb->A(A("Cost")).links[2];
@@ -126,8 +126,7 @@ TEST_F(KnowledgeBaseScreenTest, CopyASubtreeIntoAGap) {
   ASSERT_TRUE(LoadKif(kCar));
   // Copy Comfort; the position cursor starts after it; Enter appends the copy to Car.
   Steps({kIn, "Alt-C Down Right Enter Enter", kOut});
-  EXPECT_EQ(Trees(),
-            "(Car(Cost(Price,Upkeep),Comfort(Seats,Ride),Comfort(Seats,Ride)),Fuel)");
+  EXPECT_EQ(Trees(), "(Car(Cost(Price,Upkeep),Comfort(Seats,Ride),Comfort(Seats,Ride)),Fuel)");
   EXPECT_EQ(Cursor(), kb->A(A("Car")).links[3]);
 }
 
@@ -158,8 +157,7 @@ TEST_F(KnowledgeBaseScreenTest, MovingASubtreeToAnotherTree) {
   ASSERT_TRUE(LoadKif(kCar));
   // Comfort with its subtree below Fuel: from the gap after Comfort, Right to the gap after
   // Car's last... then down under Fuel.
-  const auto shown = Steps({kIn, "Alt-M Down Down Right Enter Up Right Right Down", "Enter",
-                            kOut});
+  const auto shown = Steps({kIn, "Alt-M Down Down Right Enter Up Right Right Down", "Enter", kOut});
   EXPECT_EQ(Trees(), "(Car(Cost(Price,Upkeep)),Fuel(Comfort(Seats,Ride)))") << shown[1];
   EXPECT_EQ(Cursor(), A("Comfort"));
   EXPECT_EQ(kbs_.View().cursor.level, 2);
@@ -168,8 +166,8 @@ TEST_F(KnowledgeBaseScreenTest, MovingASubtreeToAnotherTree) {
 TEST_F(KnowledgeBaseScreenTest, DeleteAsksFirstNKeepsYDeletesAndTheCursorGoesUp) {
   ASSERT_TRUE(LoadKif(kCar));
   // Comfort with its subtree: three attributes deleted, one option changed.
-  const auto shown = Steps({kIn, "Alt-D Down Down Right Enter", "N", "Del Down Down Right Enter",
-                            "Y", kOut});
+  const auto shown =
+      Steps({kIn, "Alt-D Down Down Right Enter", "N", "Del Down Down Right Enter", "Y", kOut});
   EXPECT_TRUE(Has(shown[1], "delete  3 attributes")) << shown[1];
   EXPECT_TRUE(Has(shown[1], "change  1 option")) << shown[1];
   EXPECT_FALSE(Has(shown[2], "Verify")) << shown[2];
@@ -187,8 +185,8 @@ TEST_F(KnowledgeBaseScreenTest, AfterADeleteTheCursorGoesToTheParentOrTheTreeBef
   const Case cases[] = {
       {"Right Enter Y", "(Car(Cost(Price,Upkeep),Comfort(Seats,Ride)))", "Car"},
       {"Enter Y", "(Fuel)", "Fuel"},
-      {"Down Down Left Down Down Left Left Enter Y",
-       "(Car(Cost(Upkeep),Comfort(Seats,Ride)),Fuel)", "Cost"},
+      {"Down Down Left Down Down Left Left Enter Y", "(Car(Cost(Upkeep),Comfort(Seats,Ride)),Fuel)",
+       "Cost"},
       // Only the lower levels: the cursor stays.
       {"Down Enter Y", "(Car,Fuel)", "Car"},
   };
@@ -228,8 +226,8 @@ TEST_F(KnowledgeBaseScreenTest, ScrollIsOfferedOnlyWithMoreThanThreeGroups) {
 
 TEST_F(KnowledgeBaseScreenTest, EnterAndF5SetTheCurrentAttributeForTheAttributeEditor) {
   ASSERT_TRUE(LoadKif(kCar));
-  // The attribute editor is not built yet: the dispatcher comes straight back, and the view
-  // is as it was.
+  // The attribute editor is not registered here: the dispatcher comes straight back, and the
+  // view is as it was.
   Steps({kIn, "Right Enter", kOut});
   EXPECT_EQ(session_.cur_att, A("Fuel"));
   EXPECT_EQ(Cursor(), A("Fuel"));
@@ -268,6 +266,23 @@ TEST_F(KnowledgeBaseScreenTest, TheGroupsScreenAndBackFindTheViewAsItWas) {
   EXPECT_TRUE(Has(shown[2], " KNOWLEDGE BASE ")) << shown[2];
   EXPECT_EQ(Cursor(), A("Fuel"));
   EXPECT_TRUE(Ended());
+}
+
+TEST_F(KnowledgeBaseScreenTest, BackFromTheGroupsScreenTheDetailedBoxesShowTheGroupsAsTheyAre) {
+  std::string five = kCar;
+  five.insert(five.find(" OPT"), " GRP Second\r\n GRP Third\r\n GRP Fourth\r\n GRP Fifth\r\n");
+  ASSERT_TRUE(LoadKif(five));
+  // Detailed, the rows scrolled to groups 3 to 5; on the groups screen group 1 is renamed and
+  // groups 4 and 5 deleted (End, Del twice; they have no functions, so nothing is asked).
+  const auto shown =
+      Steps({kIn, "F8 Alt-V s End Enter", "Alt-G 'Only' Enter End Del End Del", "Alt-Q", kOut});
+  EXPECT_TRUE(Has(shown[1], " Fifth ")) << shown[1];
+  EXPECT_FALSE(Has(shown[1], " First ")) << shown[1];
+  EXPECT_EQ(kb->grp_count, 3);
+  EXPECT_EQ(kbs_.View().first_row, 0);
+  EXPECT_TRUE(Has(shown[3], " Only ")) << shown[3];
+  EXPECT_TRUE(Has(shown[3], " Third ")) << shown[3];
+  EXPECT_FALSE(Has(shown[3], " Fifth ")) << shown[3];
 }
 
 }  // namespace
