@@ -24,7 +24,21 @@ constexpr CmdSet kListKeys{tui::CmdUp,  tui::CmdDown, tui::CmdHome,
                            tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn};
 }  // namespace
 
-GroupsScreen::GroupsScreen(Session& session) : s_(session), ui_(session.ui) {}
+GroupsScreen::GroupsScreen(Session& session, ReportMenu& reports)
+    : s_(session), reports_(reports), ui_(session.ui) {}
+
+bool GroupsScreen::GroupScope::Select(reports::Report& r, int section) {
+  // The sections written group by group cover the group the user selects.
+  constexpr int kGroupSections[] = {6, 7, 10, 13, 14};
+  if (std::find(std::begin(kGroupSections), std::end(kGroupSections), section) ==
+      std::end(kGroupSections))
+    return true;
+  screen_.ui_.menus.CloseMenus();
+  const int g = screen_.SelectGrp("Select group for the report");
+  if (g == 0) return false;
+  r.SelectGroup(g);
+  return true;
+}
 
 void GroupsScreen::BuildMenus() {
   tui::Menus& m = ui_.menus;
@@ -34,8 +48,7 @@ void GroupsScreen::BuildMenus() {
   m.PlaceMenu(bar_, 1, 1, platform::kScreenCols);
   for (tui::EntryId e : {t.insert, t.copy, t.join, t.move, t.del})
     m.AddMainMenu(bar_, e, MenuId::None, 0, 3);
-  // The Report pull-down comes with the report settings; until then the entry is a choice.
-  m.AddMainMenu(bar_, t.report, MenuId::None, 14, 3);
+  reports_.AddTo(bar_, 14);
   m.AddMainMenu(bar_, t.quit, MenuId::None, 0, 3);
 }
 
@@ -310,7 +323,7 @@ void GroupsScreen::Carry(Cmd cmd) {
 void GroupsScreen::MenuChoice() {
   model::KnowledgeBase& kb = s_.kb;
   const BarEntries& t = s_.bar;
-  MenuDialogue(ui_.menus, ui_.cmds, bar_, screen_cmds_, [&](tui::EntryId entry) {
+  reports_.Dialogue(bar_, screen_cmds_, [&](tui::EntryId entry) {
     if (entry == t.insert) {
       if (kb.grp_count >= model::kMaxGroups) return false;
       const int p = kb.grp_count == 1 ? 1 : SelectGrp("Inserting new group: Select its position");
@@ -329,7 +342,7 @@ void GroupsScreen::MenuChoice() {
       s_.next = ScreenId::KnowledgeBase;
     }
     return false;
-  });
+  }, &scope_);
 }
 
 void GroupsScreen::Run(bool fresh) {

@@ -12,6 +12,7 @@
 #include "model/knowledge_base.h"
 #include "screens/dispatcher.h"
 #include "screens/menu_dialogue.h"
+#include "screens/report_menu.h"
 #include "screens/session.h"
 #include "tui/guards.h"
 
@@ -21,7 +22,7 @@ class GroupsScreen : public Screen {
  public:
   static constexpr int kListRows = 18;
 
-  explicit GroupsScreen(Session& session);
+  GroupsScreen(Session& session, ReportMenu& reports);
 
   void Run(bool fresh) override;
 
@@ -70,7 +71,19 @@ class GroupsScreen : public Screen {
   // The function counts of every group, after a change.
   void Recount();
 
+  // The group of the single-section reports that cover one.
+  class GroupScope : public ReportScope {
+   public:
+    explicit GroupScope(GroupsScreen& screen) : screen_(screen) {}
+    bool Select(reports::Report& r, int section) override;
+
+   private:
+    GroupsScreen& screen_;
+  };
+
   Session& s_;
+  ReportMenu& reports_;
+  GroupScope scope_{*this};
   tui::Tui& ui_;
   std::optional<tui::OpenWindow> window_;
   std::optional<AltEntries> alt_;

@@ -2,6 +2,7 @@
 #include "screens/knowledge_base_screen.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "model/att_context.h"
@@ -37,8 +38,8 @@ KnowledgeBaseEntries::KnowledgeBaseEntries(tui::Menus& m, const TreeViewEntries&
       extend(v.extend),
       scroll(m.CreEntry('S', "S#croll")) {}
 
-KnowledgeBaseScreen::KnowledgeBaseScreen(Session& session)
-    : s_(session), ui_(session.ui), entries_(session.ui.menus, session.tree_view), viewer_(session.ui, session.kb) {}
+KnowledgeBaseScreen::KnowledgeBaseScreen(Session& session, ReportMenu& reports)
+    : s_(session), reports_(reports), ui_(session.ui), entries_(session.ui.menus, session.tree_view), viewer_(session.ui, session.kb) {}
 
 bool KnowledgeBaseScreen::HasTrees() const {
   return tui::HasTrees(s_.kb);
@@ -82,8 +83,7 @@ KnowledgeBaseMenus KnowledgeBaseScreen::BuildMenus() {
   // A Detailed box shows three groups; scrolling is offered only when there are more.
   if (s_.kb.grp_count > 3) m.AddMenu(km.view, a.scroll, MenuId::None, 0, false);
 
-  // The Report pull-down comes with the report settings; until then the entry is a choice.
-  m.AddMainMenu(km.bar, t.report, MenuId::None, 14, 3);
+  reports_.AddTo(km.bar, 14);
   m.AddMainMenu(km.bar, t.quit, MenuId::None, 0, 3);
   km_ = km;
   return km;
@@ -192,7 +192,7 @@ Cmd KnowledgeBaseScreen::MenuChoice() {
   const tui::EntryId zoom_entries[] = {a.global, a.normal, a.detailed};
   menus.MarkRadio(km_.zoom, zoom_entries[view_.zoom]);
   Cmd next = tui::CmdNone;
-  MenuDialogue(menus, cmds, km_.bar, screen_cmds_, [&](tui::EntryId entry) {
+  reports_.Dialogue(km_.bar, screen_cmds_, [&](tui::EntryId entry) {
     if (entry == s_.bar.groups) {
       s_.next = ScreenId::Groups;
       return false;
@@ -208,7 +208,6 @@ Cmd KnowledgeBaseScreen::MenuChoice() {
       return true;
     }
     if (entry == a.insert) return !Insert();
-    if (entry == s_.bar.report) return false;
     if (!HasTrees()) {
       ui_.out.Beep();
       return true;
@@ -235,8 +234,26 @@ Cmd KnowledgeBaseScreen::MenuChoice() {
       viewer_.ScrollView(view_, 0, s_.kb.grp_count);
     }
     return false;
-  });
+  }, &scope_);
   return next;
+}
+
+bool KnowledgeBaseScreen::SubtreeScope::Select(reports::Report& r, int section) {
+  // The attribute list, the domains, the evaluation and the lists of domains, functions and
+  // evaluation cover the subtree the user selects; the other sections the whole base.
+  constexpr int kSubtreeSections[] = {3, 5, 7, 8, 10, 13};
+  if (std::find(std::begin(kSubtreeSections), std::end(kSubtreeSections), section) ==
+          std::end(kSubtreeSections) ||
+      !screen_.HasTrees())
+    return true;
+  KnowledgeBaseScreen& k = screen_;
+  k.ui_.menus.CloseMenus();
+  int flag = 1;
+  tui::TreeView work = k.view_;
+  if (!k.PickSource(work, "Select subtree for the report", flag, false)) return false;
+  r.lay.subtree = work.cursor.att;
+  r.AttList(r.lay.subtree);
+  return true;
 }
 
 bool KnowledgeBaseScreen::Choose(const std::function<void()>& dialogue) {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "model/att_context.h"
 #include "tests/screens/tree_screens_fixture.h"
 
@@ -283,6 +287,54 @@ TEST_F(KnowledgeBaseScreenTest, BackFromTheGroupsScreenTheDetailedBoxesShowTheGr
   EXPECT_TRUE(Has(shown[3], " Only ")) << shown[3];
   EXPECT_TRUE(Has(shown[3], " Third ")) << shown[3];
   EXPECT_FALSE(Has(shown[3], " Fifth ")) << shown[3];
+}
+
+}  // namespace
+}  // namespace kav::screens
+
+namespace kav::screens {
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ScreenReportsTest : public TreeScreensTest {};
+
+TEST_F(ScreenReportsTest, AReportThatCoversASubtreeAsksForItOnTheKnowledgeBaseScreen) {
+  ASSERT_TRUE(LoadKif(kCar));
+  // K; Report, Trees, Attribute ID: the subtree is asked for; Down to Car's nearest lower
+  // level, Comfort; Enter.
+  RunOn("Esc k Alt-R t a Down Enter");
+  const std::string asked = SeenAt(6);
+  EXPECT_NE(asked.find("Select subtree for the report"), std::string::npos) << asked;
+  const std::string report = Slurp(Dir() + "/KAV_RPT");
+  EXPECT_NE(report.find("Seats"), std::string::npos);
+  EXPECT_NE(report.find("Ride"), std::string::npos);
+  EXPECT_EQ(report.find("Fuel"), std::string::npos) << "outside the subtree";
+  EXPECT_EQ(report.find("Price"), std::string::npos) << "outside the subtree";
+}
+
+TEST_F(ScreenReportsTest, EscInTheSubtreeSelectionMakesNoReport) {
+  ASSERT_TRUE(LoadKif(kCar));
+  RunOn("Esc k Alt-R t a Esc");
+  EXPECT_FALSE(std::filesystem::exists(Dir() + "/KAV_RPT"));
+  EXPECT_EQ(session_.prev, ScreenId::Main);
+}
+
+TEST_F(ScreenReportsTest, AReportByGroupAsksForTheGroupOnTheGroupsScreen) {
+  std::string kif = kCar;
+  kif.insert(kif.find(" OPT Alpha"), " GRP Second\r\n");
+  ASSERT_TRUE(LoadKif(kif));
+  // K, Groups; Report, Trees, Functions state (a column per group): the group is asked for;
+  // Down to the second, Enter.
+  RunOn("Esc k Alt-G Alt-R t f Down Enter");
+  EXPECT_NE(SeenAt(6).find("Select group for the report"), std::string::npos) << SeenAt(6);
+  const std::string report = Slurp(Dir() + "/KAV_RPT");
+  ASSERT_FALSE(report.empty());
+  EXPECT_NE(report.find("Second"), std::string::npos);
+  EXPECT_EQ(report.find("First"), std::string::npos) << "only the group selected";
 }
 
 }  // namespace
