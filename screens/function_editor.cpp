@@ -294,8 +294,8 @@ void FunctionEditor::WrOrders(int y) {
   auto order = [&](int x, int w, int kind) {
     if (w <= 0) return;
     out.GotoXY(x, y);
-    out.OutText(tui::OrderName(kind).substr(0, static_cast<std::size_t>(
-                                                   std::min(w - 1, kLastCol - x + 1))));
+    out.OutText(
+        tui::OrderName(kind).substr(0, static_cast<std::size_t>(std::min(w, kLastCol - x + 1))));
   };
   for (int i = 1; i <= r.low_count; ++i) order(cols_.start[i], cols_.width[i], ctx_.low_order[i]);
   order(cols_.own_start, cols_.own_width, ctx_.domain.Order());

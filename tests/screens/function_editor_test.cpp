@@ -229,7 +229,7 @@ TEST_F(FunctionEditorTest, ACheckedContradictionDeclinedKeepsTheOldValue) {
   EXPECT_TRUE(Shows(box, "by violating the declared domain orders:")) << box;
   EXPECT_TRUE(Shows(box, "Enter? [Y/N]")) << box;
   // Rows of the window (from row 7): the new rule on its row 3, the contradicted one on 6,
-  // the orders under the columns on row 8.
+  // the orders under the columns on row 8, each cut to its column's width (10 here).
   std::istringstream lines(box);
   std::string line;
   std::vector<std::string> rows;
@@ -237,7 +237,7 @@ TEST_F(FunctionEditorTest, ACheckedContradictionDeclinedKeepsTheOldValue) {
   ASSERT_GE(rows.size(), 16u);
   EXPECT_NE(rows[8].find("    2. mid       low       bad"), std::string::npos) << rows[8];
   EXPECT_NE(rows[11].find("    1. low       low       good"), std::string::npos) << rows[11];
-  EXPECT_NE(rows[14].find("Increasin Increasin Increasin"), std::string::npos) << rows[14];
+  EXPECT_EQ(rows[14].substr(0, 41), "\u2502       IncreasingIncreasingIncreasing ") << rows[14];
   // N: the rule keeps what it had (bounds at least "good").
   const store::RuleRec r = Rule(1);
   EXPECT_EQ(r.entered, 0);
