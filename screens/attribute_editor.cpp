@@ -27,7 +27,7 @@ using tui::PadLabel;
 using tui::Role;
 
 AttEditorEntries::AttEditorEntries(tui::Menus& m)
-    : h_what_to_copy(m.CreHeading(" What to copy $", 0)),
+    : h_what_to_copy(m.CreHeading(" What to copy #$", 0)),
       attribute_type(m.CreEntry('A', "A#ttribute type")),
       type_basic(m.CreEntry('B', "> B#asic")),
       type_chain(m.CreEntry('C', "> C#hain from ...")),

@@ -63,8 +63,8 @@ constexpr std::string_view kDeleteYN = "Delete? [#Y#/#N#]$";
 }  // namespace
 
 FunctionEntries::FunctionEntries(tui::Menus& m)
-    : h_complex(m.CreHeading(" Complex rule $", 0)),
-      h_elementary(m.CreHeading(" Elementary rule $", 0)),
+    : h_complex(m.CreHeading(" Complex rule #$", 0)),
+      h_elementary(m.CreHeading(" Elementary rule #$", 0)),
       enter(m.CreEntry('E', PadLabel("E#nter", 16), "F7$")),
       ask(m.CreEntry('A', PadLabel("A#sk", 16), "F6$")),
       answer(m.CreEntry('N', PadLabel("#a#N#swer", 16), "F8$")),
