@@ -255,13 +255,12 @@ std::int64_t LastTop(ReportWindow& file) {
 }  // namespace
 
 void ReportViewer::Scroll(int lines) {
-  const std::int64_t last = LastTop(file_);
-  for (; lines > 0 && top_ < last; --lines) top_ = file_.NextLine(top_);
+  for (; lines > 0 && top_ < last_top_; --lines) top_ = file_.NextLine(top_);
   for (; lines < 0 && top_ > 0; ++lines) top_ = file_.PrevLine(top_);
 }
 
 void ReportViewer::LastPage() {
-  top_ = LastTop(file_);
+  top_ = last_top_;
   offset_ = 0;
 }
 
@@ -412,6 +411,58 @@ void ReportViewer::Leave() {
   s_.next = s_.prev;
 }
 
+bool ReportViewer::Open() {
+  top_ = 0;
+  offset_ = 0;
+  if (file_.Open(reports_.Made().path) != 0) return false;
+  last_top_ = LastTop(file_);
+  return true;
+}
+
+bool ReportViewer::Move(tui::Cmd cmd) {
+  switch (cmd) {
+    case tui::CmdUp:
+      Scroll(-1);
+      return true;
+    case tui::CmdDown:
+      Scroll(1);
+      return true;
+    case tui::CmdPgUp:
+      Scroll(-(kRows - 1));
+      return true;
+    case tui::CmdPgDn:
+      Scroll(kRows - 1);
+      return true;
+    case tui::CmdHome:
+      top_ = 0;
+      offset_ = 0;
+      return true;
+    case tui::CmdEnd:
+      LastPage();
+      return true;
+    case tui::CmdLeft:
+      offset_ = std::max(0, offset_ - 1);
+      return true;
+    case tui::CmdRight:
+      offset_ = std::min(offset_ + 1, kMaxOffset);
+      return true;
+    case tui::CmdWordLeft:
+      offset_ = std::max(0, offset_ - 10);
+      return true;
+    case tui::CmdWordRight:
+      offset_ = std::min(offset_ + 10, kMaxOffset);
+      return true;
+    case tui::CmdNext:
+      Search(true);
+      return true;
+    case tui::CmdPrevious:
+      Search(false);
+      return true;
+    default:
+      return false;
+  }
+}
+
 void ReportViewer::Run(bool /*fresh*/) {
   tui::CommandQueue& cmds = ui_.cmds;
   tui::Menus& menus = ui_.menus;
@@ -435,10 +486,8 @@ void ReportViewer::Run(bool /*fresh*/) {
   cmds.SetShown(tui::GlobalCmds | tui::ListCmds |
                 tui::CmdSet{tui::CmdPrevious, tui::CmdNext, tui::CmdMenu, tui::CmdCancel});
 
-  top_ = 0;
-  offset_ = 0;
   leave_ = false;
-  if (file_.Open(made.path) != 0) {
+  if (!Open()) {
     s_.errors.ClearIoResult();
     s_.errors.SetIoResult(file_.Error());
     s_.errors.IoErrorReport(made.path);
@@ -456,44 +505,8 @@ void ReportViewer::Run(bool /*fresh*/) {
     }
     cmds.WaitCmd();
     const tui::Cmd cmd = cmds.CurCmd();
+    if (Move(cmd)) continue;
     switch (cmd) {
-      case tui::CmdUp:
-        Scroll(-1);
-        break;
-      case tui::CmdDown:
-        Scroll(1);
-        break;
-      case tui::CmdPgUp:
-        Scroll(-(kRows - 1));
-        break;
-      case tui::CmdPgDn:
-        Scroll(kRows - 1);
-        break;
-      case tui::CmdHome:
-        top_ = 0;
-        offset_ = 0;
-        break;
-      case tui::CmdEnd:
-        LastPage();
-        break;
-      case tui::CmdLeft:
-        offset_ = std::max(0, offset_ - 1);
-        break;
-      case tui::CmdRight:
-        offset_ = std::min(offset_ + 1, kMaxOffset);
-        break;
-      case tui::CmdWordLeft:
-        offset_ = std::max(0, offset_ - 10);
-        break;
-      case tui::CmdWordRight:
-        offset_ = std::min(offset_ + 10, kMaxOffset);
-        break;
-      case tui::CmdNext:
-        Search(true);
-        break;
-      case tui::CmdPrevious:
-        Search(false);
-        break;
       case tui::CmdMenu:
         MenuChoice();
         break;
