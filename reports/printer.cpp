@@ -86,9 +86,9 @@ const ControlTable& ControlsOf(PrinterType type) {
 
 void PrintReportLine(std::string& out, std::string_view line, const ControlTable& t, int width,
                      int indent) {
-  out.append(static_cast<std::size_t>(std::max(indent, 0)), ' ');
   int col = 0;
-  int held = 0;          // blanks not yet written
+  // Blanks not yet written, the indent first: a line with nothing visible prints as nothing.
+  int held = std::max(indent, 0);
   std::string pending;   // control sequences that came after the held blanks
   bool under = false, high = false;
   auto control = [&](int entry) {
@@ -331,7 +331,8 @@ void Pager::Print(std::string& out, std::string_view report, const ControlTable&
 }
 
 void Pager::Finish(std::string& out, const ControlTable& t, bool paginated) {
-  if (paginated) out += kFormFeed;
+  // The last page out; a page already fed (by Eject) is not fed again as an empty one.
+  if (paginated && (lines_ > 0 || feed_)) out += kFormFeed;
   if (!t.ascii) out += t.seq[ctl::kClose];
   feed_ = false;
   lines_ = 0;

@@ -381,10 +381,10 @@ void ReportViewer::MenuChoice() {
     } else if (entry == a.width) {
       int w = s_.kb.settings.width;
       AskSetting(entry, " Width $", 10, 255, w);
+      // The view shows the new width once the menus are closed.
       if (w != s_.kb.settings.width) {
         s_.kb.settings.width = static_cast<std::int16_t>(w);
         s_.kb.modified = true;
-        Draw();
       }
     } else if (entry == a.indent) {
       int i = printer_.Settings().indent;
