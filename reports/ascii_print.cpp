@@ -17,19 +17,14 @@ void PrintLine(std::string_view line, int width, int indent, F put_byte) {
   for (char c : out) put_byte(c);
 }
 
-// Each printed line, without its line end, through f.
+// Each printed line, without its line end, through f: section-start and page-break lines
+// are not printed.
 template <class F>
 void PrintedLines(std::string_view report, F f) {
-  std::size_t pos = 0;
-  while (pos < report.size()) {
-    std::size_t end = report.find('\n', pos);
-    if (end == std::string_view::npos) end = report.size();
-    std::string_view line = report.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    pos = end + 1;
-    if (line.size() == 1 && (line[0] == mark::kSecStart || line[0] == mark::kPageBreak)) continue;
+  EachLine(report, [&](std::string_view line) {
+    if (line.size() == 1 && (line[0] == mark::kSecStart || line[0] == mark::kPageBreak)) return;
     f(line);
-  }
+  });
 }
 
 }  // namespace

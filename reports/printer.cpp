@@ -8,7 +8,6 @@
 
 #include "app/version.h"
 #include "reports/report_file.h"
-#include "tui/box_chars.h"
 
 namespace kav::reports {
 
@@ -28,28 +27,8 @@ char AsciiJunction(char j) {
   return j == JunctionChar(0, 1, 0, 1) ? ' ' : '.';
 }
 
-char PrinterJunction(char j) {
-  const int v = static_cast<unsigned char>(j) - 32;
-  if (v < 0 || v >= 81) return ' ';
-  return static_cast<char>(tui::BoxChr(v / 27, v / 9 % 3, v / 3 % 3, v % 3));
-}
-
 bool IsControlLine(std::string_view line, char c) {
   return line.size() == 1 && line[0] == c;
-}
-
-// Each line of the report without its line end, through f.
-template <class F>
-void EachLine(std::string_view report, F f) {
-  std::size_t pos = 0;
-  while (pos < report.size()) {
-    std::size_t end = report.find('\n', pos);
-    if (end == std::string_view::npos) end = report.size();
-    std::string_view line = report.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    pos = end + 1;
-    f(line);
-  }
 }
 
 }  // namespace
@@ -144,7 +123,7 @@ void PrintReportLine(std::string& out, std::string_view line, const ControlTable
             }
           } else {
             std::string bytes(t.seq[ctl::kBoxBefore]);
-            bytes += PrinterJunction(j);
+            bytes += static_cast<char>(JunctionBox(j));
             bytes += t.seq[ctl::kBoxAfter];
             visible(bytes);
           }
@@ -359,10 +338,7 @@ void Printer::SetDest(const std::string& dest) {
 
 void Printer::Failed(int code) {
   if (file_.IsOpen()) file_.Close();
-  errors_.ClearIoResult();
-  errors_.SetIoResult(code);
-  errors_.IoErrorReport(set_.dest);
-  errors_.ClearIoResult();
+  ReportIoError(errors_, code, set_.dest);
 }
 
 int Printer::Open() {

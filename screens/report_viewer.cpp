@@ -9,7 +9,6 @@
 #include "platform/files.h"
 #include "reports/report_file.h"
 #include "store/file_names.h"
-#include "tui/box_chars.h"
 #include "tui/input_boxes.h"
 #include "tui/screen_frame.h"
 #include "tui/text_out.h"
@@ -165,10 +164,7 @@ void ReportViewer::DrawLine(int row, const std::string& line) {
         emphasis();
         break;
       case '+':
-        if (++i < line.size()) {
-          const int v = static_cast<unsigned char>(line[i]) - 32;
-          more = put(v >= 0 && v < 81 ? tui::BoxChr(v / 27, v / 9 % 3, v / 3 % 3, v % 3) : ' ');
-        }
+        if (++i < line.size()) more = put(reports::JunctionBox(line[i]));
         break;
       case '>':
         more = put(kAtLeastChar);
@@ -308,10 +304,7 @@ bool ReportViewer::ReadAll(std::string& text) {
   }
   if (f.IsOpen()) f.Close();
   if (rc != 0) {
-    s_.errors.ClearIoResult();
-    s_.errors.SetIoResult(rc);
-    s_.errors.IoErrorReport(path);
-    s_.errors.ClearIoResult();
+    reports::ReportIoError(s_.errors, rc, path);
     return false;
   }
   return true;
@@ -488,19 +481,13 @@ void ReportViewer::Run(bool /*fresh*/) {
 
   leave_ = false;
   if (!Open()) {
-    s_.errors.ClearIoResult();
-    s_.errors.SetIoResult(file_.Error());
-    s_.errors.IoErrorReport(made.path);
-    s_.errors.ClearIoResult();
+    reports::ReportIoError(s_.errors, file_.Error(), made.path);
     leave_ = true;
   }
   while (!leave_) {
     Draw();
     if (file_.Error() != 0) {
-      s_.errors.ClearIoResult();
-      s_.errors.SetIoResult(file_.Error());
-      s_.errors.IoErrorReport(made.path);
-      s_.errors.ClearIoResult();
+      reports::ReportIoError(s_.errors, file_.Error(), made.path);
       break;
     }
     cmds.WaitCmd();
