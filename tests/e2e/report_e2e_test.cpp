@@ -31,6 +31,31 @@ bool Exists(TmuxSession& s, const std::string& name) {
   return std::filesystem::exists(s.Dir() + "/" + name);
 }
 
+// From the viewer: Settings, Print to the typed name, then Print (Alt-P from the open menu),
+// until the file holds the whole report.
+::testing::AssertionResult PrintTo(TmuxSession& s, const std::string& typed,
+                                   const std::string& file) {
+  if (!s.SendKeys({"M-s"})) return ::testing::AssertionFailure() << "keys";
+  if (auto r = Shows(s, "Print to"); !r) return r;
+  if (!s.SendKeys({"p"})) return ::testing::AssertionFailure() << "keys";
+  if (auto r = Shows(s, " Print File Name "); !r) return r;
+  if (!s.SendKeys({typed, "Enter"})) return ::testing::AssertionFailure() << "keys";
+  if (auto r = Shows(s, " " + file); !r) return r;
+  if (!s.SendKeys({"M-p"})) return ::testing::AssertionFailure() << "keys";
+  if (!WaitUntil([&] { return s.ReadFile(file).find("OPTIONS") != std::string::npos; }, 10s))
+    return ::testing::AssertionFailure() << file << " not printed";
+  return ::testing::AssertionSuccess();
+}
+
+// Alt-Q from the viewer: back on the main screen, the report file gone.
+::testing::AssertionResult QuitViewer(TmuxSession& s) {
+  if (!s.SendKeys({"M-q"})) return ::testing::AssertionFailure() << "keys";
+  if (auto r = Shows(s, "Main Screen"); !r) return r;
+  if (!WaitUntil([&] { return !Exists(s, "KAV_RPT"); }, 5s))
+    return ::testing::AssertionFailure() << "KAV_RPT left";
+  return ::testing::AssertionSuccess();
+}
+
 TEST(ReportE2eTest, MakeViewMoveSidewaysPrintAndLeave) {
   TmuxSession s;
   ASSERT_TRUE(s.Start(OnFlat()));
@@ -58,22 +83,11 @@ TEST(ReportE2eTest, MakeViewMoveSidewaysPrintAndLeave) {
   ASSERT_TRUE(s.SendKeys({"C-Left", "Left"}));
   ASSERT_TRUE(RowShows(s, 4, "\u2502DECISION KNOWLEDGE BASE "));
 
-  // Settings, Print to a file, then Print (Alt-P from the open menu).
-  ASSERT_TRUE(s.SendKeys({"M-s"}));
-  ASSERT_TRUE(Shows(s, "Print to"));
-  ASSERT_TRUE(s.SendKeys({"p"}));
-  ASSERT_TRUE(Shows(s, " Print File Name "));
-  ASSERT_TRUE(s.SendKeys({"EPSON", "Enter"}));
-  ASSERT_TRUE(Shows(s, " EPSON.RPT"));
-  ASSERT_TRUE(s.SendKeys({"M-p"}));
-  ASSERT_TRUE(WaitUntil([&] { return s.ReadFile("EPSON.RPT").find("OPTIONS") != std::string::npos; },
-                        10s));
-  // Quit: back on the main screen, the report file gone.
-  ASSERT_TRUE(s.SendKeys({"M-q"}));
-  ASSERT_TRUE(Shows(s, "Main Screen"));
-  EXPECT_TRUE(WaitUntil([&] { return !Exists(s, "KAV_RPT"); }, 5s));
+  // The default extension completes the typed name.
+  ASSERT_TRUE(PrintTo(s, "EPSON", "EPSON.RPT"));
+  ASSERT_TRUE(QuitViewer(s));
 
-  // Again, with the ASCII controls into a second file; Esc leaves.
+  // Again, with the ASCII controls into a second file.
   ASSERT_TRUE(s.SendKeys({"M-r"}));
   ASSERT_TRUE(Shows(s, "Specific reports"));
   ASSERT_TRUE(s.SendKeys({"m"}));
@@ -84,17 +98,8 @@ TEST(ReportE2eTest, MakeViewMoveSidewaysPrintAndLeave) {
   ASSERT_TRUE(Shows(s, "HP LaserJet"));
   ASSERT_TRUE(s.SendKeys({"a"}));
   ASSERT_TRUE(Shows(s, "\u25ba ASCII"));
-  ASSERT_TRUE(s.SendKeys({"M-s"}));
-  ASSERT_TRUE(s.SendKeys({"p"}));
-  ASSERT_TRUE(Shows(s, " Print File Name "));
-  ASSERT_TRUE(s.SendKeys({"ASCII.RPT", "Enter"}));
-  ASSERT_TRUE(Shows(s, " ASCII.RPT"));
-  ASSERT_TRUE(s.SendKeys({"M-p"}));
-  ASSERT_TRUE(WaitUntil([&] { return s.ReadFile("ASCII.RPT").find("OPTIONS") != std::string::npos; },
-                        10s));
-  ASSERT_TRUE(s.SendKeys({"M-q"}));
-  ASSERT_TRUE(Shows(s, "Main Screen"));
-  EXPECT_TRUE(WaitUntil([&] { return !Exists(s, "KAV_RPT"); }, 5s));
+  ASSERT_TRUE(PrintTo(s, "ASCII.RPT", "ASCII.RPT"));
+  ASSERT_TRUE(QuitViewer(s));
   // The report evaluated the options, whose results are saved with the knowledge base.
   ASSERT_TRUE(s.SendKeys({"M-x"}));
   ASSERT_TRUE(Shows(s, "Save? [Y/N]"));
