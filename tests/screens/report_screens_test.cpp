@@ -194,6 +194,45 @@ TEST_F(ReportScreensTest, ASectionEntryMakesThatSectionAlone) {
   EXPECT_NE(shown.find("The car as a whole"), std::string::npos) << shown;
 }
 
+// What a screen gives for its single sections: a subtree, or a cancelled choice.
+class SubtreeScope : public ReportScope {
+ public:
+  explicit SubtreeScope(int att) : att_(att) {}
+  bool Select(reports::Report& r, int section) override {
+    asked = section;
+    if (att_ == 0) return false;
+    r.lay.subtree = att_;
+    r.AttList(att_);
+    return true;
+  }
+  int asked = 0;
+
+ private:
+  int att_;
+};
+
+TEST_F(ReportScreensTest, AScreensScopeSelectsWhatASectionCoversOrCancelsIt) {
+  // Price is the first attribute under Car.
+  const int price = kb->A(kb->A(model::kRoot).links[1]).links[1];
+  SubtreeScope scope(price);
+  ASSERT_TRUE(reports_.Make(3, &scope));
+  EXPECT_EQ(scope.asked, 3);
+  EXPECT_EQ(session_.next, ScreenId::Report);
+  EXPECT_EQ(reports_.Made().title, " TREE OF ATTRIBUTES ");
+  const std::string report = ReadFile(reports_.Made().path);
+  EXPECT_NE(report.find("SUBTREE OF ATTRIBUTES"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Size"), std::string::npos) << report;
+  reports_.DeleteReport();
+  EXPECT_FALSE(fs::exists(RptPath()));
+
+  session_.next = ScreenId::None;
+  SubtreeScope cancelled(0);
+  EXPECT_FALSE(reports_.Make(5, &cancelled));
+  EXPECT_EQ(cancelled.asked, 5);
+  EXPECT_EQ(session_.next, ScreenId::None);
+  EXPECT_FALSE(fs::exists(RptPath()));
+}
+
 TEST_F(ReportScreensTest, AFailedReportNamesTheFileAndStaysOnTheScreen) {
   Scenario fresh;
   ASSERT_TRUE(fresh.LoadKif(kCarKif));
