@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "model/knowledge_base.h"
 #include "reports/report_file.h"
 #include "screens/dispatcher.h"
 #include "screens/kb_file.h"
@@ -183,6 +184,19 @@ TEST_F(ReportScreensTest, AReportFileHeldByAnotherProgramIsLeftAlone) {
   RunOn("Esc Alt-R m F4 Esc");
   EXPECT_EQ(ours, RptPath());
   EXPECT_FALSE(fs::exists(ours));
+}
+
+TEST_F(ReportScreensTest, TheMainReportOfAnEmptyKnowledgeBaseIsViewedToItsEnd) {
+  model::NewBase(*kb);
+  RunOn("Esc Alt-R m End PgDn Down F8 F6");
+  const std::string shown = Text();
+  EXPECT_NE(shown.find(" MAIN REPORT "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("DECISION KNOWLEDGE BASE"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("SUMMARY"), std::string::npos) << shown;
+  // Its one group still has the groups section; nothing of trees.
+  EXPECT_NE(shown.find("GROUPS"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("TREE"), std::string::npos) << shown;
+  EXPECT_EQ(viewer_.Top(), 0);
 }
 
 TEST_F(ReportScreensTest, ASectionEntryMakesThatSectionAlone) {
