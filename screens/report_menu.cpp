@@ -368,6 +368,10 @@ bool ReportMenu::Make(int section, ReportScope* scope) {
     display.ShowStatus("Making report ...");
     reports::SectionReport(r, section, display);
   }
+  return View(r);
+}
+
+bool ReportMenu::View(reports::Report& r) {
   // The name is this program's while the file exists: another program in the same
   // directory writes a report file of its own.
   if (!claim_.Held()) {

@@ -247,6 +247,22 @@ TEST_F(ReportScreensTest, AScreensScopeSelectsWhatASectionCoversOrCancelsIt) {
   EXPECT_FALSE(fs::exists(RptPath()));
 }
 
+TEST_F(ReportScreensTest, AReportWrittenByAScreenIsShownInTheViewer) {
+  reports::Report r(*kb, session_.file_name);
+  r.lay.title = " ELEMENTARY RULES ";
+  r.out.Text("rule 1");
+  r.out.EndLine();
+  ASSERT_TRUE(reports_.View(r));
+  EXPECT_EQ(session_.next, ScreenId::Report);
+  EXPECT_EQ(ReadFile(RptPath()), "rule 1\r\n");
+  session_.prev = ScreenId::Main;
+  Keys("Esc");
+  viewer_.Run(true);
+  EXPECT_NE(Row(2).find(" ELEMENTARY RULES "), std::string::npos) << Row(2);
+  EXPECT_EQ(Cut(3, 2, 7), "rule 1");
+  EXPECT_FALSE(fs::exists(RptPath()));
+}
+
 TEST_F(ReportScreensTest, AFailedReportNamesTheFileAndStaysOnTheScreen) {
   Scenario fresh;
   ASSERT_TRUE(fresh.LoadKif(kCarKif));
