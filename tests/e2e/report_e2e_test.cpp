@@ -56,14 +56,19 @@ bool Exists(TmuxSession& s, const std::string& name) {
   return ::testing::AssertionSuccess();
 }
 
+// Report, Make: the viewer with the main report.
+::testing::AssertionResult MakeMainReport(TmuxSession& s) {
+  if (!s.SendKeys({"M-r"})) return ::testing::AssertionFailure() << "keys";
+  if (auto r = Shows(s, "Specific reports"); !r) return r;
+  if (!s.SendKeys({"m"})) return ::testing::AssertionFailure() << "keys";
+  return Shows(s, " MAIN REPORT ");
+}
+
 TEST(ReportE2eTest, MakeViewMoveSidewaysPrintAndLeave) {
   TmuxSession s;
   ASSERT_TRUE(s.Start(OnFlat()));
   ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
-  ASSERT_TRUE(s.SendKeys({"M-r"}));
-  ASSERT_TRUE(Shows(s, "Specific reports"));
-  ASSERT_TRUE(s.SendKeys({"m"}));
-  ASSERT_TRUE(Shows(s, " MAIN REPORT "));
+  ASSERT_TRUE(MakeMainReport(s));
   EXPECT_NE(s.Row(2).find(" Report "), std::string::npos) << s.Capture();
   EXPECT_TRUE(Exists(s, "KAV_RPT"));
   EXPECT_NE(s.Row(4).find("DECISION KNOWLEDGE BASE"), std::string::npos) << s.Capture();
@@ -88,10 +93,7 @@ TEST(ReportE2eTest, MakeViewMoveSidewaysPrintAndLeave) {
   ASSERT_TRUE(QuitViewer(s));
 
   // Again, with the ASCII controls into a second file.
-  ASSERT_TRUE(s.SendKeys({"M-r"}));
-  ASSERT_TRUE(Shows(s, "Specific reports"));
-  ASSERT_TRUE(s.SendKeys({"m"}));
-  ASSERT_TRUE(Shows(s, " MAIN REPORT "));
+  ASSERT_TRUE(MakeMainReport(s));
   ASSERT_TRUE(s.SendKeys({"M-s"}));
   ASSERT_TRUE(Shows(s, "Controls"));
   ASSERT_TRUE(s.SendKeys({"c"}));
@@ -145,10 +147,7 @@ TEST(ReportE2eTest, F3InTheViewerLeavesItAndOpensTheLoadDialog) {
   TmuxSession s;
   ASSERT_TRUE(s.Start(OnFlat()));
   ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
-  ASSERT_TRUE(s.SendKeys({"M-r"}));
-  ASSERT_TRUE(Shows(s, "Specific reports"));
-  ASSERT_TRUE(s.SendKeys({"m"}));
-  ASSERT_TRUE(Shows(s, " MAIN REPORT "));
+  ASSERT_TRUE(MakeMainReport(s));
   ASSERT_TRUE(s.SendKeys({"F3"}));
   ASSERT_TRUE(Shows(s, " Load File Name "));
   EXPECT_NE(s.Row(2).find(" KAV "), std::string::npos) << s.Capture();
