@@ -79,6 +79,9 @@ class ReportMenu {
   // writes the report file; then the next screen is the viewer. A failure is reported with
   // the file name, the partial file deleted, and the current screen stays (false).
   bool Make(int section, ReportScope* scope = nullptr);
+  // A report written by the screen itself (r.out, with r.lay.title for the window) into the
+  // report file; then the next screen is the viewer. False after a failure, reported.
+  bool View(reports::Report& r);
   const MadeReport& Made() const { return made_; }
   // A report file written at Made().path by other means, to be shown with this title.
   void SetTitle(std::string title) { made_.title = std::move(title); }

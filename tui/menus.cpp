@@ -242,7 +242,17 @@ void Menus::DrawHeading(HeadingId heading, int row) {
   out_.GotoXY(width, row);
   out_.Out(BoxChr(up, 1, 1, 0));
   if (h.col == 0) {
-    WrHot(out_, 1, width, row, h.caption, Role::MenuText, Role::MenuHot);
+    // A caption wider than the pull-down ("Specific reports" over a 14-column Report menu)
+    // loses its ends, so that it stays between the corners.
+    std::string caption(FixText(h.caption, 20));
+    if (VisibleLen(caption, 20) > width - 2) {
+      // Its blanks go first, then its end.
+      while (!caption.empty() && caption.front() == ' ') caption.erase(0, 1);
+      while (!caption.empty() && (caption.back() == ' ' || caption.back() == '#'))
+        caption.pop_back();
+      while (!caption.empty() && VisibleLen(caption, 20) > width - 2) caption.pop_back();
+    }
+    WrHot(out_, 1, width, row, caption + "$", Role::MenuText, Role::MenuHot);
   } else {
     out_.GotoXY(h.col, row);
     WrFix(out_, h.caption, 20);

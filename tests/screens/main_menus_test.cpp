@@ -364,3 +364,27 @@ TEST_F(ScreenTest, RunningOutOfKeysIsTheScriptsOwnError) {
 
 }  // namespace
 }  // namespace kav::screens
+
+namespace kav::screens {
+namespace {
+
+TEST_F(MenusTest, AHeadingWiderThanItsPullDownStaysBetweenTheCorners) {
+  const HeadingId h = m_.CreHeading(" Specific reports #$", 0);
+  const EntryId e = m_.CreEntry('M', "M#ake");
+  m_.BeginMenus(3);
+  const MenuId bar = m_.CreMenu(), pull = m_.CreMenu();
+  m_.PlaceMenu(bar, 1, 1, 80);
+  m_.AddMainMenu(bar, t_.report, pull, 14, 3);
+  m_.AddHead(pull, h);
+  m_.AddMenu(pull, e, MenuId::None, 0, false);
+  m_.NewMenu(bar);
+  m_.NewMenu(pull);
+  Present();
+  const Menus::Menu& p = m_.MenuAt(pull);
+  EXPECT_EQ(Cut(p.y1, p.x1, p.x2), "\xDA" "Specific repor" "\xBF");
+  EXPECT_EQ(Cut(p.y1, p.x2 + 1, p.x2 + 2), "  ");
+  m_.CloseMenus();
+}
+
+}  // namespace
+}  // namespace kav::screens
