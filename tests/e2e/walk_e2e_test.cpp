@@ -162,6 +162,82 @@ TEST(WalkE2eTest, ADecisionProblemFromAnEmptyStartToAPrintedReport) {
   ASSERT_TRUE(Shows(s, " KNOWLEDGE BASE "));
   ASSERT_TRUE(MoveTo(s, {"Up"}, "USE"));
   DOMAIN(s, "USE", ({"low", "mid", "high"}));
+
+  // 3. The rules of group 1. COST: value keys, one interval (ok to good).
+  ASSERT_TRUE(MoveTo(s, {"Left", "Down", "Left"}, "COST"));
+  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(Shows(s, "Name: COST"));
+  ASSERT_TRUE(s.SendKeys({"f"}));
+  ASSERT_TRUE(Shows(s, " UTILITY FUNCTION "));
+  ASSERT_TRUE(Shows(s, "Defined rules: 0 of 6 (0%)"));
+  ASSERT_TRUE(Shows(s, "1-Bad                 2-Ok                  3-Good"));
+  ASSERT_TRUE(s.SendKeys({"b", "Enter", "b", "Enter", "o", ".", "g", "Enter", "b", "Enter", "o",
+                          "Enter", "g", "Enter"}));
+  ASSERT_TRUE(Shows(s, "Defined rules: 6 of 6 (100%)"));
+  ASSERT_TRUE(Shows(s, "    3. low           high      ≥ ok"));
+  ASSERT_TRUE(Shows(s, "Function determined: 92%"));
+  ASSERT_TRUE(s.SendKeys({"M-q"}));
+  ASSERT_TRUE(Shows(s, "Name: COST"));
+  ASSERT_TRUE(Shows(s, "100% │"));
+  ASSERT_TRUE(s.SendKeys({"M-q"}));
+  ASSERT_TRUE(Shows(s, " KNOWLEDGE BASE "));
+  // CAR: a complex rule (a bad COST is unacceptable whatever the SAFETY), Ask, the rest.
+  ASSERT_TRUE(MoveTo(s, {"Up"}, "CAR"));
+  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(Shows(s, "Name: CAR"));
+  ASSERT_TRUE(s.SendKeys({"f"}));
+  ASSERT_TRUE(Shows(s, "Defined rules: 0 of 12 (0%)"));
+  ASSERT_TRUE(s.SendKeys({"F7"}));
+  ASSERT_TRUE(Shows(s, " Enter Complex Rule "));
+  ASSERT_TRUE(s.SendKeys({"b", "Right", "*", "Right", "u", "Right"}));
+  ASSERT_TRUE(Shows(s, "│       bad       *                   unacc"));
+  ASSERT_TRUE(Shows(s, "Enter? [Y/N]"));
+  ASSERT_TRUE(s.SendKeys({"y"}));
+  ASSERT_TRUE(Gone(s, " Enter Complex Rule "));
+  ASSERT_TRUE(Shows(s, "Defined rules: 4 of 12 (33%)"));
+  ASSERT_TRUE(Shows(s, "   10. bad       excellent           unacc"));
+  // Ask proposes the good COST with a poor SAFETY.
+  ASSERT_TRUE(s.SendKeys({"F6"}));
+  ASSERT_TRUE(WaitUntil([&] { return Highlighted(s, 2, 7, 79, 22) == "*"; }, 10s))
+      << s.Capture();
+  ASSERT_TRUE(s.SendKeys({"a", "Home"}));
+  ASSERT_TRUE(Shows(s, "Defined rules: 5 of 12 (42%)"));
+  ASSERT_TRUE(Shows(s, "    3. good      poor                acc"));
+  ASSERT_TRUE(s.SendKeys({"Down", "u", "Down", "Down", "Down", "a", "Down", "g", "Down", "Down",
+                          "a", "Down", "g", "Down", "Down", "g", "Down", "e", "Enter"}));
+  ASSERT_TRUE(Shows(s, "Defined rules: 12 of 12 (100%)"));
+  ASSERT_TRUE(Shows(s, "Function determined:100%"));
+  ASSERT_TRUE(s.SendKeys({"M-q"}));
+  ASSERT_TRUE(Shows(s, "Name: CAR"));
+  ASSERT_TRUE(s.SendKeys({"M-q"}));
+  ASSERT_TRUE(Shows(s, " KNOWLEDGE BASE "));
+  // USE: every rule by its value key.
+  ASSERT_TRUE(MoveTo(s, {"Right"}, "USE"));
+  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(Shows(s, "Name: USE"));
+  ASSERT_TRUE(s.SendKeys({"f"}));
+  ASSERT_TRUE(Shows(s, "Defined rules: 0 of 12 (0%)"));
+  for (const char* key : {"l", "m", "h", "l", "m", "h", "l", "m", "h", "m", "h", "h"})
+    ASSERT_TRUE(s.SendKeys({key, "Enter"}));
+  ASSERT_TRUE(Shows(s, "Defined rules: 12 of 12 (100%)"));
+  ASSERT_TRUE(s.SendKeys({"M-q"}));
+  ASSERT_TRUE(Shows(s, "Name: USE"));
+  ASSERT_TRUE(s.SendKeys({"M-q"}));
+  ASSERT_TRUE(Shows(s, " KNOWLEDGE BASE "));
+  // The copied COST takes the first COST's function.
+  ASSERT_TRUE(MoveTo(s, {"Down"}, "COST"));
+  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(Shows(s, "Name: COST"));
+  ASSERT_TRUE(Shows(s, "No  │"));
+  ASSERT_TRUE(s.SendKeys({"M-c"}));
+  ASSERT_TRUE(Shows(s, " What to copy "));
+  ASSERT_TRUE(s.SendKeys({"f"}));
+  ASSERT_TRUE(Shows(s, "Copying function: Select source attribute"));
+  ASSERT_TRUE(MoveTo(s, {"Left", "Left"}, "COST"));
+  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(Shows(s, "100% │"));
+  ASSERT_TRUE(s.SendKeys({"M-q"}));
+  ASSERT_TRUE(Shows(s, " KNOWLEDGE BASE "));
 }
 
 }  // namespace
