@@ -2,12 +2,14 @@
 // by key as a user would; kavtool then checks what kav left on disk.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace kav::e2e {
@@ -47,13 +49,27 @@ std::string TreeCursor(TmuxSession& s) {
                                        << s.Capture();
 }
 
-std::string Run(const std::string& dir, const std::string& command) {
+std::string Shell(const std::string& dir, const std::string& command) {
   const std::string out = dir + "/run.txt";
   const int rc = std::system(("cd '" + dir + "' && " + command + " >'" + out + "' 2>&1").c_str());
   std::ifstream in(out, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return "rc " + std::to_string(rc) + ": " + text.str();
+}
+
+// A printed file as text: its CR LF line ends as LF, its code page 437 as UTF-8.
+std::string AsText(const std::string& printed) {
+  std::string out;
+  for (std::size_t i = 0; i < printed.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(printed[i]);
+    if (byte == '\r' && i + 1 < printed.size() && printed[i + 1] == '\n') continue;
+    if (byte < 32)
+      out += static_cast<char>(byte);
+    else
+      platform::AppendUtf8(out, platform::Cp437ToUnicode(byte));
+  }
+  return out;
 }
 
 // Step 2: an attribute inserted at a position the keys choose.
@@ -92,7 +108,8 @@ std::string Run(const std::string& dir, const std::string& command) {
 
 TEST(WalkE2eTest, ADecisionProblemFromAnEmptyStartToAPrintedReport) {
   TmuxSession s;
-  ASSERT_TRUE(s.Start(KAV_BINARY));
+  ASSERT_TRUE(s.Start(std::string(KAV_BINARY) + " && echo done >first.done && " + KAV_BINARY +
+                      " CAR_CHOI"));
   ASSERT_TRUE(Shows(s, "KAV V1.05"));
 
   // 1. Edit, Create new: the name and the description are asked at once.
@@ -238,6 +255,132 @@ TEST(WalkE2eTest, ADecisionProblemFromAnEmptyStartToAPrintedReport) {
   ASSERT_TRUE(Shows(s, "100% │"));
   ASSERT_TRUE(s.SendKeys({"M-q"}));
   ASSERT_TRUE(Shows(s, " KNOWLEDGE BASE "));
+
+  // The groups screen: group 1 named, a second group typed on the NEW line, group 1's
+  // functions copied into it, its name typed again.
+  ASSERT_TRUE(s.SendKeys({"M-g"}));
+  ASSERT_TRUE(Shows(s, " GROUPS "));
+  ASSERT_TRUE(Shows(s, " 1.                                                                         4"));
+  ASSERT_TRUE(s.SendKeys({"Family", "Enter", "Sport", "Enter"}));
+  ASSERT_TRUE(Shows(s, " 2. Sport                                                                   0"));
+  ASSERT_TRUE(s.SendKeys({"M-c"}));
+  ASSERT_TRUE(Shows(s, "Select group to copy"));
+  ASSERT_TRUE(s.SendKeys({"Home", "Enter"}));
+  ASSERT_TRUE(Shows(s, "Copying group: Select destination"));
+  ASSERT_TRUE(s.SendKeys({"Down", "Enter"}));
+  ASSERT_TRUE(Shows(s, " 2. Family                                                                  4"));
+  ASSERT_TRUE(s.SendKeys({"Home", "Down", "Sport", "Enter"}));
+  ASSERT_TRUE(Shows(s, " 2. Sport                                                                   4"));
+  ASSERT_TRUE(s.SendKeys({"M-q"}));
+  ASSERT_TRUE(Shows(s, " KNOWLEDGE BASE "));
+  ASSERT_TRUE(s.SendKeys({"M-q"}));
+  ASSERT_TRUE(Shows(s, "Main Screen"));
+  ASSERT_TRUE(Shows(s, "8 functions"));
+
+  // 4. Three options typed on the NEW line.
+  ASSERT_TRUE(s.SendKeys({"o"}));
+  ASSERT_TRUE(Shows(s, " OPTIONS "));
+  ASSERT_TRUE(s.SendKeys({"Alpha", "Enter", "Beta", "Enter", "Gamma", "Enter"}));
+  ASSERT_TRUE(Shows(s, "  3. GAMMA"));
+  // Their values: the grid opens on the last option, GAMMA.
+  ASSERT_TRUE(s.SendKeys({"F6"}));
+  ASSERT_TRUE(Shows(s, " OPTION VALUES "));
+  ASSERT_TRUE(Shows(s, "1-High                 2-Medium               3-Low"));
+  ASSERT_TRUE(s.SendKeys({"l", "Enter", "l", "Enter", "g", "Enter", "l", "Enter", "l", "Enter"}));
+  ASSERT_TRUE(Shows(s, "   3. SAFETY               *                *                good"));
+  ASSERT_TRUE(s.SendKeys({"Home", "Right", "m", "Enter", "h", "Enter", "e", "Enter", "m", "Enter",
+                          "h", "Enter"}));
+  ASSERT_TRUE(Shows(s, "   3. SAFETY               *                excellent        good"));
+  // GAMMA's price as a distribution: medium 0.5 beside low.
+  ASSERT_TRUE(s.SendKeys({"Home", "Right", "Right", "F5"}));
+  ASSERT_TRUE(Shows(s, " Edit Distribution "));
+  ASSERT_TRUE(s.SendKeys({"Down", "5", "Enter"}));
+  ASSERT_TRUE(Shows(s, " medium               0.500 "));
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(Gone(s, " Edit Distribution "));
+  ASSERT_TRUE(Shows(s, "medium/0.50,low"));
+  ASSERT_TRUE(s.SendKeys({"Home", "h", "Enter", "h", "Enter", "p", "Enter", "h", "Enter", "h",
+                          "Enter"}));
+  ASSERT_TRUE(Shows(s, "   5. MAINT                high             high             low"));
+  ASSERT_TRUE(s.SendKeys({"M-q"}));
+  ASSERT_TRUE(Shows(s, " OPTIONS "));
+  // Evaluate; the results in the tree view, zoomed in.
+  ASSERT_TRUE(s.SendKeys({"F8"}));
+  ASSERT_TRUE(Shows(s, " EVALUATION RESULTS "));
+  ASSERT_TRUE(s.SendKeys({"F8"}));
+  ASSERT_TRUE(Shows(s, "Group: Family"));
+  ASSERT_TRUE(Shows(s, "║ ALPHA        unacc"));
+  ASSERT_TRUE(Shows(s, "║ GAMMA        acc/0.50,good"));
+  ASSERT_TRUE(s.SendKeys({"M-q"}));
+  ASSERT_TRUE(Shows(s, " OPTIONS "));
+  ASSERT_TRUE(s.SendKeys({"M-q"}));
+  ASSERT_TRUE(Shows(s, "Main Screen"));
+  ASSERT_TRUE(Shows(s, "3 options"));
+
+  // 5. The main report; the viewer prints it without pages, as plain ASCII, to KAV.RPT.
+  ASSERT_TRUE(s.SendKeys({"M-r"}));
+  ASSERT_TRUE(Shows(s, "Specific reports"));
+  ASSERT_TRUE(s.SendKeys({"m"}));
+  ASSERT_TRUE(Shows(s, " MAIN REPORT "));
+  ASSERT_TRUE(Shows(s, "Decision problem: CAR CHOICE"));
+  ASSERT_TRUE(s.SendKeys({"M-s"}));
+  ASSERT_TRUE(Shows(s, "Height [lines]        60"));
+  ASSERT_TRUE(s.SendKeys({"h"}));
+  ASSERT_TRUE(Shows(s, "Height"));
+  ASSERT_TRUE(s.SendKeys({"0", "Enter"}));
+  ASSERT_TRUE(Shows(s, "Height [lines]         0"));
+  ASSERT_TRUE(s.SendKeys({"c"}));
+  ASSERT_TRUE(Shows(s, "HP LaserJet"));
+  ASSERT_TRUE(s.SendKeys({"a"}));
+  ASSERT_TRUE(Shows(s, "► ASCII"));
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(Gone(s, "HP LaserJet"));
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(Gone(s, "Height [lines]"));
+  ASSERT_TRUE(s.SendKeys({"M-p"}));
+  ASSERT_TRUE(WaitUntil([&] { return !s.ReadFile("KAV.RPT").empty(); }, 10s)) << s.Capture();
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(Shows(s, "Main Screen"));
+
+  // 6. F2, File Export Ascii, eXit.
+  ASSERT_TRUE(s.SendKeys({"F2"}));
+  ASSERT_TRUE(WaitUntil([&] { return !s.ReadFile("CAR_CHOI.KAV").empty(); }, 10s));
+  ASSERT_TRUE(s.SendKeys({"M-f"}));
+  ASSERT_TRUE(Shows(s, "Export"));
+  ASSERT_TRUE(s.SendKeys({"e"}));
+  ASSERT_TRUE(Shows(s, "TORVEL"));
+  ASSERT_TRUE(s.SendKeys({"a"}));
+  ASSERT_TRUE(Shows(s, " Save ASCII File "));
+  ASSERT_TRUE(Shows(s, "CAR_CHOI.KIF"));
+  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(Gone(s, " Save ASCII File "));
+  ASSERT_TRUE(WaitUntil([&] { return !s.ReadFile("CAR_CHOI.KIF").empty(); }, 10s));
+  std::string summaries;
+  for (int y = 13; y <= 21; ++y) summaries += s.Row(y) + "\n";
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  ASSERT_TRUE(WaitUntil([&] { return !s.ReadFile("first.done").empty(); }, 10s)) << s.Capture();
+
+  // Read back in kav: the same summaries.
+  ASSERT_TRUE(Shows(s, "Main Screen"));
+  ASSERT_TRUE(Shows(s, "3 options"));
+  std::string again;
+  for (int y = 13; y <= 21; ++y) again += s.Row(y) + "\n";
+  EXPECT_EQ(again, summaries);
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  ASSERT_EQ(s.WaitForExit(), 0) << s.Capture();
+
+  // kavtool: the saved file converts to the exported text; evaluating it changes no value;
+  // its rules contradict no order; its report is the printed one.
+  const std::string dir = s.Dir();
+  const std::string tool = KAVTOOL_BINARY;
+  ASSERT_EQ(Shell(dir, tool + " convert CAR_CHOI.KAV SAVED.KIF"), "rc 0: ");
+  EXPECT_EQ(s.ReadFile("SAVED.KIF"), s.ReadFile("CAR_CHOI.KIF"));
+  ASSERT_EQ(Shell(dir, tool + " evaluate CAR_CHOI.KAV EVAL.KAV"), "rc 0: ");
+  ASSERT_EQ(Shell(dir, tool + " convert EVAL.KAV EVAL.KIF"), "rc 0: ");
+  EXPECT_EQ(s.ReadFile("EVAL.KIF"), s.ReadFile("SAVED.KIF"));
+  EXPECT_EQ(Shell(dir, tool + " derive CAR_CHOI.KAV DERIVED.KAV"), "rc 0: ");
+  ASSERT_EQ(Shell(dir, tool + " report CAR_CHOI.KAV REPORT.TXT"), "rc 0: ");
+  EXPECT_EQ(AsText(s.ReadFile("KAV.RPT")), s.ReadFile("REPORT.TXT"));
 }
 
 }  // namespace
