@@ -29,6 +29,7 @@
 #include "model/update_function.h"
 #include "screens/function_editor.h"
 #include "screens/main_screen.h"
+#include "screens/report_menu.h"
 #include "screens/session.h"
 #include "tests/support/scenario.h"
 #include "tui/dir_listing.h"
@@ -432,7 +433,8 @@ void BM_FunctionEditorCommit(benchmark::State& state) {
   screens::Session& s = rig.S();
   s.cur_att = BuildLargestFunction(rig.KB());
   s.cur_grp = 1;
-  screens::FunctionEditor editor(s);
+  screens::ReportMenu reports(s, "KAV_RPT");
+  screens::FunctionEditor editor(s, reports);
   const tui::CmdState cmd_state(rig.T().cmds);
   if (!editor.Open(true)) std::abort();
   constexpr int kRule = 393;  // not entered in the monotone table

@@ -150,7 +150,7 @@ int ReportMenu::SectionOf(EntryId entry) const {
   return 0;
 }
 
-void ReportMenu::AddTo(MenuId bar, int width) {
+void ReportMenu::AddTo(MenuId bar, int width, int gap) {
   tui::Menus& m = menus_;
   Built& b = m_;
   b.pull = m.CreMenu();
@@ -183,7 +183,7 @@ void ReportMenu::AddTo(MenuId bar, int width) {
     for (EntryId e : list) m.AddMenu(menu, e, MenuId::None, 0, true);
   };
 
-  m.AddMainMenu(bar, s_.bar.report, b.pull, width, 3);
+  m.AddMainMenu(bar, s_.bar.report, b.pull, width, gap);
   m.AddMenu(b.pull, e_.make, MenuId::None, 0, false);
   m.AddHead(b.pull, e_.h_specific);
   cascade(b.pull, e_.kb, b.kb, 18);
@@ -367,6 +367,10 @@ bool ReportMenu::Make(int section, ReportScope* scope) {
     display.ShowStatus("Making report ...");
     reports::SectionReport(r, section, display);
   }
+  return View(r);
+}
+
+bool ReportMenu::View(reports::Report& r) {
   // The name is this program's while the file exists: another program in the same
   // directory writes a report file of its own.
   if (!claim_.Held()) {

@@ -56,9 +56,9 @@ class ReportMenu {
 
   const ReportEntries& Entries() const { return e_; }
   // Adds "R#eport" and its pull-down of inner width `width` (24 on the main screen, 14 on
-  // the others; the counts show only where they fit) to the bar being built, and shows the
-  // marks and values of the knowledge base's settings.
-  void AddTo(tui::MenuId bar, int width);
+  // the others; the counts show only where they fit) to the bar being built, the next entry
+  // `gap` columns after it, and shows the marks and values of the knowledge base's settings.
+  void AddTo(tui::MenuId bar, int width, int gap = 3);
   // The marks, counts and values from the settings.
   void Show();
 
@@ -79,6 +79,9 @@ class ReportMenu {
   // writes the report file; then the next screen is the viewer. A failure is reported with
   // the file name, the partial file deleted, and the current screen stays (false).
   bool Make(int section, ReportScope* scope = nullptr);
+  // A report written by the screen itself (an explanation, a presentation of a function),
+  // into the report file and on to the viewer under r.lay.title; false as for Make.
+  bool View(reports::Report& r);
   const MadeReport& Made() const { return made_; }
   // A report file written at Made().path by other means, to be shown with this title.
   void SetTitle(std::string title) { made_.title = std::move(title); }
