@@ -119,8 +119,10 @@ void Menus::AddMenu(MenuId menu, EntryId entry, MenuId submenu, int width, bool 
 void Menus::AddHead(MenuId menu, HeadingId heading) {
   Menu& m = MenuOf(menu);
   errors_.IntErr(m.n_heads < kMenuHeadings, "AddHead: Failed");
+  const auto row = static_cast<std::int16_t>(m.n_heads + 1 + m.n_entries);
+  m.head_rows[m.n_heads] = row;
   m.heads[m.n_heads++] = heading;
-  headings_[Ix(heading)].row = static_cast<std::int16_t>(m.n_heads + m.n_entries);
+  headings_[Ix(heading)].row = row;
   ++m.y2;
 }
 
@@ -229,8 +231,9 @@ void Menus::DrawEntry(MenuId menu, int position, bool selected) {
   out_.SetWin(saved);
 }
 
-void Menus::DrawHeading(HeadingId heading) {
-  const Heading& h = headings_[Ix(heading)];
+void Menus::DrawHeading(HeadingId heading, int row) {
+  Heading h = headings_[Ix(heading)];
+  h.row = static_cast<std::int16_t>(row);
   const int width = out_.WinWidth();
   const int up = h.row == 1 ? 0 : 1;
   out_.SetCol(Role::MenuText);
@@ -241,7 +244,9 @@ void Menus::DrawHeading(HeadingId heading) {
   out_.GotoXY(width, h.row);
   out_.Out(BoxChr(up, 1, 1, 0));
   if (h.col == 0) {
-    WrHot(out_, 1, width, h.row, h.caption, Role::MenuText, Role::MenuHot);
+    // A caption wider than a narrow menu would run over its frame: the line alone then.
+    if (VisibleLen(h.caption) <= width - 2)
+      WrHot(out_, 1, width, h.row, h.caption, Role::MenuText, Role::MenuHot);
   } else {
     out_.GotoXY(h.col, h.row);
     WrFix(out_, h.caption, 20);
@@ -278,7 +283,7 @@ void Menus::NewMenu(MenuId menu) {
   if (open_.size() == 1) bar_mode_ = false;
   windows_.OpenBox(m.x1, m.y1, m.x2, m.y2, Role::MenuText, kSingleFrame, Role::MenuText, "$",
                    Role::MenuText);
-  for (int i = 0; i < m.n_heads; ++i) DrawHeading(m.heads[i]);
+  for (int i = 0; i < m.n_heads; ++i) DrawHeading(m.heads[i], m.head_rows[i]);
   for (int i = 1; i <= m.n_entries; ++i) DrawEntry(menu, i, i == m.sel);
 }
 

@@ -55,6 +55,9 @@ class Menus {
     std::array<EntryId, kMenuEntries> entries{};
     std::uint8_t n_heads = 0;
     std::array<HeadingId, kMenuHeadings> heads{};
+    // Each heading's row in this menu: one heading (a plain separator) may serve several
+    // menus of a screen, each at its own row.
+    std::array<std::int16_t, kMenuHeadings> head_rows{};
   };
 
   Menus(ScreenOutput& out, WindowStack& windows, CommandQueue& cmds, app::Errors& errors);
@@ -117,7 +120,7 @@ class Menus {
   Entry& EntryOf(EntryId e) { return entries_[Ix(e)]; }
   Menu& MenuOf(MenuId m) { return menus_[Ix(m)]; }
   void DrawEntry(MenuId menu, int position, bool selected);
-  void DrawHeading(HeadingId heading);
+  void DrawHeading(HeadingId heading, int row);
   void RedrawDirty(MenuId menu);
   void Activate(MenuId menu);
   bool IsBar(MenuId menu) const { return bar_mode_ && open_.size() == 1 && open_[0] == menu; }

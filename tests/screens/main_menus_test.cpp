@@ -251,6 +251,39 @@ TEST_F(MenusTest, TypedLetterSelectsTheFirstEntryWithThatHotKey) {
   EXPECT_EQ(Roles(e.y1 + 4, e.x1 + 1, e.x1 + 7, kMenuRoles), "nhnnnnn");
 }
 
+TEST_F(MenusTest, APlainSeparatorInTwoPullDownsIsDrawnInEachAtItsOwnRow) {
+  // Edit has its separator above "Create new" (row 5); the Report pull-down has the same one
+  // above "Format", further down.
+  Run({'e'});
+  const Menus::Menu& e = m_.MenuAt(mm_.edit);
+  // Code page 437: 195 the left junction, 196 the line, 180 the right junction.
+  EXPECT_EQ(Cut(e.y1 + 4, e.x1, e.x2), "\xC3" + std::string(17, '\xC4') + "\xB4") << Rows1To24();
+  EXPECT_EQ(Cut(e.y1 + 5, e.x1 + 1, e.x1 + 10), "Create new") << Rows1To24();
+  Run({platform::KeyEsc, 'r'});
+  const Menus::Menu& r = m_.MenuAt(m_.EntryAt(t_.report).submenu);
+  EXPECT_EQ(Cut(r.y1 + 6, r.x1, r.x2), "\xC3" + std::string(24, '\xC4') + "\xB4") << Rows1To24();
+  EXPECT_EQ(Cut(r.y1 + 7, r.x1 + 1, r.x1 + 6), "Format") << Rows1To24();
+}
+
+TEST_F(MenusTest, ACentredCaptionWiderThanItsMenuLeavesOnlyTheLine) {
+  const HeadingId wide = m_.CreHeading(" Specific reports #$", 0);
+  const EntryId one = m_.CreEntry('O', "O#ne");
+  m_.BeginMenus(3);
+  const MenuId bar = m_.CreMenu(), pull = m_.CreMenu();
+  m_.PlaceMenu(bar, 1, 1, 80);
+  m_.AddMainMenu(bar, t_.report, pull, 10, 3);
+  m_.AddMenu(pull, one, MenuId::None, 0, false);
+  m_.AddHead(pull, wide);
+  console_.PushKey('r');
+  console_.PushKey(platform::FunctionKey(1));
+  m_.RunMenu(bar, {CmdHelp});
+  Present();
+  const Menus::Menu& p = m_.MenuAt(pull);
+  // The frame stays whole: the heading's row is its line between the junctions.
+  EXPECT_EQ(Cut(p.y1 + 2, p.x1, p.x2), "\xC3" + std::string(10, '\xC4') + "\xB4") << Rows1To24();
+  EXPECT_EQ(Cut(p.y1 + 1, p.x1, p.x1 + 4), "\xB3One ") << Rows1To24();
+}
+
 TEST_F(MenusTest, MarkRadioRedrawsOnlyEntriesWhoseMarkChanged) {
   Run({'s', 'c'});
   const Menus::Menu& c = m_.MenuAt(mm_.check);
