@@ -390,6 +390,7 @@ bool ReportMenu::View(reports::Report& r) {
     return false;
   }
   made_.title = r.lay.title;
+  made_.charts = reports::MakeEvalCharts(r);
   s_.next = ScreenId::Report;
   return true;
 }

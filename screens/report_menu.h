@@ -12,6 +12,7 @@
 
 #include "platform/name_claim.h"
 #include "reports/report.h"
+#include "reports/html_report.h"
 #include "screens/menu_dialogue.h"
 #include "screens/session.h"
 
@@ -31,6 +32,8 @@ class ReportScope {
 struct MadeReport {
   std::string path;
   std::string title;
+  // The bar charts of its evaluation sections, for the report as an HTML page.
+  reports::EvalCharts charts;
 };
 
 struct ReportEntries {
