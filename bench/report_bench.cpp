@@ -10,6 +10,7 @@
 #include "model/settings.h"
 #include "reports/ascii_print.h"
 #include "reports/main_report.h"
+#include "reports/printer.h"
 #include "tests/files/kb_env.h"
 
 namespace {
@@ -63,6 +64,36 @@ void BM_WriteAndPrintLargest(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WriteAndPrintLargest)->Unit(benchmark::kMillisecond);
+
+// The printing pass of the same report with Epson controls and pages of 60 lines: the bytes
+// sent to the destination and the pages.
+void BM_PrintEpsonLargest(benchmark::State& state) {
+  KbEnv env;
+  Largest(env);
+  kav::reports::Report r(env.kb(), "/d/LARGE.KAV");
+  kav::reports::ReportDisplay display;
+  kav::reports::MainReport(r, display);
+  const kav::reports::ControlTable& epson =
+      kav::reports::ControlsOf(kav::reports::PrinterType::kEpson);
+  const kav::reports::PageHeader header{"05-Mar-93", "LARGEST", "The largest knowledge base"};
+  std::size_t bytes = 0;
+  int pages = 0;
+  for (auto _ : state) {
+    kav::reports::Pager pager;
+    std::string out;
+    out.reserve(r.out.Data().size() + r.out.Data().size() / 4);
+    pager.Start(out, epson);
+    pager.Print(out, r.out.Data(), epson, 60, r.lay.width, 0, header);
+    pager.Finish(out, epson, true);
+    bytes = out.size();
+    pages = pager.Page();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["report_bytes"] = static_cast<double>(r.out.Data().size());
+  state.counters["printed_bytes"] = static_cast<double>(bytes);
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PrintEpsonLargest)->Unit(benchmark::kMillisecond);
 
 // One save and one load of the same knowledge base, the scale the report is measured against.
 void BM_SaveAndLoadLargest(benchmark::State& state) {

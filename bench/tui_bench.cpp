@@ -30,6 +30,8 @@
 #include "screens/function_editor.h"
 #include "screens/main_screen.h"
 #include "screens/report_menu.h"
+#include "screens/report_viewer.h"
+#include "tests/files/kb_env.h"
 #include "screens/session.h"
 #include "tests/support/scenario.h"
 #include "tui/dir_listing.h"
@@ -71,11 +73,13 @@ class Rig {
     tui_ = std::make_unique<tui::Tui>(*out_, *store_, errors_, actions_);
     session_ = std::make_unique<screens::Session>(*tui_, *kb_, errors_, "/", "");
     file_ = std::make_unique<screens::KbFile>(*session_);
-    reports_ = std::make_unique<screens::ReportMenu>(*session_, "/tmp/KAV_RPT");
+    reports_ = std::make_unique<screens::ReportMenu>(*session_, swap_.string() + "_RPT");
     main_ = std::make_unique<screens::MainScreen>(*session_, *file_, *reports_);
   }
   ~Rig() {
     main_.reset();
+    reports_->DeleteReport();
+    reports_.reset();
     file_.reset();
     session_.reset();
     tui_.reset();
@@ -113,6 +117,7 @@ class Rig {
   }
   screens::MainScreen& Main() { return *main_; }
   screens::Session& S() { return *session_; }
+  screens::ReportMenu& Reports() { return *reports_; }
   tui::ScreenOutput& Out() { return *out_; }
 
  private:
@@ -433,8 +438,7 @@ void BM_FunctionEditorCommit(benchmark::State& state) {
   screens::Session& s = rig.S();
   s.cur_att = BuildLargestFunction(rig.KB());
   s.cur_grp = 1;
-  screens::ReportMenu reports(s, "KAV_RPT");
-  screens::FunctionEditor editor(s, reports);
+  screens::FunctionEditor editor(s, rig.Reports());
   const tui::CmdState cmd_state(rig.T().cmds);
   if (!editor.Open(true)) std::abort();
   constexpr int kRule = 393;  // not entered in the monotone table
@@ -457,5 +461,52 @@ void BM_FunctionEditorCommit(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_FunctionEditorCommit)->Unit(benchmark::kMicrosecond);
+
+// Paging down through the main report of the largest knowledge base in the viewer, from the
+// top to the end and again: the bytes sent to the terminal and those read from the report
+// file per page.
+void BM_ViewerPageDown(benchmark::State& state) {
+  Rig rig;
+  DrawMainScreen(rig);
+  files::BuildLargestKb(rig.KB());
+  rig.KB().settings.sections.fill(1);
+  if (!rig.Reports().Make(0)) {
+    state.SkipWithError("no report");
+    return;
+  }
+  screens::ReportViewer viewer(rig.S(), rig.Reports());
+  if (!viewer.Open()) {
+    state.SkipWithError("report file");
+    return;
+  }
+  tui::ScreenOutput& out = rig.Out();
+  viewer.Draw();
+  out.Flush();
+  long sent = 0;
+  std::int64_t read = 0;
+  long pages = 0, rounds = 0;
+  for (auto _ : state) {
+    const long before = rig.Sent();
+    const std::int64_t read_before = viewer.BytesRead();
+    // At the end, back to the first page.
+    const std::int64_t top = viewer.Top();
+    viewer.Move(tui::CmdPgDn);
+    if (viewer.Top() == top) {
+      viewer.Move(tui::CmdHome);
+      ++rounds;
+    }
+    viewer.Draw();
+    out.Flush();
+    state.PauseTiming();
+    sent += rig.Sent() - before;
+    read += viewer.BytesRead() - read_before;
+    ++pages;
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_page"] = static_cast<double>(sent) / static_cast<double>(pages);
+  state.counters["rounds"] = static_cast<double>(rounds);
+  state.counters["file_bytes_per_page"] = static_cast<double>(read) / static_cast<double>(pages);
+}
+BENCHMARK(BM_ViewerPageDown)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

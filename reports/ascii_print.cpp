@@ -17,7 +17,8 @@ void PrintLine(std::string_view line, int width, int indent, F put_byte) {
   for (char c : out) put_byte(c);
 }
 
-// Each printed line, without its line end, through f.
+// Each printed line, without its line end, through f: section-start and page-break lines
+// are not printed.
 template <class F>
 void PrintedLines(std::string_view report, F f) {
   ForEachLine(report, [&](std::string_view line) {

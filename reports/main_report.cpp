@@ -72,12 +72,7 @@ void SectionReport(Report& r, int s, ReportDisplay& display) {
 
 int SaveReport(Report& r, const std::string& path) {
   const int rc = WriteRptFile(path, r.out.Data());
-  if (rc != 0) {
-    r.kb.errors.ClearIoResult();
-    r.kb.errors.SetIoResult(rc);
-    r.kb.errors.IoErrorReport(path);
-    r.kb.errors.ClearIoResult();
-  }
+  if (rc != 0) ReportIoError(r.kb.errors, rc, path);
   return rc;
 }
 

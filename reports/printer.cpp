@@ -8,7 +8,6 @@
 
 #include "app/version.h"
 #include "reports/report_file.h"
-#include "tui/box_chars.h"
 
 namespace kav::reports {
 
@@ -28,28 +27,8 @@ char AsciiJunction(char j) {
   return j == JunctionChar(0, 1, 0, 1) ? ' ' : '.';
 }
 
-char PrinterJunction(char j) {
-  const int v = static_cast<unsigned char>(j) - 32;
-  if (v < 0 || v >= 81) return ' ';
-  return static_cast<char>(tui::BoxChr(v / 27, v / 9 % 3, v / 3 % 3, v % 3));
-}
-
 bool IsControlLine(std::string_view line, char c) {
   return line.size() == 1 && line[0] == c;
-}
-
-// Each line of the report without its line end, through f.
-template <class F>
-void EachLine(std::string_view report, F f) {
-  std::size_t pos = 0;
-  while (pos < report.size()) {
-    std::size_t end = report.find('\n', pos);
-    if (end == std::string_view::npos) end = report.size();
-    std::string_view line = report.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    pos = end + 1;
-    f(line);
-  }
 }
 
 }  // namespace
@@ -79,6 +58,7 @@ const ControlTable& ControlsOf(PrinterType type) {
     case PrinterType::kLaserJet:
       return kLaserJet;
     case PrinterType::kAscii:
+    case PrinterType::kHtml:
       break;
   }
   return kAscii;
@@ -86,9 +66,9 @@ const ControlTable& ControlsOf(PrinterType type) {
 
 void PrintReportLine(std::string& out, std::string_view line, const ControlTable& t, int width,
                      int indent) {
-  out.append(static_cast<std::size_t>(std::max(indent, 0)), ' ');
   int col = 0;
-  int held = 0;          // blanks not yet written
+  // Blanks not yet written, the indent first: a line with nothing visible prints as nothing.
+  int held = std::max(indent, 0);
   std::string pending;   // control sequences that came after the held blanks
   bool under = false, high = false;
   auto control = [&](int entry) {
@@ -144,7 +124,7 @@ void PrintReportLine(std::string& out, std::string_view line, const ControlTable
             }
           } else {
             std::string bytes(t.seq[ctl::kBoxBefore]);
-            bytes += PrinterJunction(j);
+            bytes += static_cast<char>(JunctionBox(j));
             bytes += t.seq[ctl::kBoxAfter];
             visible(bytes);
           }
@@ -289,7 +269,7 @@ void Pager::Header(std::string& out, const ControlTable& t, int width, int inden
 void Pager::Print(std::string& out, std::string_view report, const ControlTable& t, int height,
                   int width, int indent, const PageHeader& h) {
   if (height <= 0) {
-    EachLine(report, [&](std::string_view line) {
+    ForEachLine(report, [&](std::string_view line) {
       if (IsControlLine(line, mark::kSecStart) || IsControlLine(line, mark::kPageBreak)) return;
       if (!IsControlLine(line, mark::kSecEnd)) PrintReportLine(out, line, t, width, indent);
       out += kLineEnd;
@@ -298,7 +278,7 @@ void Pager::Print(std::string& out, std::string_view report, const ControlTable&
   }
   // The section-keeping rule looks ahead to the next section start or page break.
   std::vector<std::string_view> lines;
-  EachLine(report, [&](std::string_view line) { lines.push_back(line); });
+  ForEachLine(report, [&](std::string_view line) { lines.push_back(line); });
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     if (IsControlLine(line, mark::kPageBreak)) {
@@ -331,7 +311,8 @@ void Pager::Print(std::string& out, std::string_view report, const ControlTable&
 }
 
 void Pager::Finish(std::string& out, const ControlTable& t, bool paginated) {
-  if (paginated) out += kFormFeed;
+  // The last page out; a page already fed (by Eject) is not fed again as an empty one.
+  if (paginated && (lines_ > 0 || feed_)) out += kFormFeed;
   if (!t.ascii) out += t.seq[ctl::kClose];
   feed_ = false;
   lines_ = 0;
@@ -358,10 +339,7 @@ void Printer::SetDest(const std::string& dest) {
 
 void Printer::Failed(int code) {
   if (file_.IsOpen()) file_.Close();
-  errors_.ClearIoResult();
-  errors_.SetIoResult(code);
-  errors_.IoErrorReport(set_.dest);
-  errors_.ClearIoResult();
+  ReportIoError(errors_, code, set_.dest);
 }
 
 int Printer::Open() {

@@ -13,7 +13,8 @@
 
 namespace kav::reports {
 
-enum class PrinterType : int { kEpson = 0, kEpsonColor = 1, kLaserJet = 2, kAscii = 3 };
+// kHtml is no printer: the report goes to the destination as one HTML page.
+enum class PrinterType : int { kEpson = 0, kEpsonColor = 1, kLaserJet = 2, kAscii = 3, kHtml = 4 };
 
 // Entries 0 to 24 of a printer's control table; "ASCII" sends none and prints junctions and
 // relations as plain characters.
@@ -31,8 +32,9 @@ inline constexpr int kOpen = 0, kUnderOn = 15, kUnderOff = 16, kHighOn = 17, kHi
 }  // namespace ctl
 
 // Appends the printed bytes of one report line (without its line end): the indent, the
-// markup translated through the table, characters beyond the width dropped, blanks written
-// only before a visible character, an open underline or highlight closed at the end.
+// markup translated through the table, characters beyond the width dropped, blanks (the
+// indent too) written only before a visible character, an open underline or highlight
+// closed at the end.
 void PrintReportLine(std::string& out, std::string_view line, const ControlTable& table,
                      int width, int indent);
 

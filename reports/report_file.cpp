@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/files.h"
+#include "tui/box_chars.h"
 
 namespace kav::reports {
 
@@ -17,6 +18,12 @@ char Close(char marker) {
 
 char JunctionChar(int up, int left, int down, int right) {
   return static_cast<char>(32 + 27 * up + 9 * left + 3 * down + right);
+}
+
+std::uint8_t JunctionBox(char j) {
+  const int v = static_cast<unsigned char>(j) - 32;
+  if (v < 0 || v >= 81) return ' ';
+  return tui::BoxChr(v / 27, v / 9 % 3, v / 3 % 3, v % 3);
 }
 
 Piece& Piece::Add(std::string_view text, char marker) {
@@ -145,6 +152,13 @@ void RptWriter::Header(std::initializer_list<std::pair<int, std::string_view>> l
     Marked(mark::kSub, label);
   }
   EndLine();
+}
+
+void ReportIoError(app::Errors& errors, int code, std::string_view file) {
+  errors.ClearIoResult();
+  errors.SetIoResult(code);
+  errors.IoErrorReport(file);
+  errors.ClearIoResult();
 }
 
 int WriteRptFile(const std::string& path, const std::string& data) {

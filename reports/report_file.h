@@ -3,9 +3,12 @@
 // width and padded, and the writing of the whole report into the file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/errors.h"
 
 namespace kav::reports {
 
@@ -35,6 +38,8 @@ inline constexpr char kEq = '=';
 
 // The character after ESC "+" for a junction of lines (0 none, 1 single, 2 double).
 char JunctionChar(int up, int left, int down, int right);
+// The box-drawing character (code page 437) of the junction character j; a blank for none.
+std::uint8_t JunctionBox(char j);
 
 // Visible text with its markup, built in pieces so that it can be cut to a field's width:
 // markers wrap the text they mark, and an escape that draws one character is never split.
@@ -125,6 +130,10 @@ void ForEachLine(std::string_view report, F f) {
     f(line);
   }
 }
+
+// An error of the report file or the print destination, shown with the file's name; the
+// accumulator is left clear.
+void ReportIoError(app::Errors& errors, int code, std::string_view file);
 
 // Writes the report into the named file, created anew. Returns 0 or the DOS error code; a
 // file that failed part-way is deleted.

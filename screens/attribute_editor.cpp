@@ -28,7 +28,7 @@ using tui::PadLabel;
 using tui::Role;
 
 AttEditorEntries::AttEditorEntries(tui::Menus& m)
-    : h_what_to_copy(m.CreHeading(" What to copy $", 0)),
+    : h_what_to_copy(m.CreHeading(" What to copy #$", 0)),
       attribute_type(m.CreEntry('A', "A#ttribute type")),
       type_basic(m.CreEntry('B', "> B#asic")),
       type_chain(m.CreEntry('C', "> C#hain from ...")),
@@ -110,7 +110,7 @@ void AttributeEditor::BuildMenus() {
   mm.type = leaf ? m.CreMenu() : MenuId::None;
   mm.copy_from = m.CreMenu();
   mm.del = m.CreMenu();
-  m.AddMainMenu(mm.bar, t.edit, mm.edit, 18, 3);
+  m.AddMainMenu(mm.bar, t.edit, mm.edit, 17, 3);
   if (leaf) {
     m.AddMenu(mm.edit, a.attribute_type, mm.type, 17, false);
     m.MoveMenu(mm.type, 18, 0);
@@ -122,7 +122,7 @@ void AttributeEditor::BuildMenus() {
   if (!chain_) m.AddMenu(mm.edit, a.edit_domain, MenuId::None, 0, true);
   if (fncs) m.AddMenu(mm.edit, a.edit_functions, MenuId::None, 0, true);
 
-  m.AddMainMenu(mm.bar, t.copy_from, mm.copy_from, 20, 3);
+  m.AddMainMenu(mm.bar, t.copy_from, mm.copy_from, 18, 3);
   m.AddHead(mm.copy_from, a.h_what_to_copy);
   m.AddMenu(mm.copy_from, a.copy_ident, MenuId::None, 0, false);
   if (!chain_) m.AddMenu(mm.copy_from, a.copy_domain, MenuId::None, 0, false);
@@ -131,7 +131,7 @@ void AttributeEditor::BuildMenus() {
     if (groups) m.AddMenu(mm.copy_from, a.copy_all, MenuId::None, 0, false);
   }
 
-  m.AddMainMenu(mm.bar, t.del, mm.del, 16, 3);
+  m.AddMainMenu(mm.bar, t.del, mm.del, 14, 3);
   m.AddMenu(mm.del, a.del_ident, MenuId::None, 0, false);
   if (!chain_) m.AddMenu(mm.del, a.del_domain, MenuId::None, 0, false);
   if (fncs) {

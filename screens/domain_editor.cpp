@@ -73,7 +73,7 @@ void DomainEditor::BuildMenus(bool discrete) {
     m.AddMainMenu(mm.bar, t.copy, MenuId::None, 0, 3);
     m.AddMainMenu(mm.bar, t.move, MenuId::None, 0, 3);
     m.AddMainMenu(mm.bar, t.del, MenuId::None, 0, 3);
-    m.AddMainMenu(mm.bar, t.order, mm.order, 14, 3);
+    m.AddMainMenu(mm.bar, t.order, mm.order, 13, 3);
     m.AddMenu(mm.order, a.order_none, MenuId::None, 0, false);
     m.AddMenu(mm.order, a.order_increasing, MenuId::None, 0, false);
     m.AddMenu(mm.order, a.order_decreasing, MenuId::None, 0, false);

@@ -110,7 +110,7 @@ int EvaluationScreen::PickAtt(std::string_view prompt) {
   return chosen;
 }
 
-bool EvaluationScreen::ReportScope(reports::Report& r, int section) {
+bool EvaluationScreen::SelectScope(reports::Report& r, int section) {
   bool go = true;
   if (TreeSection(section)) {
     const int a = PickAtt("Select subtree for the report");
@@ -131,7 +131,7 @@ bool EvaluationScreen::ReportScope(reports::Report& r, int section) {
 
 void EvaluationScreen::MenuChoice() {
   MarkZoom();
-  ScopeFn scope([this](reports::Report& r, int section) { return ReportScope(r, section); });
+  ScopeFn scope([this](reports::Report& r, int section) { return SelectScope(r, section); });
   reports_.Dialogue(bar_, screen_cmds_, [this](tui::EntryId entry) {
     const EvaluationEntries& e = entries_;
     tui::CommandQueue& cmds = ui_.cmds;

@@ -66,20 +66,20 @@ constexpr std::string_view kDeleteYN = "Delete? [#Y#/#N#]$";
 }  // namespace
 
 FunctionEntries::FunctionEntries(tui::Menus& m)
-    : h_complex(m.CreHeading(" Complex rule $", 0)),
-      h_elementary(m.CreHeading(" Elementary rule $", 0)),
-      enter(m.CreEntry('E', PadLabel("E#nter", 12), "F7$")),
-      ask(m.CreEntry('A', PadLabel("A#sk", 12), "F6$")),
-      answer(m.CreEntry('N', PadLabel("A#n#swer", 12), "F8$")),
-      delete_(m.CreEntry('D', PadLabel("D#elete", 12), "AltD$")),
+    : h_complex(m.CreHeading(" Complex rule #$", 0)),
+      h_elementary(m.CreHeading(" Elementary rule #$", 0)),
+      enter(m.CreEntry('E', PadLabel("E#nter", 16), "F7$")),
+      ask(m.CreEntry('A', PadLabel("A#sk", 16), "F6$")),
+      answer(m.CreEntry('N', PadLabel("#a#N#swer", 16), "F8$")),
+      delete_(m.CreEntry('D', PadLabel("D#elete", 16), "Alt-D$")),
       elementary(m.CreEntry('E', "E#lementary rules")),
       ordered(m.CreEntry('O', "O#rdered by value")),
       undefined_rules(m.CreEntry('U', "U#ndefined rules")),
       complex(m.CreEntry('C', "C#omplex rules")),
       graphics(m.CreEntry('G', "G#raphics")),
       undefined(m.CreEntry('U', PadLabel("U#ndefined rules", 19))),
-      undef_display(m.CreEntry('D', PadLabel("> D#isplay", 11), "+$")),
-      undef_hide(m.CreEntry('H', PadLabel("> H#ide", 11), "-$")),
+      undef_display(m.CreEntry('D', PadLabel("> D#isplay", 13), "+$")),
+      undef_hide(m.CreEntry('H', PadLabel("> H#ide", 13), "-$")),
       check(m.CreEntry('C', PadLabel("C#heck consistency", 19))),
       check_default(m.CreEntry('D', "> D#efault")),
       check_yes(m.CreEntry('Y', "> Y#es")),
@@ -112,7 +112,7 @@ FunctionMenus FunctionEditor::BuildMenus() {
   fm.check = m.CreMenu();
   fm.report_view = m.CreMenu();
 
-  m.AddMainMenu(fm.bar, t.edit, fm.edit, 17, 3);
+  m.AddMainMenu(fm.bar, t.edit, fm.edit, 20, 3);
   m.AddHead(fm.edit, a.h_complex);
   m.AddMenu(fm.edit, a.enter, MenuId::None, 0, true);
   m.AddHead(fm.edit, a.h_elementary);
@@ -120,18 +120,17 @@ FunctionMenus FunctionEditor::BuildMenus() {
   m.AddMenu(fm.edit, a.answer, MenuId::None, 0, true);
   m.AddMenu(fm.edit, a.delete_, MenuId::None, 0, true);
 
-  m.AddMainMenu(fm.bar, t.view, fm.view, 18, 3);
+  m.AddMainMenu(fm.bar, t.view, fm.view, 16, 3);
   m.AddMenu(fm.view, a.elementary, MenuId::None, 0, false);
   m.AddMenu(fm.view, a.ordered, MenuId::None, 0, false);
   m.AddMenu(fm.view, a.undefined_rules, MenuId::None, 0, false);
   m.AddMenu(fm.view, a.complex, MenuId::None, 0, false);
-  m.AddHead(fm.view, m.Separator());
   m.AddMenu(fm.view, a.graphics, MenuId::None, 0, false);
 
   reports_.AddTo(fm.bar, 14);
 
   m.AddMainMenu(fm.bar, t.settings, fm.settings, 28, 3);
-  m.AddMenu(fm.settings, a.undefined, fm.undefined, 12, true);
+  m.AddMenu(fm.settings, a.undefined, fm.undefined, 13, true);
   m.MoveMenu(fm.undefined, 18, 0);
   m.AddMenu(fm.undefined, a.undef_display, MenuId::None, 0, true);
   m.AddMenu(fm.undefined, a.undef_hide, MenuId::None, 0, true);
@@ -140,7 +139,7 @@ FunctionMenus FunctionEditor::BuildMenus() {
   m.AddMenu(fm.check, a.check_default, MenuId::None, 0, false);
   m.AddMenu(fm.check, a.check_yes, MenuId::None, 0, false);
   m.AddMenu(fm.check, a.check_no, MenuId::None, 0, false);
-  m.AddMenu(fm.settings, a.report_view, fm.report_view, 19, true);
+  m.AddMenu(fm.settings, a.report_view, fm.report_view, 18, true);
   m.MoveMenu(fm.report_view, 18, 0);
   m.AddMenu(fm.report_view, a.view_default, MenuId::None, 0, false);
   m.AddMenu(fm.report_view, a.view_elementary, MenuId::None, 0, false);
@@ -296,8 +295,8 @@ void FunctionEditor::WrOrders(int y) {
   auto order = [&](int x, int w, int kind) {
     if (w <= 0) return;
     out.GotoXY(x, y);
-    out.OutText(tui::OrderName(kind).substr(0, static_cast<std::size_t>(
-                                                   std::min(w - 1, kLastCol - x + 1))));
+    out.OutText(
+        tui::OrderName(kind).substr(0, static_cast<std::size_t>(std::min(w, kLastCol - x + 1))));
   };
   for (int i = 1; i <= r.low_count; ++i) order(cols_.start[i], cols_.width[i], ctx_.low_order[i]);
   order(cols_.own_start, cols_.own_width, ctx_.domain.Order());

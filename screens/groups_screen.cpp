@@ -24,7 +24,21 @@ constexpr CmdSet kListKeys{tui::CmdUp,  tui::CmdDown, tui::CmdHome,
                            tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn};
 }  // namespace
 
-GroupsScreen::GroupsScreen(Session& session) : s_(session), ui_(session.ui) {}
+GroupsScreen::GroupsScreen(Session& session, ReportMenu& reports)
+    : s_(session), reports_(reports), ui_(session.ui) {}
+
+bool GroupsScreen::GroupScope::Select(reports::Report& r, int section) {
+  // The sections written group by group cover the group the user selects.
+  constexpr int kGroupSections[] = {6, 7, 10, 13, 14};
+  if (std::find(std::begin(kGroupSections), std::end(kGroupSections), section) ==
+      std::end(kGroupSections))
+    return true;
+  screen_.ui_.menus.CloseMenus();
+  const int g = screen_.SelectGrp("Select group for the report");
+  if (g == 0) return false;
+  r.SelectGroup(g);
+  return true;
+}
 
 void GroupsScreen::BuildMenus() {
   tui::Menus& m = ui_.menus;
@@ -34,8 +48,7 @@ void GroupsScreen::BuildMenus() {
   m.PlaceMenu(bar_, 1, 1, platform::kScreenCols);
   for (tui::EntryId e : {t.insert, t.copy, t.join, t.move, t.del})
     m.AddMainMenu(bar_, e, MenuId::None, 0, 3);
-  // The Report pull-down comes with the report settings; until then the entry is a choice.
-  m.AddMainMenu(bar_, t.report, MenuId::None, 14, 3);
+  reports_.AddTo(bar_, 14);
   m.AddMainMenu(bar_, t.quit, MenuId::None, 0, 3);
 }
 
@@ -231,30 +244,29 @@ void GroupsScreen::DeleteAt(int g) {
   DrawList();
 }
 
-void GroupsScreen::Copy() {
+void GroupsScreen::TwoGroups(std::string_view source_prompt, std::string_view dest_prompt,
+                             model::ErrCode (*check)(model::KnowledgeBase&, int, int),
+                             void (*perform)(model::KnowledgeBase&, int, int)) {
   model::KnowledgeBase& kb = s_.kb;
-  const int a = SelectGrp("Select group to copy");
+  const int a = SelectGrp(source_prompt);
   if (a == 0) return;
-  const int b = SelectGrp("Copying group: Select destination", a);
+  const int b = SelectGrp(dest_prompt, a);
   if (b == 0) return;
-  if (!tui::ConfirmChange(ui_, kb, model::CanCopGrp(kb, a, b))) return;
-  model::CopGrp(kb, a, b);
+  if (!tui::ConfirmChange(ui_, kb, check(kb, a, b))) return;
+  perform(kb, a, b);
   Recount();
   line_ = b;
   DrawList();
 }
 
+void GroupsScreen::Copy() {
+  TwoGroups("Select group to copy", "Copying group: Select destination", model::CanCopGrp,
+            model::CopGrp);
+}
+
 void GroupsScreen::Join() {
-  model::KnowledgeBase& kb = s_.kb;
-  const int a = SelectGrp("Joining groups: Select source");
-  if (a == 0) return;
-  const int b = SelectGrp("Joining groups: Select destination", a);
-  if (b == 0) return;
-  if (!tui::ConfirmChange(ui_, kb, model::CanJoinGrp(kb, a, b))) return;
-  model::JoinGrp(kb, a, b);
-  Recount();
-  line_ = b;
-  DrawList();
+  TwoGroups("Joining groups: Select source", "Joining groups: Select destination",
+            model::CanJoinGrp, model::JoinGrp);
 }
 
 void GroupsScreen::MoveGroup() {
@@ -311,7 +323,7 @@ void GroupsScreen::Carry(Cmd cmd) {
 void GroupsScreen::MenuChoice() {
   model::KnowledgeBase& kb = s_.kb;
   const BarEntries& t = s_.bar;
-  MenuDialogue(ui_.menus, ui_.cmds, bar_, screen_cmds_, [&](tui::EntryId entry) {
+  reports_.Dialogue(bar_, screen_cmds_, [&](tui::EntryId entry) {
     if (entry == t.insert) {
       if (kb.grp_count >= model::kMaxGroups) return false;
       const int p = kb.grp_count == 1 ? 1 : SelectGrp("Inserting new group: Select its position");
@@ -330,7 +342,7 @@ void GroupsScreen::MenuChoice() {
       s_.next = ScreenId::KnowledgeBase;
     }
     return false;
-  });
+  }, &scope_);
 }
 
 void GroupsScreen::Run(bool fresh) {
@@ -368,13 +380,12 @@ void GroupsScreen::Run(bool fresh) {
   cmd_join_ = local({'J'});
   cmd_move_ = local({'M'});
   cmd_delete_ = local({'D'});
-  screen_cmds_ = alt_->Cmds() |
-                 CmdSet{cmd_insert_, cmd_copy_, cmd_join_, cmd_move_, cmd_delete_, tui::CmdInsert,
-                        tui::CmdDel, tui::CmdMenu, tui::CmdLoad, tui::CmdAltX, tui::CmdBackslash,
-                        tui::CmdCtrlBackslash};
+  screen_cmds_ =
+      alt_->Cmds() | CmdSet{cmd_insert_,  cmd_copy_,      cmd_join_,         cmd_move_,
+                            cmd_delete_,  tui::CmdInsert, tui::CmdDel,       tui::CmdMenu,
+                            tui::CmdLoad, tui::CmdAltX,   tui::CmdBackslash, tui::CmdCtrlBackslash};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | tui::ListCmds | CmdSet{tui::CmdReturn});
-  cmds.SetShown(tui::GlobalCmds |
-                CmdSet{tui::CmdEdit, tui::CmdInsert, tui::CmdMenu});
+  cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdInsert, tui::CmdMenu});
   ui_.menus.ShowBar(bar_);
 
   while (s_.next == ScreenId::None) Carry(EditField());

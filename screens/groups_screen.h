@@ -12,6 +12,7 @@
 #include "model/knowledge_base.h"
 #include "screens/dispatcher.h"
 #include "screens/menu_dialogue.h"
+#include "screens/report_menu.h"
 #include "screens/session.h"
 #include "tui/guards.h"
 
@@ -21,7 +22,7 @@ class GroupsScreen : public Screen {
  public:
   static constexpr int kListRows = 18;
 
-  explicit GroupsScreen(Session& session);
+  GroupsScreen(Session& session, ReportMenu& reports);
 
   void Run(bool fresh) override;
 
@@ -59,13 +60,30 @@ class GroupsScreen : public Screen {
 
   void InsertAt(int p);
   void DeleteAt(int g);
+  // A source and a destination group chosen, the check through the verify step, then the
+  // change; the cursor goes to the destination.
+  void TwoGroups(std::string_view source_prompt, std::string_view dest_prompt,
+                 model::ErrCode (*check)(model::KnowledgeBase&, int, int),
+                 void (*perform)(model::KnowledgeBase&, int, int));
   void Copy();
   void Join();
   void MoveGroup();
   // The function counts of every group, after a change.
   void Recount();
 
+  // The group of the single-section reports that cover one.
+  class GroupScope : public ReportScope {
+   public:
+    explicit GroupScope(GroupsScreen& screen) : screen_(screen) {}
+    bool Select(reports::Report& r, int section) override;
+
+   private:
+    GroupsScreen& screen_;
+  };
+
   Session& s_;
+  ReportMenu& reports_;
+  GroupScope scope_{*this};
   tui::Tui& ui_;
   std::optional<tui::OpenWindow> window_;
   std::optional<AltEntries> alt_;

@@ -2,6 +2,7 @@
 #include "screens/knowledge_base_screen.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "model/att_context.h"
@@ -37,10 +38,12 @@ KnowledgeBaseEntries::KnowledgeBaseEntries(tui::Menus& m, const TreeViewEntries&
       extend(v.extend),
       scroll(m.CreEntry('S', "S#croll")) {}
 
-KnowledgeBaseScreen::KnowledgeBaseScreen(Session& session)
-    : s_(session), ui_(session.ui), entries_(session.ui.menus, session.tree_view), viewer_(session.ui, session.kb) {}
+KnowledgeBaseScreen::KnowledgeBaseScreen(Session& session, ReportMenu& reports)
+    : s_(session), reports_(reports), ui_(session.ui), entries_(session.ui.menus, session.tree_view), viewer_(session.ui, session.kb) {}
 
-bool KnowledgeBaseScreen::HasTrees() const { return tui::HasTrees(s_.kb); }
+bool KnowledgeBaseScreen::HasTrees() const {
+  return tui::HasTrees(s_.kb);
+}
 
 KnowledgeBaseMenus KnowledgeBaseScreen::BuildMenus() {
   tui::Menus& m = ui_.menus;
@@ -80,8 +83,7 @@ KnowledgeBaseMenus KnowledgeBaseScreen::BuildMenus() {
   // A Detailed box shows three groups; scrolling is offered only when there are more.
   if (s_.kb.grp_count > 3) m.AddMenu(km.view, a.scroll, MenuId::None, 0, false);
 
-  // The Report pull-down comes with the report settings; until then the entry is a choice.
-  m.AddMainMenu(km.bar, t.report, MenuId::None, 14, 3);
+  reports_.AddTo(km.bar, 14);
   m.AddMainMenu(km.bar, t.quit, MenuId::None, 0, 3);
   km_ = km;
   return km;
@@ -99,18 +101,16 @@ void KnowledgeBaseScreen::Run(bool fresh) {
     tui::InitView(s_.kb, view_, 0);
   } else {
     // A child may have renamed attributes, changed domains or functions, or removed groups.
-    view_.first_row = static_cast<std::int16_t>(
-        std::min<int>(view_.first_row, std::max(s_.kb.grp_count - 3, 0)));
+    view_.first_row =
+        static_cast<std::int16_t>(std::min<int>(view_.first_row, std::max(s_.kb.grp_count - 3, 0)));
     view_.redraw = true;
   }
 
   BuildMenus();
   cmds.ResetLocCmds();
-  alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{{'E', t.edit},
-                                                                {'G', t.groups},
-                                                                {'V', t.view},
-                                                                {'R', t.report},
-                                                                {'Q', t.quit}});
+  alt_.emplace(cmds,
+               std::initializer_list<AltEntries::Binding>{
+                   {'E', t.edit}, {'G', t.groups}, {'V', t.view}, {'R', t.report}, {'Q', t.quit}});
   cmd_insert_ = cmds.CreLocCmd();
   cmds.BindKey(platform::AltKey('I'));
   cmds.BindKey(platform::AltKey('A'));
@@ -120,10 +120,10 @@ void KnowledgeBaseScreen::Run(bool fresh) {
   cmds.BindKey(platform::AltKey('M'));
   cmd_delete_ = cmds.CreLocCmd();
   cmds.BindKey(platform::AltKey('D'));
-  screen_cmds_ = alt_->Cmds() | CmdSet{tui::CmdInsert,       tui::CmdMenu,      tui::CmdLoad,
-                                       tui::CmdAltX,         tui::CmdEdit,      tui::CmdBackslash,
-                                       tui::CmdCtrlBackslash, cmd_insert_,       cmd_copy_,
-                                       cmd_move_,            cmd_delete_,       tui::CmdDel};
+  screen_cmds_ =
+      alt_->Cmds() | CmdSet{tui::CmdInsert, tui::CmdMenu,      tui::CmdLoad,          tui::CmdAltX,
+                            tui::CmdEdit,   tui::CmdBackslash, tui::CmdCtrlBackslash, cmd_insert_,
+                            cmd_copy_,      cmd_move_,         cmd_delete_,           tui::CmdDel};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_);
   cmds.SetShown(CmdSet{tui::CmdSave, tui::CmdMenu, tui::CmdEdit, tui::CmdInsert, tui::CmdReturn});
   menus.ShowBar(km_.bar);
@@ -192,7 +192,7 @@ Cmd KnowledgeBaseScreen::MenuChoice() {
   const tui::EntryId zoom_entries[] = {a.global, a.normal, a.detailed};
   menus.MarkRadio(km_.zoom, zoom_entries[view_.zoom]);
   Cmd next = tui::CmdNone;
-  MenuDialogue(menus, cmds, km_.bar, screen_cmds_, [&](tui::EntryId entry) {
+  reports_.Dialogue(km_.bar, screen_cmds_, [&](tui::EntryId entry) {
     if (entry == s_.bar.groups) {
       s_.next = ScreenId::Groups;
       return false;
@@ -208,7 +208,6 @@ Cmd KnowledgeBaseScreen::MenuChoice() {
       return true;
     }
     if (entry == a.insert) return !Insert();
-    if (entry == s_.bar.report) return false;
     if (!HasTrees()) {
       ui_.out.Beep();
       return true;
@@ -224,8 +223,7 @@ Cmd KnowledgeBaseScreen::MenuChoice() {
       next = cmd_move_;
     } else if (entry == a.del) {
       next = cmd_delete_;
-    } else if (entry == a.zoom_out || entry == a.zoom_in || entry == a.trim ||
-               entry == a.extend) {
+    } else if (entry == a.zoom_out || entry == a.zoom_in || entry == a.trim || entry == a.extend) {
       // The tree cursor carries these out.
       const Cmd c = entry == a.zoom_out  ? tui::CmdZoomOut
                     : entry == a.zoom_in ? tui::CmdZoomIn
@@ -236,8 +234,26 @@ Cmd KnowledgeBaseScreen::MenuChoice() {
       viewer_.ScrollView(view_, 0, s_.kb.grp_count);
     }
     return false;
-  });
+  }, &scope_);
   return next;
+}
+
+bool KnowledgeBaseScreen::SubtreeScope::Select(reports::Report& r, int section) {
+  // The attribute list, the domains, the evaluation and the lists of domains, functions and
+  // evaluation cover the subtree the user selects; the other sections the whole base.
+  constexpr int kSubtreeSections[] = {3, 5, 7, 8, 10, 13};
+  if (std::find(std::begin(kSubtreeSections), std::end(kSubtreeSections), section) ==
+          std::end(kSubtreeSections) ||
+      !screen_.HasTrees())
+    return true;
+  KnowledgeBaseScreen& k = screen_;
+  k.ui_.menus.CloseMenus();
+  int flag = 1;
+  tui::TreeView work = k.view_;
+  if (!k.PickSource(work, "Select subtree for the report", flag, false)) return false;
+  r.lay.subtree = work.cursor.att;
+  r.AttList(r.lay.subtree);
+  return true;
 }
 
 bool KnowledgeBaseScreen::Choose(const std::function<void()>& dialogue) {
@@ -301,8 +317,7 @@ bool KnowledgeBaseScreen::Insert() {
   tui::TreePos at{model::kRoot, 1, 1};
   view_.redraw = true;
   if (HasTrees()) {
-    if (!PickPosition(work, "Select position of new attribute %", text.Name(), false))
-      return false;
+    if (!PickPosition(work, "Select position of new attribute %", text.Name(), false)) return false;
     at = work.cursor;
   }
   if (!tui::ConfirmChange(ui_, kb, model::CanInsAtt(kb, at.att, at.gap))) return false;
@@ -322,7 +337,8 @@ void KnowledgeBaseScreen::Copy() {
   if (!PickSource(work, "Select subtree to copy", flag, false)) return;
   const int src = work.cursor.att;
   if (!tui::ConfirmChange(ui_, kb, model::CanCopTree(kb, src))) return;
-  if (!PickPosition(work, "Copying subtree %: Select destination", kb.A(src).text.Name(), true)) return;
+  if (!PickPosition(work, "Copying subtree %: Select destination", kb.A(src).text.Name(), true))
+    return;
   const tui::TreePos d = work.cursor;
   int copy = 0;
   if (d.gap != 0) {

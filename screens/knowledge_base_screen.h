@@ -10,6 +10,7 @@
 
 #include "screens/dispatcher.h"
 #include "screens/menu_dialogue.h"
+#include "screens/report_menu.h"
 #include "screens/session.h"
 #include "tui/guards.h"
 #include "tui/tree_view.h"
@@ -32,7 +33,7 @@ struct KnowledgeBaseMenus {
 
 class KnowledgeBaseScreen : public Screen {
  public:
-  explicit KnowledgeBaseScreen(Session& session);
+  KnowledgeBaseScreen(Session& session, ReportMenu& reports);
 
   void Run(bool fresh) override;
 
@@ -64,7 +65,19 @@ class KnowledgeBaseScreen : public Screen {
   void Reanchor(const tui::TreeView& work, int a);
   bool HasTrees() const;
 
+  // The subtree of the single-section reports that cover one.
+  class SubtreeScope : public ReportScope {
+   public:
+    explicit SubtreeScope(KnowledgeBaseScreen& screen) : screen_(screen) {}
+    bool Select(reports::Report& r, int section) override;
+
+   private:
+    KnowledgeBaseScreen& screen_;
+  };
+
   Session& s_;
+  ReportMenu& reports_;
+  SubtreeScope scope_{*this};
   tui::Tui& ui_;
   KnowledgeBaseEntries entries_;
   KnowledgeBaseMenus km_{};

@@ -7,6 +7,7 @@
 #include "eval/evaluation.h"
 #include "platform/files.h"
 #include "reports/main_report.h"
+#include "reports/report_file.h"
 #include "tui/confirm_change.h"
 #include "tui/input_boxes.h"
 #include "tui/text_out.h"
@@ -375,10 +376,7 @@ bool ReportMenu::View(reports::Report& r) {
   // directory writes a report file of its own.
   if (!claim_.Held()) {
     if (const int code = claim_.Claim(base_); code != 0) {
-      s_.errors.ClearIoResult();
-      s_.errors.SetIoResult(code);
-      s_.errors.IoErrorReport(claim_.Name());
-      s_.errors.ClearIoResult();
+      reports::ReportIoError(s_.errors, code, claim_.Name());
       s_.ui.cmds.DrawKeyBar();
       return false;
     }
@@ -392,6 +390,7 @@ bool ReportMenu::View(reports::Report& r) {
     return false;
   }
   made_.title = r.lay.title;
+  made_.charts = reports::MakeEvalCharts(r);
   s_.next = ScreenId::Report;
   return true;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/name_claim.h"
 #include "reports/report.h"
+#include "reports/html_report.h"
 #include "screens/menu_dialogue.h"
 #include "screens/session.h"
 
@@ -31,6 +32,8 @@ class ReportScope {
 struct MadeReport {
   std::string path;
   std::string title;
+  // The bar charts of its evaluation sections, for the report as an HTML page.
+  reports::EvalCharts charts;
 };
 
 struct ReportEntries {
@@ -79,8 +82,8 @@ class ReportMenu {
   // writes the report file; then the next screen is the viewer. A failure is reported with
   // the file name, the partial file deleted, and the current screen stays (false).
   bool Make(int section, ReportScope* scope = nullptr);
-  // A report written by the screen itself (an explanation, a presentation of a function),
-  // into the report file and on to the viewer under r.lay.title; false as for Make.
+  // A report written by the screen itself (r.out, with r.lay.title for the window) into the
+  // report file; then the next screen is the viewer. False after a failure, reported.
   bool View(reports::Report& r);
   const MadeReport& Made() const { return made_; }
   // A report file written at Made().path by other means, to be shown with this title.

@@ -9,7 +9,6 @@
 #include "platform/files.h"
 #include "reports/report_file.h"
 #include "store/file_names.h"
-#include "tui/box_chars.h"
 #include "tui/input_boxes.h"
 #include "tui/screen_frame.h"
 #include "tui/text_out.h"
@@ -52,7 +51,8 @@ ViewerEntries::ViewerEntries(tui::Menus& m)
       epson(m.CreEntry('E', "> E#pson")),
       epson_color(m.CreEntry('C', "># Epson #C#olor")),
       laserjet(m.CreEntry('H', "> H#P LaserJet")),
-      ascii(m.CreEntry('A', "> A#SCII")) {}
+      ascii(m.CreEntry('A', "> A#SCII")),
+      html(m.CreEntry('T', "> H#T#ML")) {}
 
 ReportViewer::ReportViewer(Session& session, ReportMenu& reports)
     : s_(session),
@@ -84,6 +84,7 @@ void ReportViewer::BuildMenus() {
   m.AddMenu(controls_, a.epson_color, MenuId::None, 0, false);
   m.AddMenu(controls_, a.laserjet, MenuId::None, 0, false);
   m.AddMenu(controls_, a.ascii, MenuId::None, 0, false);
+  m.AddMenu(controls_, a.html, MenuId::None, 0, false);
   m.AddMainMenu(bar_, t.quit, MenuId::None, 0, 3);
 }
 
@@ -99,9 +100,9 @@ void ReportViewer::ShowSettings() {
   m.SetShortcutNum(a.indent, p.indent);
   static constexpr reports::PrinterType kTypes[] = {
       reports::PrinterType::kEpson, reports::PrinterType::kEpsonColor,
-      reports::PrinterType::kLaserJet, reports::PrinterType::kAscii};
-  const tui::EntryId radios[] = {a.epson, a.epson_color, a.laserjet, a.ascii};
-  for (int i = 0; i < 4; ++i)
+      reports::PrinterType::kLaserJet, reports::PrinterType::kAscii, reports::PrinterType::kHtml};
+  const tui::EntryId radios[] = {a.epson, a.epson_color, a.laserjet, a.ascii, a.html};
+  for (int i = 0; i < 5; ++i)
     if (kTypes[i] == p.type) m.MarkRadio(controls_, radios[i]);
 }
 
@@ -165,10 +166,7 @@ void ReportViewer::DrawLine(int row, const std::string& line) {
         emphasis();
         break;
       case '+':
-        if (++i < line.size()) {
-          const int v = static_cast<unsigned char>(line[i]) - 32;
-          more = put(v >= 0 && v < 81 ? tui::BoxChr(v / 27, v / 9 % 3, v / 3 % 3, v % 3) : ' ');
-        }
+        if (++i < line.size()) more = put(reports::JunctionBox(line[i]));
         break;
       case '>':
         more = put(kAtLeastChar);
@@ -255,13 +253,12 @@ std::int64_t LastTop(ReportWindow& file) {
 }  // namespace
 
 void ReportViewer::Scroll(int lines) {
-  const std::int64_t last = LastTop(file_);
-  for (; lines > 0 && top_ < last; --lines) top_ = file_.NextLine(top_);
+  for (; lines > 0 && top_ < last_top_; --lines) top_ = file_.NextLine(top_);
   for (; lines < 0 && top_ > 0; ++lines) top_ = file_.PrevLine(top_);
 }
 
 void ReportViewer::LastPage() {
-  top_ = LastTop(file_);
+  top_ = last_top_;
   offset_ = 0;
 }
 
@@ -309,10 +306,7 @@ bool ReportViewer::ReadAll(std::string& text) {
   }
   if (f.IsOpen()) f.Close();
   if (rc != 0) {
-    s_.errors.ClearIoResult();
-    s_.errors.SetIoResult(rc);
-    s_.errors.IoErrorReport(path);
-    s_.errors.ClearIoResult();
+    reports::ReportIoError(s_.errors, rc, path);
     return false;
   }
   return true;
@@ -322,10 +316,30 @@ void ReportViewer::Print() {
   std::string text;
   if (!ReadAll(text)) return;
   tui::WrStatus(ui_.out, "Printing ...");
+  if (printer_.Settings().type == reports::PrinterType::kHtml) {
+    PrintHtml(text);
+    ui_.cmds.DrawKeyBar();
+    return;
+  }
   const std::string name = s_.kb.text.Name();
   const std::string desc = s_.kb.text.Desc();
   printer_.Print(text, s_.kb.settings.width, {date_, name, desc});
   ui_.cmds.DrawKeyBar();
+}
+
+void ReportViewer::PrintHtml(const std::string& text) {
+  // A page is whole: the destination gets it anew, with ".HTML" when its name has none.
+  std::string name = printer_.Settings().dest;
+  if (!IsSpecialFile(name)) {
+    const std::size_t slash = name.rfind('/');
+    if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
+      name += ".HTML";
+  }
+  printer_.Close();
+  const MadeReport& made = reports_.Made();
+  const int rc = reports::WriteRptFile(
+      name, reports::HtmlPage(text, s_.kb.settings.width, made.charts, made.title));
+  if (rc != 0) reports::ReportIoError(s_.errors, rc, name);
 }
 
 void ReportViewer::PrintTo() {
@@ -334,7 +348,10 @@ void ReportViewer::PrintTo() {
   name = Trimmed(name);
   if (name.empty()) return;
   // A device keeps its name; a file gets the default directory, name and extension.
-  if (!IsSpecialFile(name)) store::MakeFileName(name, s_.start_dir, "KAV", ".RPT", "DDD");
+  // An HTML page gets ".HTML" where the name has no extension.
+  const bool html = printer_.Settings().type == reports::PrinterType::kHtml;
+  if (!IsSpecialFile(name))
+    store::MakeFileName(name, s_.start_dir, "KAV", html ? ".HTML" : ".RPT", "DDD");
   printer_.SetDest(name);
   ShowSettings();
 }
@@ -382,10 +399,10 @@ void ReportViewer::MenuChoice() {
     } else if (entry == a.width) {
       int w = s_.kb.settings.width;
       AskSetting(entry, " Width $", 10, 255, w);
+      // The view shows the new width once the menus are closed.
       if (w != s_.kb.settings.width) {
         s_.kb.settings.width = static_cast<std::int16_t>(w);
         s_.kb.modified = true;
-        Draw();
       }
     } else if (entry == a.indent) {
       int i = printer_.Settings().indent;
@@ -399,6 +416,8 @@ void ReportViewer::MenuChoice() {
       printer_.SetType(reports::PrinterType::kLaserJet);
     } else if (entry == a.ascii) {
       printer_.SetType(reports::PrinterType::kAscii);
+    } else if (entry == a.html) {
+      printer_.SetType(reports::PrinterType::kHtml);
     }
     ShowSettings();
     return true;
@@ -410,6 +429,58 @@ void ReportViewer::Leave() {
   reports_.DeleteReport();
   window_.reset();
   s_.next = s_.prev;
+}
+
+bool ReportViewer::Open() {
+  top_ = 0;
+  offset_ = 0;
+  if (file_.Open(reports_.Made().path) != 0) return false;
+  last_top_ = LastTop(file_);
+  return true;
+}
+
+bool ReportViewer::Move(tui::Cmd cmd) {
+  switch (cmd) {
+    case tui::CmdUp:
+      Scroll(-1);
+      return true;
+    case tui::CmdDown:
+      Scroll(1);
+      return true;
+    case tui::CmdPgUp:
+      Scroll(-(kRows - 1));
+      return true;
+    case tui::CmdPgDn:
+      Scroll(kRows - 1);
+      return true;
+    case tui::CmdHome:
+      top_ = 0;
+      offset_ = 0;
+      return true;
+    case tui::CmdEnd:
+      LastPage();
+      return true;
+    case tui::CmdLeft:
+      offset_ = std::max(0, offset_ - 1);
+      return true;
+    case tui::CmdRight:
+      offset_ = std::min(offset_ + 1, kMaxOffset);
+      return true;
+    case tui::CmdWordLeft:
+      offset_ = std::max(0, offset_ - 10);
+      return true;
+    case tui::CmdWordRight:
+      offset_ = std::min(offset_ + 10, kMaxOffset);
+      return true;
+    case tui::CmdNext:
+      Search(true);
+      return true;
+    case tui::CmdPrevious:
+      Search(false);
+      return true;
+    default:
+      return false;
+  }
 }
 
 void ReportViewer::Run(bool /*fresh*/) {
@@ -435,65 +506,21 @@ void ReportViewer::Run(bool /*fresh*/) {
   cmds.SetShown(tui::GlobalCmds | tui::ListCmds |
                 tui::CmdSet{tui::CmdPrevious, tui::CmdNext, tui::CmdMenu, tui::CmdCancel});
 
-  top_ = 0;
-  offset_ = 0;
   leave_ = false;
-  if (file_.Open(made.path) != 0) {
-    s_.errors.ClearIoResult();
-    s_.errors.SetIoResult(file_.Error());
-    s_.errors.IoErrorReport(made.path);
-    s_.errors.ClearIoResult();
+  if (!Open()) {
+    reports::ReportIoError(s_.errors, file_.Error(), made.path);
     leave_ = true;
   }
   while (!leave_) {
     Draw();
     if (file_.Error() != 0) {
-      s_.errors.ClearIoResult();
-      s_.errors.SetIoResult(file_.Error());
-      s_.errors.IoErrorReport(made.path);
-      s_.errors.ClearIoResult();
+      reports::ReportIoError(s_.errors, file_.Error(), made.path);
       break;
     }
     cmds.WaitCmd();
     const tui::Cmd cmd = cmds.CurCmd();
+    if (Move(cmd)) continue;
     switch (cmd) {
-      case tui::CmdUp:
-        Scroll(-1);
-        break;
-      case tui::CmdDown:
-        Scroll(1);
-        break;
-      case tui::CmdPgUp:
-        Scroll(-(kRows - 1));
-        break;
-      case tui::CmdPgDn:
-        Scroll(kRows - 1);
-        break;
-      case tui::CmdHome:
-        top_ = 0;
-        offset_ = 0;
-        break;
-      case tui::CmdEnd:
-        LastPage();
-        break;
-      case tui::CmdLeft:
-        offset_ = std::max(0, offset_ - 1);
-        break;
-      case tui::CmdRight:
-        offset_ = std::min(offset_ + 1, kMaxOffset);
-        break;
-      case tui::CmdWordLeft:
-        offset_ = std::max(0, offset_ - 10);
-        break;
-      case tui::CmdWordRight:
-        offset_ = std::min(offset_ + 10, kMaxOffset);
-        break;
-      case tui::CmdNext:
-        Search(true);
-        break;
-      case tui::CmdPrevious:
-        Search(false);
-        break;
       case tui::CmdMenu:
         MenuChoice();
         break;

@@ -19,7 +19,8 @@ namespace kav::screens {
 
 struct ViewerEntries {
   explicit ViewerEntries(tui::Menus& menus);
-  tui::EntryId print_to, height, width, indent, controls, epson, epson_color, laserjet, ascii;
+  tui::EntryId print_to, height, width, indent, controls, epson, epson_color, laserjet, ascii,
+      html;
 };
 
 class ReportViewer : public Screen {
@@ -32,6 +33,14 @@ class ReportViewer : public Screen {
   // The print destination finished (page feed, reset) and closed at the end of the run.
   void Finish() { printer_.Close(); }
 
+  // The report file opened at its first line; false when it cannot be read.
+  bool Open();
+  // A moving command (lines, pages, sideways, sections) carried out; false for any other.
+  bool Move(tui::Cmd cmd);
+  // The view window's rows drawn from the file.
+  void Draw();
+  std::int64_t BytesRead() const { return file_.BytesRead(); }
+
   // The view window: text rows 3 to 23 inside the frame, columns 2 to 79.
   static constexpr int kRows = 21, kCols = 78;
   std::int64_t Top() const { return top_; }
@@ -42,13 +51,14 @@ class ReportViewer : public Screen {
  private:
   void BuildMenus();
   void ShowSettings();
-  void Draw();
   void DrawLine(int row, const std::string& line);
   void Scroll(int lines);
   void LastPage();
   void Search(bool forward);
   void MenuChoice();
   void Print();
+  // The report as one HTML page to the print destination.
+  void PrintHtml(const std::string& text);
   void PrintTo();
   void AskSetting(tui::EntryId entry, std::string_view title, int low, int high, int& value);
   // The page-header texts and the whole report file, for printing; false after a read error.
@@ -67,6 +77,7 @@ class ReportViewer : public Screen {
   tui::MenuId bar_{}, settings_{}, controls_{};
   tui::CmdSet screen_cmds_;
   std::int64_t top_ = 0;
+  std::int64_t last_top_ = 0;  // the top line of the last page
   int offset_ = 0;
   bool leave_ = false;
 };

@@ -232,23 +232,30 @@ void Menus::DrawEntry(MenuId menu, int position, bool selected) {
 }
 
 void Menus::DrawHeading(HeadingId heading, int row) {
-  Heading h = headings_[Ix(heading)];
-  h.row = static_cast<std::int16_t>(row);
+  const Heading& h = headings_[Ix(heading)];
   const int width = out_.WinWidth();
-  const int up = h.row == 1 ? 0 : 1;
+  const int up = row == 1 ? 0 : 1;
   out_.SetCol(Role::MenuText);
-  out_.GotoXY(1, h.row);
+  out_.GotoXY(1, row);
   out_.Out(BoxChr(up, 0, 1, 1));
-  DrawLine(out_, out_.WinX1() + 1, out_.WinY1() + h.row - 1, out_.WinX1() + width - 2, kRightward,
+  DrawLine(out_, out_.WinX1() + 1, out_.WinY1() + row - 1, out_.WinX1() + width - 2, kRightward,
            1);
-  out_.GotoXY(width, h.row);
+  out_.GotoXY(width, row);
   out_.Out(BoxChr(up, 1, 1, 0));
   if (h.col == 0) {
-    // A caption wider than a narrow menu would run over its frame: the line alone then.
-    if (VisibleLen(h.caption) <= width - 2)
-      WrHot(out_, 1, width, h.row, h.caption, Role::MenuText, Role::MenuHot);
+    // A caption wider than the pull-down ("Specific reports" over a 14-column Report menu)
+    // loses its ends, so that it stays between the corners.
+    std::string caption(FixText(h.caption, 20));
+    if (VisibleLen(caption, 20) > width - 2) {
+      // Its blanks go first, then its end.
+      while (!caption.empty() && caption.front() == ' ') caption.erase(0, 1);
+      while (!caption.empty() && (caption.back() == ' ' || caption.back() == '#'))
+        caption.pop_back();
+      while (!caption.empty() && VisibleLen(caption, 20) > width - 2) caption.pop_back();
+    }
+    WrHot(out_, 1, width, row, caption + "$", Role::MenuText, Role::MenuHot);
   } else {
-    out_.GotoXY(h.col, h.row);
+    out_.GotoXY(h.col, row);
     WrFix(out_, h.caption, 20);
   }
 }

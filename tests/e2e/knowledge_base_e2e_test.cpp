@@ -1,5 +1,5 @@
 // The knowledge base and groups screens in the real kav, as a person uses them: a first tree
-// built on an empty knowledge base, copied, moved and pruned, saved and read back; the example
+// built on an empty knowledge base, copied, moved and pruned, saved and loaded again; the example
 // flat zoomed and its groups managed.
 #include <gtest/gtest.h>
 
@@ -37,10 +37,10 @@ std::string AttLevels(const std::string& kif) {
   return out;
 }
 
-TEST(KnowledgeBaseE2eTest, AFirstTreeIsBuiltCopiedMovedPrunedSavedAndReadBack) {
+TEST(KnowledgeBaseE2eTest, AFirstTreeIsBuiltCopiedMovedPrunedSavedAndLoadedAgain) {
   TmuxSession s;
   ASSERT_TRUE(s.Start(std::string(KAV_BINARY) + " && " + KAVTOOL_BINARY +
-                      " convert CAR.KAV CAR.KIF"));
+                      " convert CAR.KAV CAR.KIF && " + KAV_BINARY + " CAR"));
   ASSERT_TRUE(Shows(s, "KAV V1.05"));
   // Name the problem, so that the file is CAR.KAV.
   // (An Escape is kept apart from the next key, or the two arrive as an Alt key.)
@@ -91,33 +91,48 @@ TEST(KnowledgeBaseE2eTest, AFirstTreeIsBuiltCopiedMovedPrunedSavedAndReadBack) {
   ASSERT_TRUE(Shows(s, "Moving subtree CAR: Select destination"));
   ASSERT_TRUE(s.SendKeys({"Right", "Enter"}));
   ASSERT_TRUE(Shows(s, "║CAR║        │CAR│       ║CAR║"));
+  // Copy the first tree onto the basic CAR left behind: it is announced as changed.
+  ASSERT_TRUE(s.SendKeys({"M-c"}));
+  ASSERT_TRUE(Shows(s, "Select subtree to copy"));
+  ASSERT_TRUE(s.SendKeys({"Left", "Left", "Enter"}));
+  ASSERT_TRUE(Shows(s, "Copying subtree CAR: Select destination"));
+  ASSERT_TRUE(s.SendKeys({"Right", "Enter"}));
+  ASSERT_TRUE(Shows(s, "change  1 attribute"));
+  ASSERT_TRUE(s.SendKeys({"y"}));
+  ASSERT_TRUE(Gone(s, "Verify"));
+  ASSERT_TRUE(Gone(s, "│CAR│"));
   // Delete the third tree: N keeps it, Y deletes it.
   ASSERT_TRUE(s.SendKeys({"M-d"}));
   ASSERT_TRUE(Shows(s, "Select subtree to delete"));
-  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(s.SendKeys({"Right", "Enter"}));
   ASSERT_TRUE(Shows(s, "delete  3 attributes"));
   ASSERT_TRUE(s.SendKeys({"n"}));
   ASSERT_TRUE(Gone(s, "Verify"));
-  EXPECT_TRUE(Shows(s, "║CAR║        │CAR│       ║CAR║"));
   ASSERT_TRUE(s.SendKeys({"DC"}));
   ASSERT_TRUE(Shows(s, "Select subtree to delete"));
-  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(s.SendKeys({"Right", "Enter"}));
   ASSERT_TRUE(Shows(s, "delete  3 attributes"));
   ASSERT_TRUE(s.SendKeys({"y"}));
   ASSERT_TRUE(Gone(s, "Verify"));
-  ASSERT_TRUE(Gone(s, "║CAR║        │CAR│       ║CAR║"));
+  const std::string trees = "│PRICE│ │SIZE│   │PRICE│ │SIZE│";
+  ASSERT_TRUE(Shows(s, trees));
 
   // Back on the main screen the summary counts what is left; F2 saves, eXit ends.
   ASSERT_TRUE(s.SendKeys({"\\"}));
   ASSERT_TRUE(Shows(s, "DECISION PROBLEM"));
   EXPECT_TRUE(Shows(s, "2 trees"));
-  EXPECT_TRUE(Shows(s, "4 attributes:    1 aggregate"));
+  EXPECT_TRUE(Shows(s, "6 attributes:    2 aggregate"));
   ASSERT_TRUE(s.SendKeys({"F2"}));
   ASSERT_TRUE(WaitUntil([&] { return !s.ReadFile("CAR.KAV").empty(); }, 10s));
   ASSERT_TRUE(s.SendKeys({"M-x"}));
-  ASSERT_EQ(s.WaitForExit(), 0) << s.Capture();
-  // The saved trees, read back by kavtool.
-  EXPECT_EQ(AttLevels(s.ReadFile("CAR.KIF")), "CAR 1, PRICE 2, SIZE 2, CAR 1, ");
+  // kav again on the saved file finds the same trees; kavtool reads them back as well.
+  ASSERT_TRUE(WaitUntil([&] { return !s.ReadFile("CAR.KIF").empty(); }, 10s));
+  EXPECT_EQ(AttLevels(s.ReadFile("CAR.KIF")), "CAR 1, PRICE 2, SIZE 2, CAR 1, PRICE 2, SIZE 2, ");
+  ASSERT_TRUE(Shows(s, "6 attributes:    2 aggregate"));
+  ASSERT_TRUE(s.SendKeys({"k"}));
+  EXPECT_TRUE(Shows(s, trees));
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
 }
 
 TEST(KnowledgeBaseE2eTest, TheExampleIsZoomedAndItsGroupsManaged) {

@@ -211,8 +211,11 @@ TEST(PagerTest, TheDescriptionIsCutToLeaveABlankBeforeTheName) {
   pager.Print(out, Section("a", 2), ControlsOf(PrinterType::kEpson), 60, 30, 3, header);
   const auto p = Pages(out);
   EXPECT_EQ(p[0][1], "   \x1b-1" + std::string(19, 'd') + "\x1b-0 ABCDEFGHIJ");
-  // The indent goes before every line.
+  // The indent goes before every line that shows something.
   EXPECT_EQ(p[0][3], "   a1");
+  std::string empty;
+  PrintReportLine(empty, "\x02", ControlsOf(PrinterType::kEpson), 30, 3);
+  EXPECT_EQ(empty, "");
 }
 
 TEST(PrinterTest, TheDestinationStaysOpenUntilClosedAndAFailureLeavesItClosed) {
@@ -237,9 +240,10 @@ TEST(PrinterTest, TheDestinationStaysOpenUntilClosedAndAFailureLeavesItClosed) {
   EXPECT_EQ(bytes.rfind("\x1b(s0P\x1b(17U", 0), 0u);
   EXPECT_EQ(bytes.find("\x1b(s0P", 1), std::string::npos);
   EXPECT_EQ(bytes.back(), '\f');
-  // Both prints on the first page, then the ejected page and the close.
+  // Both prints on the first page, fed by Eject; the close feeds no empty page after it.
+  EXPECT_EQ(bytes.find("\f\f"), std::string::npos);
   const auto p = Pages(bytes);
-  ASSERT_EQ(p.size(), 3u);
+  ASSERT_EQ(p.size(), 2u);
   EXPECT_NE(p[0][3].find("a1"), std::string::npos);
   EXPECT_EQ(p[0][5], "b1");
 

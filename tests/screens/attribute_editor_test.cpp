@@ -302,5 +302,56 @@ TEST_F(AttributeEditorTest, QuitAndTheLeavingKeysReturnToTheKnowledgeBaseScreen)
   }
 }
 
+
+// A line of a pull-down or cascade as drawn: the attribute, the keys that open it, its row and
+// the columns from its left to its right frame.
+struct PullDownLine {
+  const char* att;
+  const char* keys;
+  int y, x1, x2;
+  std::string text;
+};
+
+void PrintTo(const PullDownLine& c, std::ostream* os) {
+  *os << c.att << ", " << c.keys << ", row " << c.y;
+}
+
+class AttributePullDownTest : public EditorTest,
+                              public ::testing::WithParamInterface<PullDownLine> {};
+
+std::string Bars(int n) { return std::string(static_cast<std::size_t>(n), '\xC4'); }
+
+TEST_P(AttributePullDownTest, TextsAndPlaces) {
+  const PullDownLine& c = GetParam();
+  ASSERT_TRUE(LoadKif(kShopKif));
+  Edit(c.att, c.keys);
+  EXPECT_EQ(Cut(c.y, c.x1, c.x2), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, AttributePullDownTest,
+    ::testing::Values(
+        PullDownLine{"Car", "", 1, 1, 43, "  Edit   Copy_from   Delete   Report   Quit"},
+        // Edit, 17 wide: an aggregate's entries; a leaf's begin with its type.
+        PullDownLine{"Car", "Alt-E", 2, 2, 20, "\xDA" + Bars(17) + "\xBF"},
+        PullDownLine{"Car", "Alt-E", 3, 2, 20, "\xB3" "Identification ^I\xB3"},
+        PullDownLine{"Car", "Alt-E", 4, 2, 20, "\xB3" "Domain         ^D\xB3"},
+        PullDownLine{"Car", "Alt-E", 5, 2, 20, "\xB3" "Functions      ^F\xB3"},
+        PullDownLine{"Price", "Alt-E", 3, 2, 20, "\xB3" "Attribute type   \xB3"},
+        PullDownLine{"Price", "Alt-E a", 5, 21, 39, "\xB3\x10 Basic          \xB3"},
+        PullDownLine{"Price", "Alt-E a", 6, 21, 39, "\xB3  Chain from ... \xB3"},
+        // Copy_from, 18 wide, under its heading.
+        PullDownLine{"Car", "Alt-C", 2, 4, 23, "\xDA" + Bars(2) + " What to copy " + Bars(2) + "\xBF"},
+        PullDownLine{"Car", "Alt-C", 3, 4, 23, "\xB3" "Name & description\xB3"},
+        PullDownLine{"Car", "Alt-C", 4, 4, 23, "\xB3" "Domain            \xB3"},
+        PullDownLine{"Car", "Alt-C", 5, 4, 23, "\xB3" "Function          \xB3"},
+        PullDownLine{"Car", "Alt-C", 6, 4, 23, "\xB3" "All functions     \xB3"},
+        // Delete, 14 wide.
+        PullDownLine{"Car", "Alt-D", 2, 17, 32, "\xDA" + Bars(14) + "\xBF"},
+        PullDownLine{"Car", "Alt-D", 3, 17, 32, "\xB3" "Identification\xB3"},
+        PullDownLine{"Car", "Alt-D", 4, 17, 32, "\xB3" "Domain        \xB3"},
+        PullDownLine{"Car", "Alt-D", 5, 17, 32, "\xB3" "Function      \xB3"},
+        PullDownLine{"Car", "Alt-D", 6, 17, 32, "\xB3" "All functions \xB3"}));
+
 }  // namespace
 }  // namespace kav::screens

@@ -149,6 +149,18 @@ TEST_F(DomainEditorTest, OrderNoneKeepsTheClassesDecreasingDerivesThem) {
   EXPECT_EQ(Cut(7, 74, 77), "Good");
 }
 
+TEST_F(DomainEditorTest, TheBarAndTheOrderPullDown) {
+  EditDomain("Mood", "Alt-O");
+  EXPECT_EQ(Cut(1, 1, 56), "  Insert   Copy   Move   Delete   Order   Report   Quit ");
+  // 13 wide, centred under Order; the domain's order marked.
+  const std::string side = "\xB3";
+  EXPECT_EQ(Cut(2, 30, 44), "\xDA" + std::string(13, '\xC4') + "\xBF");
+  EXPECT_EQ(Cut(3, 30, 44), side + "  None       " + side);
+  EXPECT_EQ(Cut(4, 30, 44), side + "\x10 Increasing " + side);
+  EXPECT_EQ(Cut(5, 30, 44), side + "  Decreasing " + side);
+  EXPECT_EQ(Cut(6, 30, 44), "\xC0" + std::string(13, '\xC4') + "\xD9");
+}
+
 TEST_F(DomainEditorTest, DeletingAValueThatAFunctionAndOptionsUseIsVerified) {
   const int van = Att("Van");
   EditDomain("Cost", "Down Del");

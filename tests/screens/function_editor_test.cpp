@@ -234,7 +234,7 @@ TEST_F(FunctionEditorTest, ACheckedContradictionDeclinedKeepsTheOldValue) {
   EXPECT_TRUE(Shows(box, "by violating the declared domain orders:")) << box;
   EXPECT_TRUE(Shows(box, "Enter? [Y/N]")) << box;
   // Rows of the window (from row 7): the new rule on its row 3, the contradicted one on 6,
-  // the orders under the columns on row 8.
+  // the orders under the columns on row 8, each cut to its column's width (10 here).
   std::istringstream lines(box);
   std::string line;
   std::vector<std::string> rows;
@@ -242,7 +242,7 @@ TEST_F(FunctionEditorTest, ACheckedContradictionDeclinedKeepsTheOldValue) {
   ASSERT_GE(rows.size(), 16u);
   EXPECT_NE(rows[8].find("    2. mid       low       bad"), std::string::npos) << rows[8];
   EXPECT_NE(rows[11].find("    1. low       low       good"), std::string::npos) << rows[11];
-  EXPECT_NE(rows[14].find("Increasin Increasin Increasin"), std::string::npos) << rows[14];
+  EXPECT_EQ(rows[14].substr(0, 41), "\u2502       IncreasingIncreasingIncreasing ") << rows[14];
   // N: the rule keeps what it had (bounds at least "good").
   const store::RuleRec r = Rule(1);
   EXPECT_EQ(r.entered, 0);
@@ -539,6 +539,82 @@ TEST_F(FunctionEditorTest, CheckNewRuleListsAtMostSevenContradictions) {
   EXPECT_FALSE(Shows(box, "    9. high      high      bad")) << box;
   EXPECT_EQ(SeenRow(20, 24).rfind("\u2514\u2500", 0), 0u) << box;  // rows 7 to 24
   EXPECT_EQ(Rule(0).entered, 0);
+}
+
+}  // namespace
+}  // namespace kav::screens
+
+namespace kav::screens {
+namespace {
+
+// A line of a pull-down or cascade as drawn: the keys that open it, its row and the columns
+// from its left to its right frame.
+struct PullDownLine {
+  const char* keys;
+  int y, x1, x2;
+  std::string text;
+};
+
+void PrintTo(const PullDownLine& c, std::ostream* os) { *os << c.keys << " row " << c.y; }
+
+class FunctionPullDownTest : public ::testing::TestWithParam<PullDownLine> {};
+
+const std::string kBar = "\xC4";
+std::string Bars(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += kBar;
+  return s;
+}
+
+TEST_P(FunctionPullDownTest, TextsAndPlaces) {
+  const PullDownLine& c = GetParam();
+  Rig t;
+  t.Load(kCarKif);
+  t.RunOn(c.keys);
+  EXPECT_EQ(t.Cut(c.y, c.x1, c.x2), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, FunctionPullDownTest,
+    ::testing::Values(
+        PullDownLine{"", 1, 1, 40, "  Edit   View   Report   Settings   Quit"},
+        // Edit, 20 wide, at the left edge.
+        PullDownLine{"Alt-E", 2, 2, 23, "\xDA" + Bars(3) + " Complex rule " + Bars(3) + "\xBF"},
+        PullDownLine{"Alt-E", 3, 2, 23, "\xB3" "Enter          F7   \xB3"},
+        PullDownLine{"Alt-E", 4, 2, 23, "\xC3" + Bars(1) + " Elementary rule " + Bars(2) + "\xB4"},
+        PullDownLine{"Alt-E", 5, 2, 23, "\xB3" "Ask            F6   \xB3"},
+        PullDownLine{"Alt-E", 6, 2, 23, "\xB3" "aNswer         F8   \xB3"},
+        PullDownLine{"Alt-E", 7, 2, 23, "\xB3" "Delete         Alt-D\xB3"},
+        PullDownLine{"Alt-E", 8, 2, 23, "\xC0" + Bars(20) + "\xD9"},
+        // View, 16 wide, its five entries without a separator.
+        PullDownLine{"Alt-V", 2, 3, 20, "\xDA" + Bars(16) + "\xBF"},
+        PullDownLine{"Alt-V", 3, 3, 20, "\xB3" "Elementary rules\xB3"},
+        PullDownLine{"Alt-V", 4, 3, 20, "\xB3" "Ordered by value\xB3"},
+        PullDownLine{"Alt-V", 5, 3, 20, "\xB3" "Undefined rules \xB3"},
+        PullDownLine{"Alt-V", 6, 3, 20, "\xB3" "Complex rules   \xB3"},
+        PullDownLine{"Alt-V", 7, 3, 20, "\xB3" "Graphics        \xB3"},
+        PullDownLine{"Alt-V", 8, 3, 20, "\xC0" + Bars(16) + "\xD9"},
+        // Settings, 28 wide, and its cascades shifted by 18.
+        PullDownLine{"Alt-S", 3, 15, 44, "\xB3" "Undefined rules      Display\xB3"},
+        PullDownLine{"Alt-S", 4, 15, 44, "\xB3" "Check consistency    Default\xB3"},
+        PullDownLine{"Alt-S", 5, 15, 44, "\xB3" "Report view          Default\xB3"},
+        PullDownLine{"Alt-S u", 4, 34, 48, "\xDA" + Bars(13) + "\xBF"},
+        PullDownLine{"Alt-S u", 5, 34, 48, "\xB3\x10 Display   +\xB3"},
+        PullDownLine{"Alt-S u", 6, 34, 48, "\xB3  Hide      -\xB3"},
+        PullDownLine{"Alt-S c", 6, 34, 44, "\xB3\x10 Default\xB3"},
+        PullDownLine{"Alt-S c", 7, 34, 44, "\xB3  Yes    \xB3"},
+        PullDownLine{"Alt-S c", 8, 34, 44, "\xB3  No     \xB3"},
+        PullDownLine{"Alt-S r", 7, 34, 53, "\xB3\x10 Default         \xB3"},
+        PullDownLine{"Alt-S r", 8, 34, 53, "\xB3  Elementary rules\xB3"},
+        PullDownLine{"Alt-S r", 9, 34, 53, "\xB3  Ordered by value\xB3"},
+        PullDownLine{"Alt-S r", 10, 34, 53, "\xB3  Complex rules   \xB3"}));
+
+TEST_F(FunctionEditorTest, AnswerShowsOnlyItsHotLetterHighlighted) {
+  Load(kCarKif);
+  RunOn("Alt-E");
+  EXPECT_EQ(Cut(6, 3, 8), "aNswer");
+  EXPECT_EQ(Roles(6, 3, 8, {{Role::MenuText, 'n'}, {Role::MenuHot, 'h'}}), "nhnnnn");
+  EXPECT_EQ(ui->menus.EntryAt(editor_.Entries().answer).hot, 'N');
 }
 
 }  // namespace

@@ -26,9 +26,8 @@ const char kCarFnc[] = " FNC DI I1\r\nS4 d1.000000 MC* ME* MD*\r\nR1 R1 R1 R2\r\
 const char kCostFnc[] = " FNC DI I2\r\nS4 d1.000000 MC* ME* MD*\r\nR1 R2 R1 R2\r\n";
 
 std::string ThreeGroups() {
-  return std::string(kHeader) + " GRP Family\r\nDTwo adults and children\r\n" + kCarFnc +
-         kCostFnc + " GRP Single\r\nDOne person\r\n" + kCarFnc + " GRP Guest\r\n" +
-         " OPT Alpha\r\n";
+  return std::string(kHeader) + " GRP Family\r\nDTwo adults and children\r\n" + kCarFnc + kCostFnc +
+         " GRP Single\r\nDOne person\r\n" + kCarFnc + " GRP Guest\r\n" + " OPT Alpha\r\n";
 }
 
 std::string Groups(int n) {
@@ -38,9 +37,8 @@ std::string Groups(int n) {
 }
 
 constexpr char kGroupsIn[] = "Esc k Alt-G";
-// From the groups screen out of the program without saving. (A backslash typed on the
-// groups screen is a character of the field being edited.)
-constexpr char kGroupsOut[] = "Alt-Q \\ Alt-X N";
+// From the groups screen out of the program without saving.
+constexpr char kGroupsOut[] = "\\ \\ Alt-X N";
 
 // A line of the list as shown: the text from column 2, the function count in columns 74-78.
 std::string ListRow(std::string text, int count) {
@@ -77,10 +75,17 @@ TEST_F(GroupsScreenTest, TheCursorMovesBetweenNameAndDescriptionAndAlongTheLines
   };
   // Two groups: lines 1 and 2 and the NEW line 3.
   const Case cases[] = {
-      {"Right", 1, false},          {"Right Right", 2, true},   {"Left", 1, true},
-      {"Down Left", 1, false},      {"Right Down", 2, false},   {"Down Right Left", 2, true},
-      {"Enter Enter Enter", 3, true}, {"Down Down Down Up", 2, true},
-      {"Right End", 2, true},       {"PgDn", 2, true},          {"Down Down PgUp", 1, true},
+      {"Right", 1, false},
+      {"Right Right", 2, true},
+      {"Left", 1, true},
+      {"Down Left", 1, false},
+      {"Right Down", 2, false},
+      {"Down Right Left", 2, true},
+      {"Enter Enter Enter", 3, true},
+      {"Down Down Down Up", 2, true},
+      {"Right End", 2, true},
+      {"PgDn", 2, true},
+      {"Down Down PgUp", 1, true},
       {"Down Right Home", 1, true},
   };
   for (const Case& c : cases) {
@@ -138,8 +143,8 @@ TEST_F(GroupsScreenTest, WithOneGroupDeleteDoesNothingAndInsertFromTheMenuGoesFi
 
 TEST_F(GroupsScreenTest, WithFiveGroupsThereIsNoNewLineAndInsertDoesNothing) {
   ASSERT_TRUE(LoadKif(Groups(5)));
-  const auto shown = Steps({kGroupsIn, "Down Down Down Down Down Down", "F7 Alt-I Ins F10 i",
-                            kGroupsOut});
+  const auto shown =
+      Steps({kGroupsIn, "Down Down Down Down Down Down", "F7 Alt-I Ins F10 i", kGroupsOut});
   EXPECT_EQ(RowOf(shown[1], 11), "\u2502" + std::string(78, ' ') + "\u2502");
   EXPECT_FALSE(Has(shown[1], "NEW"));
   EXPECT_EQ(groups_.Line(), 5);
@@ -173,8 +178,8 @@ TEST_F(GroupsScreenTest, CopyingGroupOneOntoGroupTwoShowsGroupOnesLine) {
 TEST_F(GroupsScreenTest, TheSourceOfACopyStandsOutWhileTheDestinationIsChosen) {
   ASSERT_TRUE(LoadKif(ThreeGroups()));
   Steps({kGroupsIn, "Alt-C Enter Down Down"});
-  const std::map<Role, char> legend{{Role::Highlight, 'h'}, {Role::Text, '.'},
-                                    {Role::Entered, '.'}};
+  const std::map<Role, char> legend{
+      {Role::Highlight, 'h'}, {Role::Text, '.'}, {Role::Entered, '.'}};
   EXPECT_EQ(Roles(6, 2, 79, legend), std::string(78, 'h'));
   EXPECT_EQ(Roles(7, 2, 79, legend), std::string(78, '.'));
   EXPECT_EQ(Roles(8, 2, 79, legend), std::string(78, 'h'));
@@ -183,8 +188,7 @@ TEST_F(GroupsScreenTest, TheSourceOfACopyStandsOutWhileTheDestinationIsChosen) {
 TEST_F(GroupsScreenTest, JoiningGivesTheDestinationTheFunctionsItLacks) {
   ASSERT_TRUE(LoadKif(ThreeGroups()));
   // Family into Single: Single gets Cost's function and keeps its own of Car.
-  const auto shown =
-      Steps({kGroupsIn, "Alt-J", "Enter Down Enter", kGroupsOut});
+  const auto shown = Steps({kGroupsIn, "Alt-J", "Enter Down Enter", kGroupsOut});
   EXPECT_TRUE(Has(shown[1], " Joining groups: Select source")) << shown[1];
   EXPECT_EQ(RowOf(shown[2], 7), ListRow(" 2. Single               One person", 2));
   EXPECT_EQ(kb->grp[2].Name(), "Single");
@@ -219,15 +223,20 @@ TEST_F(GroupsScreenTest, DeleteAsksWithTheFunctionsDeleted) {
   EXPECT_EQ(RowOf(shown[4], 8).substr(0, 6), "\u2502NEW");
 }
 
-TEST_F(GroupsScreenTest, QuitReturnsAltXAndF3GoOnToTheMainScreen) {
+TEST_F(GroupsScreenTest, QuitAndBackslashReturnAltXAndF3GoOnToTheMainScreen) {
   ASSERT_TRUE(LoadKif(Groups(2)));
-  auto shown = Steps({kGroupsIn, "Alt-Q", "Alt-G F10 q", kOut});
-  EXPECT_TRUE(Has(shown[1], " KNOWLEDGE BASE ")) << shown[1];
-  EXPECT_TRUE(Has(shown[2], " KNOWLEDGE BASE ")) << shown[2];
+  // Alt-Q, Quit from the menu and the backslash (never a character of the name there).
+  auto shown = Steps({kGroupsIn, "Alt-Q", "Alt-G F10 q", "Alt-G \\", kOut});
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(Has(shown[i], " KNOWLEDGE BASE ")) << shown[i];
+  EXPECT_EQ(kb->grp[1].Name(), "G1");
   EXPECT_TRUE(Ended());
   shown = Steps({kGroupsIn, "F3"});
   EXPECT_TRUE(Has(shown[1], " Load File Name ")) << shown[1];
   Steps({"Esc Esc k Alt-G Alt-X"});
+  EXPECT_TRUE(Ended());
+  // Ctrl-\ goes up through the knowledge base screen to the main screen.
+  shown = Steps({kGroupsIn, "Ctrl-\\", "Alt-X"});
+  EXPECT_TRUE(Has(shown[1], " KAV ")) << shown[1];
   EXPECT_TRUE(Ended());
 }
 

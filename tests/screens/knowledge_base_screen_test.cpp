@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "model/att_context.h"
 #include "tests/screens/tree_screens_fixture.h"
 
@@ -100,8 +104,8 @@ TEST_F(KnowledgeBaseScreenTest, CopyOntoABasicAttributeOfAnotherDomainIsRefused)
   ASSERT_TRUE(LoadKif(kCar));
   // Copy Upkeep (two values, increasing) onto Price (three values, decreasing): from Car,
   // Down to level 2, Left to Cost, Down to level 3, Right to Upkeep.
-  const auto shown = Steps({kIn, "Alt-C Down Left Down Right Enter", "Left Left Enter", "Esc",
-                            kOut});
+  const auto shown =
+      Steps({kIn, "Alt-C Down Left Down Right Enter", "Left Left Enter", "Esc", kOut});
   EXPECT_TRUE(Has(shown[1], " Copying subtree Upkeep: Select destination")) << shown[1];
   EXPECT_TRUE(Has(shown[2], "Incompatible domains")) << shown[2];
   EXPECT_EQ(Trees(), kWhole);
@@ -113,8 +117,8 @@ TEST_F(KnowledgeBaseScreenTest, CopyOntoABasicAttributeReplacesItAndTheCursorIsO
   // Copy Ride onto Upkeep (the same domain shape). The destination cursor starts on Ride;
   // Left: the gap before it, Seats, the gap before Seats, the gap after Upkeep, Upkeep. The
   // verify box announces Upkeep changed.
-  const auto shown = Steps({kIn, "Alt-C Down Right Down Right Enter Left Left Left Left Left Enter",
-                            "Y", kOut});
+  const auto shown =
+      Steps({kIn, "Alt-C Down Right Down Right Enter Left Left Left Left Left Enter", "Y", kOut});
   EXPECT_TRUE(Has(shown[1], "change  1 attribute")) << shown[1];
   EXPECT_EQ(Trees(), "(Car(Cost(Price,Ride),Comfort(Seats,Ride)),Fuel)");
   const int copy = kb->A(A("Cost")).links[2];
@@ -126,8 +130,7 @@ TEST_F(KnowledgeBaseScreenTest, CopyASubtreeIntoAGap) {
   ASSERT_TRUE(LoadKif(kCar));
   // Copy Comfort; the position cursor starts after it; Enter appends the copy to Car.
   Steps({kIn, "Alt-C Down Right Enter Enter", kOut});
-  EXPECT_EQ(Trees(),
-            "(Car(Cost(Price,Upkeep),Comfort(Seats,Ride),Comfort(Seats,Ride)),Fuel)");
+  EXPECT_EQ(Trees(), "(Car(Cost(Price,Upkeep),Comfort(Seats,Ride),Comfort(Seats,Ride)),Fuel)");
   EXPECT_EQ(Cursor(), kb->A(A("Car")).links[3]);
 }
 
@@ -158,8 +161,7 @@ TEST_F(KnowledgeBaseScreenTest, MovingASubtreeToAnotherTree) {
   ASSERT_TRUE(LoadKif(kCar));
   // Comfort with its subtree below Fuel: from the gap after Comfort, Right to the gap after
   // Car's last... then down under Fuel.
-  const auto shown = Steps({kIn, "Alt-M Down Down Right Enter Up Right Right Down", "Enter",
-                            kOut});
+  const auto shown = Steps({kIn, "Alt-M Down Down Right Enter Up Right Right Down", "Enter", kOut});
   EXPECT_EQ(Trees(), "(Car(Cost(Price,Upkeep)),Fuel(Comfort(Seats,Ride)))") << shown[1];
   EXPECT_EQ(Cursor(), A("Comfort"));
   EXPECT_EQ(kbs_.View().cursor.level, 2);
@@ -168,8 +170,8 @@ TEST_F(KnowledgeBaseScreenTest, MovingASubtreeToAnotherTree) {
 TEST_F(KnowledgeBaseScreenTest, DeleteAsksFirstNKeepsYDeletesAndTheCursorGoesUp) {
   ASSERT_TRUE(LoadKif(kCar));
   // Comfort with its subtree: three attributes deleted, one option changed.
-  const auto shown = Steps({kIn, "Alt-D Down Down Right Enter", "N", "Del Down Down Right Enter",
-                            "Y", kOut});
+  const auto shown =
+      Steps({kIn, "Alt-D Down Down Right Enter", "N", "Del Down Down Right Enter", "Y", kOut});
   EXPECT_TRUE(Has(shown[1], "delete  3 attributes")) << shown[1];
   EXPECT_TRUE(Has(shown[1], "change  1 option")) << shown[1];
   EXPECT_FALSE(Has(shown[2], "Verify")) << shown[2];
@@ -187,8 +189,8 @@ TEST_F(KnowledgeBaseScreenTest, AfterADeleteTheCursorGoesToTheParentOrTheTreeBef
   const Case cases[] = {
       {"Right Enter Y", "(Car(Cost(Price,Upkeep),Comfort(Seats,Ride)))", "Car"},
       {"Enter Y", "(Fuel)", "Fuel"},
-      {"Down Down Left Down Down Left Left Enter Y",
-       "(Car(Cost(Upkeep),Comfort(Seats,Ride)),Fuel)", "Cost"},
+      {"Down Down Left Down Down Left Left Enter Y", "(Car(Cost(Upkeep),Comfort(Seats,Ride)),Fuel)",
+       "Cost"},
       // Only the lower levels: the cursor stays.
       {"Down Enter Y", "(Car,Fuel)", "Car"},
   };
@@ -228,8 +230,8 @@ TEST_F(KnowledgeBaseScreenTest, ScrollIsOfferedOnlyWithMoreThanThreeGroups) {
 
 TEST_F(KnowledgeBaseScreenTest, EnterAndF5SetTheCurrentAttributeForTheAttributeEditor) {
   ASSERT_TRUE(LoadKif(kCar));
-  // The attribute editor is not built yet: the dispatcher comes straight back, and the view
-  // is as it was.
+  // The attribute editor is not registered here: the dispatcher comes straight back, and the
+  // view is as it was.
   Steps({kIn, "Right Enter", kOut});
   EXPECT_EQ(session_.cur_att, A("Fuel"));
   EXPECT_EQ(Cursor(), A("Fuel"));
@@ -268,6 +270,71 @@ TEST_F(KnowledgeBaseScreenTest, TheGroupsScreenAndBackFindTheViewAsItWas) {
   EXPECT_TRUE(Has(shown[2], " KNOWLEDGE BASE ")) << shown[2];
   EXPECT_EQ(Cursor(), A("Fuel"));
   EXPECT_TRUE(Ended());
+}
+
+TEST_F(KnowledgeBaseScreenTest, BackFromTheGroupsScreenTheDetailedBoxesShowTheGroupsAsTheyAre) {
+  std::string five = kCar;
+  five.insert(five.find(" OPT"), " GRP Second\r\n GRP Third\r\n GRP Fourth\r\n GRP Fifth\r\n");
+  ASSERT_TRUE(LoadKif(five));
+  // Detailed, the rows scrolled to groups 3 to 5; on the groups screen group 1 is renamed and
+  // groups 4 and 5 deleted (End, Del twice; they have no functions, so nothing is asked).
+  const auto shown =
+      Steps({kIn, "F8 Alt-V s End Enter", "Alt-G 'Only' Enter End Del End Del", "Alt-Q", kOut});
+  EXPECT_TRUE(Has(shown[1], " Fifth ")) << shown[1];
+  EXPECT_FALSE(Has(shown[1], " First ")) << shown[1];
+  EXPECT_EQ(kb->grp_count, 3);
+  EXPECT_EQ(kbs_.View().first_row, 0);
+  EXPECT_TRUE(Has(shown[3], " Only ")) << shown[3];
+  EXPECT_TRUE(Has(shown[3], " Third ")) << shown[3];
+  EXPECT_FALSE(Has(shown[3], " Fifth ")) << shown[3];
+}
+
+}  // namespace
+}  // namespace kav::screens
+
+namespace kav::screens {
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ScreenReportsTest : public TreeScreensTest {};
+
+TEST_F(ScreenReportsTest, AReportThatCoversASubtreeAsksForItOnTheKnowledgeBaseScreen) {
+  ASSERT_TRUE(LoadKif(kCar));
+  // K; Report, Trees, Attribute ID: the subtree is asked for; Down to Car's nearest lower
+  // level, Comfort; Enter.
+  RunOn("Esc k Alt-R t a Down Enter");
+  const std::string asked = SeenAt(6);
+  EXPECT_NE(asked.find("Select subtree for the report"), std::string::npos) << asked;
+  const std::string report = Slurp(Dir() + "/KAV_RPT");
+  EXPECT_NE(report.find("Seats"), std::string::npos);
+  EXPECT_NE(report.find("Ride"), std::string::npos);
+  EXPECT_EQ(report.find("Fuel"), std::string::npos) << "outside the subtree";
+  EXPECT_EQ(report.find("Price"), std::string::npos) << "outside the subtree";
+}
+
+TEST_F(ScreenReportsTest, EscInTheSubtreeSelectionMakesNoReport) {
+  ASSERT_TRUE(LoadKif(kCar));
+  RunOn("Esc k Alt-R t a Esc");
+  EXPECT_FALSE(std::filesystem::exists(Dir() + "/KAV_RPT"));
+  EXPECT_EQ(session_.prev, ScreenId::Main);
+}
+
+TEST_F(ScreenReportsTest, AReportByGroupAsksForTheGroupOnTheGroupsScreen) {
+  std::string kif = kCar;
+  kif.insert(kif.find(" OPT Alpha"), " GRP Second\r\n");
+  ASSERT_TRUE(LoadKif(kif));
+  // K, Groups; Report, Trees, Functions state (a column per group): the group is asked for;
+  // Down to the second, Enter.
+  RunOn("Esc k Alt-G Alt-R t f Down Enter");
+  EXPECT_NE(SeenAt(6).find("Select group for the report"), std::string::npos) << SeenAt(6);
+  const std::string report = Slurp(Dir() + "/KAV_RPT");
+  ASSERT_FALSE(report.empty());
+  EXPECT_NE(report.find("Second"), std::string::npos);
+  EXPECT_EQ(report.find("First"), std::string::npos) << "only the group selected";
 }
 
 }  // namespace

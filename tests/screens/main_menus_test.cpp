@@ -265,25 +265,6 @@ TEST_F(MenusTest, APlainSeparatorInTwoPullDownsIsDrawnInEachAtItsOwnRow) {
   EXPECT_EQ(Cut(r.y1 + 7, r.x1 + 1, r.x1 + 6), "Format") << Rows1To24();
 }
 
-TEST_F(MenusTest, ACentredCaptionWiderThanItsMenuLeavesOnlyTheLine) {
-  const HeadingId wide = m_.CreHeading(" Specific reports #$", 0);
-  const EntryId one = m_.CreEntry('O', "O#ne");
-  m_.BeginMenus(3);
-  const MenuId bar = m_.CreMenu(), pull = m_.CreMenu();
-  m_.PlaceMenu(bar, 1, 1, 80);
-  m_.AddMainMenu(bar, t_.report, pull, 10, 3);
-  m_.AddMenu(pull, one, MenuId::None, 0, false);
-  m_.AddHead(pull, wide);
-  console_.PushKey('r');
-  console_.PushKey(platform::FunctionKey(1));
-  m_.RunMenu(bar, {CmdHelp});
-  Present();
-  const Menus::Menu& p = m_.MenuAt(pull);
-  // The frame stays whole: the heading's row is its line between the junctions.
-  EXPECT_EQ(Cut(p.y1 + 2, p.x1, p.x2), "\xC3" + std::string(10, '\xC4') + "\xB4") << Rows1To24();
-  EXPECT_EQ(Cut(p.y1 + 1, p.x1, p.x1 + 4), "\xB3One ") << Rows1To24();
-}
-
 TEST_F(MenusTest, MarkRadioRedrawsOnlyEntriesWhoseMarkChanged) {
   Run({'s', 'c'});
   const Menus::Menu& c = m_.MenuAt(mm_.check);
@@ -377,6 +358,30 @@ TEST_F(ScreenTest, RunningOutOfKeysIsTheScriptsOwnError) {
   Keys("Esc");
   MainScreen main(session_, file_, reports_);
   EXPECT_THROW(main.Run(true), platform::KeyScriptExhausted);
+}
+
+}  // namespace
+}  // namespace kav::screens
+
+namespace kav::screens {
+namespace {
+
+TEST_F(MenusTest, AHeadingWiderThanItsPullDownStaysBetweenTheCorners) {
+  const HeadingId h = m_.CreHeading(" Specific reports #$", 0);
+  const EntryId e = m_.CreEntry('M', "M#ake");
+  m_.BeginMenus(3);
+  const MenuId bar = m_.CreMenu(), pull = m_.CreMenu();
+  m_.PlaceMenu(bar, 1, 1, 80);
+  m_.AddMainMenu(bar, t_.report, pull, 14, 3);
+  m_.AddHead(pull, h);
+  m_.AddMenu(pull, e, MenuId::None, 0, false);
+  m_.NewMenu(bar);
+  m_.NewMenu(pull);
+  Present();
+  const Menus::Menu& p = m_.MenuAt(pull);
+  EXPECT_EQ(Cut(p.y1, p.x1, p.x2), "\xDA" "Specific repor" "\xBF");
+  EXPECT_EQ(Cut(p.y1, p.x2 + 1, p.x2 + 2), "  ");
+  m_.CloseMenus();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "model/knowledge_base.h"
 #include "reports/report_file.h"
 #include "screens/dispatcher.h"
 #include "screens/kb_file.h"
@@ -185,6 +186,19 @@ TEST_F(ReportScreensTest, AReportFileHeldByAnotherProgramIsLeftAlone) {
   EXPECT_FALSE(fs::exists(ours));
 }
 
+TEST_F(ReportScreensTest, TheMainReportOfAnEmptyKnowledgeBaseIsViewedToItsEnd) {
+  model::NewBase(*kb);
+  RunOn("Esc Alt-R m End PgDn Down F8 F6");
+  const std::string shown = Text();
+  EXPECT_NE(shown.find(" MAIN REPORT "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("DECISION KNOWLEDGE BASE"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("SUMMARY"), std::string::npos) << shown;
+  // Its one group still has the groups section; nothing of trees.
+  EXPECT_NE(shown.find("GROUPS"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("TREE"), std::string::npos) << shown;
+  EXPECT_EQ(viewer_.Top(), 0);
+}
+
 TEST_F(ReportScreensTest, ASectionEntryMakesThatSectionAlone) {
   RunOn("Esc Alt-R t a");
   EXPECT_NE(Row(2).find(" TREE OF ATTRIBUTES "), std::string::npos) << Row(2);
@@ -192,6 +206,61 @@ TEST_F(ReportScreensTest, ASectionEntryMakesThatSectionAlone) {
   EXPECT_NE(shown.find("TREE OF ATTRIBUTES"), std::string::npos);
   EXPECT_EQ(shown.find("SUMMARY"), std::string::npos) << shown;
   EXPECT_NE(shown.find("The car as a whole"), std::string::npos) << shown;
+}
+
+// What a screen gives for its single sections: a subtree, or a cancelled choice.
+class SubtreeScope : public ReportScope {
+ public:
+  explicit SubtreeScope(int att) : att_(att) {}
+  bool Select(reports::Report& r, int section) override {
+    asked = section;
+    if (att_ == 0) return false;
+    r.lay.subtree = att_;
+    r.AttList(att_);
+    return true;
+  }
+  int asked = 0;
+
+ private:
+  int att_;
+};
+
+TEST_F(ReportScreensTest, AScreensScopeSelectsWhatASectionCoversOrCancelsIt) {
+  // Price is the first attribute under Car.
+  const int price = kb->A(kb->A(model::kRoot).links[1]).links[1];
+  SubtreeScope scope(price);
+  ASSERT_TRUE(reports_.Make(3, &scope));
+  EXPECT_EQ(scope.asked, 3);
+  EXPECT_EQ(session_.next, ScreenId::Report);
+  EXPECT_EQ(reports_.Made().title, " TREE OF ATTRIBUTES ");
+  const std::string report = ReadFile(reports_.Made().path);
+  EXPECT_NE(report.find("SUBTREE OF ATTRIBUTES"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Size"), std::string::npos) << report;
+  reports_.DeleteReport();
+  EXPECT_FALSE(fs::exists(RptPath()));
+
+  session_.next = ScreenId::None;
+  SubtreeScope cancelled(0);
+  EXPECT_FALSE(reports_.Make(5, &cancelled));
+  EXPECT_EQ(cancelled.asked, 5);
+  EXPECT_EQ(session_.next, ScreenId::None);
+  EXPECT_FALSE(fs::exists(RptPath()));
+}
+
+TEST_F(ReportScreensTest, AReportWrittenByAScreenIsShownInTheViewer) {
+  reports::Report r(*kb, session_.file_name);
+  r.lay.title = " ELEMENTARY RULES ";
+  r.out.Text("rule 1");
+  r.out.EndLine();
+  ASSERT_TRUE(reports_.View(r));
+  EXPECT_EQ(session_.next, ScreenId::Report);
+  EXPECT_EQ(ReadFile(RptPath()), "rule 1\r\n");
+  session_.prev = ScreenId::Main;
+  Keys("Esc");
+  viewer_.Run(true);
+  EXPECT_NE(Row(2).find(" ELEMENTARY RULES "), std::string::npos) << Row(2);
+  EXPECT_EQ(Cut(3, 2, 7), "rule 1");
+  EXPECT_FALSE(fs::exists(RptPath()));
 }
 
 TEST_F(ReportScreensTest, AFailedReportNamesTheFileAndStaysOnTheScreen) {
@@ -297,6 +366,20 @@ TEST_F(ReportScreensTest, PrintingToAFileWithEpsonAndAsciiControls) {
   EXPECT_FALSE(fs::exists(RptPath()));
   viewer_.Finish();
   EXPECT_EQ(ReadFile(ascii).back(), '\f');
+}
+
+TEST_F(ReportScreensTest, HtmlControlsWriteTheReportAsOnePageWithItsDefaultExtension) {
+  // Make; Settings, Controls, HTML, then Print to a name without extension; Print.
+  const std::string dest = Dir() + "/PAGE";
+  RunOn("Esc Alt-R m Alt-S c t Esc Esc Alt-S p '" + dest + "' Enter Esc Alt-P Alt-Q");
+  const std::string page = ReadFile(dest + ".HTML");
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u) << page.substr(0, 80);
+  EXPECT_NE(page.find("MAIN REPORT"), std::string::npos);
+  EXPECT_NE(page.find("TREE OF ATTRIBUTES"), std::string::npos);
+  EXPECT_EQ(page.find('\x1b'), std::string::npos);
+  EXPECT_EQ(viewer_.Printer().Settings().type, reports::PrinterType::kHtml);
+  EXPECT_FALSE(fs::exists(dest));
 }
 
 }  // namespace

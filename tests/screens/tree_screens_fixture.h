@@ -24,7 +24,7 @@ class TreeScreensTest : public ::testing::Test, protected test_support::Scenario
   TreeScreensTest()
       : session_(*ui, *kb, errors, Dir() + "/", ""), file_(session_),
         reports_(session_, Dir() + "/KAV_RPT"), main_(session_, file_, reports_),
-        kbs_(session_), groups_(session_) {
+        kbs_(session_, reports_), groups_(session_, reports_) {
     dispatcher_.Register(ScreenId::Main, main_);
     dispatcher_.Register(ScreenId::KnowledgeBase, kbs_);
     dispatcher_.Register(ScreenId::Groups, groups_);

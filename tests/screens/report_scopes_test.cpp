@@ -37,9 +37,33 @@ const char kCarKif[] =
     " GRP Family\r\n GRP Single\r\n"
     " OPT Alpha\r\n OPT Beta\r\n";
 
-class ScreenReportsTest : public ::testing::Test, protected test_support::Scenario {
+// The function editor on Car's function in Family, in a knowledge base of its own, run on the
+// keys until it makes a report: the window title, a line feed, then the report file.
+std::string FreshEditorReport(std::string_view keys) {
+  test_support::Scenario fresh;
+  EXPECT_TRUE(fresh.LoadKif(kCarKif));
+  const int car = fresh.kb->A(model::kRoot).links[1];
+  int size = 0;
+  EXPECT_EQ(model::CreDisFnc(*fresh.kb, car, 1, 0, size), 0);
+  model::CreFnc(*fresh.kb, car, 1, 0, size);
+  Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
+  session.cur_att = car;
+  session.cur_grp = 1;
+  session.prev = ScreenId::AttributeEditor;
+  ReportMenu reports(session, fresh.Dir() + "/KAV_RPT");
+  FunctionEditor editor(session, reports);
+  fresh.Keys(keys);
+  // The editor ends as the report is made, for the viewer.
+  EXPECT_NO_THROW(editor.Run(true));
+  EXPECT_EQ(session.next, ScreenId::Report);
+  std::ifstream in(reports.Made().path, std::ios::binary);
+  return reports.Made().title + "\n" + std::string(std::istreambuf_iterator<char>(in), {});
+}
+std::string TitleOf(const std::string& made) { return made.substr(0, made.find('\n')); }
+
+class ReportScopesTest : public ::testing::Test, protected test_support::Scenario {
  protected:
-  ScreenReportsTest() {
+  ReportScopesTest() {
     EXPECT_TRUE(LoadKif(kCarKif));
     car_ = kb->A(model::kRoot).links[1];
     int size = 0;
@@ -114,7 +138,7 @@ class ScreenReportsTest : public ::testing::Test, protected test_support::Scenar
   int car_ = 0;
 };
 
-TEST_F(ScreenReportsTest, TheEditorsReportsCoverTheirAttribute) {
+TEST_F(ReportScopesTest, TheEditorsReportsCoverTheirAttribute) {
   struct Case {
     std::string_view screen, att, keys, title;
     std::vector<std::string_view> shown, not_shown;
@@ -159,7 +183,7 @@ TEST_F(ScreenReportsTest, TheEditorsReportsCoverTheirAttribute) {
   }
 }
 
-TEST_F(ScreenReportsTest, TheFunctionEditorsReportsAreForItsAttributeAndGroup) {
+TEST_F(ReportScopesTest, TheFunctionEditorsReportsAreForItsAttributeAndGroup) {
   session_.cur_att = car_;
   // The evaluation list names the group, since the attribute is an aggregate.
   Visit(fnc_editor_, ScreenId::FunctionEditor, ScreenId::AttributeEditor, "Alt-R l e");
@@ -180,7 +204,7 @@ TEST_F(ScreenReportsTest, TheFunctionEditorsReportsAreForItsAttributeAndGroup) {
   EXPECT_NE(Row(1).find("Report"), std::string::npos) << Row(1);
 }
 
-TEST_F(ScreenReportsTest, AnswerExplainsTheRuleInTheAnswerWindow) {
+TEST_F(ReportScopesTest, AnswerExplainsTheRuleInTheAnswerWindow) {
   session_.cur_att = car_;
   // Rule 1 entered "good", then F8 on it.
   Visit(fnc_editor_, ScreenId::FunctionEditor, ScreenId::AttributeEditor, "'2' Down Up F8");
@@ -190,7 +214,7 @@ TEST_F(ScreenReportsTest, AnswerExplainsTheRuleInTheAnswerWindow) {
   EXPECT_EQ(RulesText(), "E.....");
 }
 
-TEST_F(ScreenReportsTest, AnswerByQuestionMarkAndFromTheMenuOnASelectedRule) {
+TEST_F(ReportScopesTest, AnswerByQuestionMarkAndFromTheMenuOnASelectedRule) {
   session_.cur_att = car_;
   struct Case {
     std::string_view keys;
@@ -204,40 +228,20 @@ TEST_F(ScreenReportsTest, AnswerByQuestionMarkAndFromTheMenuOnASelectedRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    test_support::Scenario fresh;
-    ASSERT_TRUE(fresh.LoadKif(kCarKif));
-    const int car = fresh.kb->A(model::kRoot).links[1];
-    int size = 0;
-    ASSERT_EQ(model::CreDisFnc(*fresh.kb, car, 1, 0, size), 0);
-    model::CreFnc(*fresh.kb, car, 1, 0, size);
-    Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
-    session.cur_att = car;
-    session.cur_grp = 1;
-    session.prev = ScreenId::AttributeEditor;
-    ReportMenu reports(session, fresh.Dir() + "/KAV_RPT");
-    FunctionEditor editor(session, reports);
-    fresh.Keys(c.keys);
-    // The editor ends as the report is made, for the viewer.
-    EXPECT_NO_THROW(editor.Run(true));
-    EXPECT_EQ(session.next, ScreenId::Report);
-    EXPECT_EQ(reports.Made().title, " ANSWER ");
-    std::string text;
-    {
-      std::ifstream in(reports.Made().path, std::ios::binary);
-      text.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string text = FreshEditorReport(c.keys);
+    EXPECT_EQ(TitleOf(text), " ANSWER ");
     EXPECT_NE(text.find("EXPLAINATION OF RULE"), std::string::npos) << text;
     EXPECT_EQ(text.find("entered by the user") != std::string::npos, c.entered) << text;
   }
 }
 
-TEST_F(ScreenReportsTest, EscInTheRuleSelectionOfAnswerMakesNoReport) {
+TEST_F(ReportScopesTest, EscInTheRuleSelectionOfAnswerMakesNoReport) {
   session_.cur_att = car_;
   Visit(fnc_editor_, ScreenId::FunctionEditor, ScreenId::AttributeEditor, "F10 e n Down Esc");
   ExpectNoReport(ScreenId::FunctionEditor, " UTILITY FUNCTION ");
 }
 
-TEST_F(ScreenReportsTest, TheViewsShowTheFunctionAsReportTextHonouringUndefinedRules) {
+TEST_F(ReportScopesTest, TheViewsShowTheFunctionAsReportTextHonouringUndefinedRules) {
   session_.cur_att = car_;
   struct Case {
     std::string_view keys, title, text;
@@ -254,35 +258,15 @@ TEST_F(ScreenReportsTest, TheViewsShowTheFunctionAsReportTextHonouringUndefinedR
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    test_support::Scenario fresh;
-    ASSERT_TRUE(fresh.LoadKif(kCarKif));
-    const int car = fresh.kb->A(model::kRoot).links[1];
-    int size = 0;
-    ASSERT_EQ(model::CreDisFnc(*fresh.kb, car, 1, 0, size), 0);
-    model::CreFnc(*fresh.kb, car, 1, 0, size);
-    Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
-    session.cur_att = car;
-    session.cur_grp = 1;
-    session.prev = ScreenId::AttributeEditor;
-    ReportMenu reports(session, fresh.Dir() + "/KAV_RPT");
-    FunctionEditor editor(session, reports);
-    fresh.Keys(c.keys);
-    // The editor ends as the report is made, for the viewer.
-    EXPECT_NO_THROW(editor.Run(true));
-    EXPECT_EQ(session.next, ScreenId::Report);
-    EXPECT_EQ(reports.Made().title, c.title);
-    std::string text;
-    {
-      std::ifstream in(reports.Made().path, std::ios::binary);
-      text.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string text = FreshEditorReport(c.keys);
+    EXPECT_EQ(TitleOf(text), c.title);
     EXPECT_NE(text.find(c.text), std::string::npos) << text;
     EXPECT_EQ(text.find("undefined elementary rule") == std::string::npos, c.undefined_shown)
         << text;
   }
 }
 
-TEST_F(ScreenReportsTest, TheOptionsScreensReportsAskForAnOption) {
+TEST_F(ReportScopesTest, TheOptionsScreensReportsAskForAnOption) {
   struct Case {
     std::string_view screen, keys, title, shown, not_shown;
   };
@@ -309,7 +293,7 @@ TEST_F(ScreenReportsTest, TheOptionsScreensReportsAskForAnOption) {
   }
 }
 
-TEST_F(ScreenReportsTest, TheOptionsScreenShowsThePromptAndMakesOtherReportsAtOnce) {
+TEST_F(ReportScopesTest, TheOptionsScreenShowsThePromptAndMakesOtherReportsAtOnce) {
   Visit(options_, ScreenId::Options, ScreenId::Main, "Alt-R l v");
   EXPECT_NE(Row(1).find("Select option for the report"), std::string::npos) << Row(1);
   while (ui->cmds.StackDepth() > 0) ui->cmds.OldCmd();
@@ -319,7 +303,7 @@ TEST_F(ScreenReportsTest, TheOptionsScreenShowsThePromptAndMakesOtherReportsAtOn
   EXPECT_TRUE(Shows("Alpha") && Shows("Beta")) << Text();
 }
 
-TEST_F(ScreenReportsTest, EscInASelectionMakesNoReport) {
+TEST_F(ReportScopesTest, EscInASelectionMakesNoReport) {
   struct Case {
     std::string_view screen, keys, title;
   };
@@ -347,7 +331,7 @@ TEST_F(ScreenReportsTest, EscInASelectionMakesNoReport) {
   }
 }
 
-TEST_F(ScreenReportsTest, TheEvaluationScreensReportsAreForWhatIsPickedInTheTree) {
+TEST_F(ReportScopesTest, TheEvaluationScreensReportsAreForWhatIsPickedInTheTree) {
   struct Case {
     std::string_view keys, prompt, title;
     std::vector<std::string_view> shown, not_shown;
