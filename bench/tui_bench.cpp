@@ -438,7 +438,7 @@ void BM_FunctionEditorCommit(benchmark::State& state) {
   screens::Session& s = rig.S();
   s.cur_att = BuildLargestFunction(rig.KB());
   s.cur_grp = 1;
-  screens::FunctionEditor editor(s);
+  screens::FunctionEditor editor(s, rig.Reports());
   const tui::CmdState cmd_state(rig.T().cmds);
   if (!editor.Open(true)) std::abort();
   constexpr int kRule = 393;  // not entered in the monotone table

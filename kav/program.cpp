@@ -40,12 +40,12 @@ Wired::Wired(app::Errors& errors, platform::Arena& arena, tui::ScreenOutput& out
       main_screen(session, file, report_menu),
       knowledge_base_screen(session, report_menu),
       groups_screen(session, report_menu),
-      attribute_editor(session),
-      domain_editor(session),
-      function_editor(session),
-      options_screen(session),
-      option_values_screen(session),
-      evaluation_screen(session),
+      attribute_editor(session, report_menu),
+      domain_editor(session, report_menu),
+      function_editor(session, report_menu),
+      options_screen(session, report_menu),
+      option_values_screen(session, report_menu),
+      evaluation_screen(session, report_menu),
       report_viewer(session, report_menu) {
   // Message boxes use the window stack from now on.
   errors.SetScreenDisplay(boxes);

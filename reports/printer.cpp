@@ -58,6 +58,7 @@ const ControlTable& ControlsOf(PrinterType type) {
     case PrinterType::kLaserJet:
       return kLaserJet;
     case PrinterType::kAscii:
+    case PrinterType::kHtml:
       break;
   }
   return kAscii;

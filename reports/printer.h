@@ -13,7 +13,8 @@
 
 namespace kav::reports {
 
-enum class PrinterType : int { kEpson = 0, kEpsonColor = 1, kLaserJet = 2, kAscii = 3 };
+// kHtml is no printer: the report goes to the destination as one HTML page.
+enum class PrinterType : int { kEpson = 0, kEpsonColor = 1, kLaserJet = 2, kAscii = 3, kHtml = 4 };
 
 // Entries 0 to 24 of a printer's control table; "ASCII" sends none and prints junctions and
 // relations as plain characters.

@@ -77,6 +77,12 @@ void Report::SelectAllOptions() {
   for (int o = 1; o <= kb.opt_count; ++o) SelectOption(o);
 }
 
+void Report::AddAtt(int a) {
+  if (std::find(lay.atts.begin(), lay.atts.end(), a) != lay.atts.end()) return;
+  lay.atts.push_back(a);
+  lay.basic_count += kb.A(a).kind == model::kBasic ? 1 : 0;
+}
+
 void Report::SelectGroup(int g) {
   if (!lay.grp[g]) ++lay.grp_in;
   lay.grp[g] = true;

@@ -62,6 +62,8 @@ class Report {
   void NameColumn();
   // Every attribute of the subtree (the root never) into the list, in the subtree order.
   void AttList(int subtree);
+  // Attribute a appended to the list (once).
+  void AddAtt(int a);
   void SelectAllGroups();
   void SelectAllOptions();
   void SelectGroup(int g);

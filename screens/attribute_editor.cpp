@@ -10,6 +10,7 @@
 #include "model/domain.h"
 #include "model/utility_function.h"
 #include "screens/list_pick.h"
+#include "screens/report_scopes.h"
 #include "screens/sub_window.h"
 #include "tui/confirm_change.h"
 #include "tui/drawing.h"
@@ -43,8 +44,12 @@ AttEditorEntries::AttEditorEntries(tui::Menus& m)
       del_function(m.CreEntry('F', "F#unction")),
       del_all(m.CreEntry('A', "A#ll functions")) {}
 
-AttributeEditor::AttributeEditor(Session& session)
-    : s_(session), ui_(session.ui), entries_(session.ui.menus), viewer_(session.ui, session.kb) {}
+AttributeEditor::AttributeEditor(Session& session, ReportMenu& reports)
+    : s_(session),
+      ui_(session.ui),
+      reports_(reports),
+      entries_(session.ui.menus),
+      viewer_(session.ui, session.kb) {}
 
 namespace {
 
@@ -105,9 +110,6 @@ void AttributeEditor::BuildMenus() {
   mm.type = leaf ? m.CreMenu() : MenuId::None;
   mm.copy_from = m.CreMenu();
   mm.del = m.CreMenu();
-  // The Report pull-down comes with the report settings; until then the entry is a choice.
-  mm.report = MenuId::None;
-
   m.AddMainMenu(mm.bar, t.edit, mm.edit, 17, 3);
   if (leaf) {
     m.AddMenu(mm.edit, a.attribute_type, mm.type, 17, false);
@@ -137,7 +139,7 @@ void AttributeEditor::BuildMenus() {
     if (groups) m.AddMenu(mm.del, a.del_all, MenuId::None, 0, false);
   }
 
-  m.AddMainMenu(mm.bar, t.report, mm.report, 14, 3);
+  reports_.AddTo(mm.bar, 14);
   m.AddMainMenu(mm.bar, t.quit, MenuId::None, 0, 3);
   mm_ = mm;
 }
@@ -600,10 +602,19 @@ void AttributeEditor::DeleteAllFunctions() {
 
 void AttributeEditor::MenuChoice() {
   tui::EntryId chosen = tui::EntryId::None;
-  MenuDialogue(ui_.menus, ui_.cmds, mm_.bar, screen_cmds_, [&](tui::EntryId entry) {
-    chosen = entry;
-    return false;
+  // The reports cover this attribute: its subtree, its domain with those of its lower-level
+  // attributes, its functions.
+  ScopeFn scope([this](reports::Report& r, int section) {
+    CoverAttribute(r, section, Att(), reports::kDomDescendants);
+    return true;
   });
+  reports_.Dialogue(
+      mm_.bar, screen_cmds_,
+      [&](tui::EntryId entry) {
+        chosen = entry;
+        return false;
+      },
+      &scope);
   const AttEditorEntries& a = entries_;
   tui::CommandQueue& cmds = ui_.cmds;
   if (chosen == s_.bar.quit) {

@@ -10,6 +10,7 @@
 
 #include "screens/dispatcher.h"
 #include "screens/menu_dialogue.h"
+#include "screens/report_menu.h"
 #include "screens/session.h"
 #include "tui/guards.h"
 #include "tui/tree_layout.h"
@@ -29,14 +30,14 @@ struct AttEditorEntries {
 
 // The menus as BuildMenus makes them for the attribute's kind; None where a menu is not there.
 struct AttEditorMenus {
-  tui::MenuId bar, edit, type, copy_from, del, report;
+  tui::MenuId bar, edit, type, copy_from, del;
 };
 
 class AttributeEditor : public Screen {
  public:
   enum Panel { kIdent = 0, kDomain = 1, kFunctions = 2 };
 
-  explicit AttributeEditor(Session& session);
+  AttributeEditor(Session& session, ReportMenu& reports);
 
   void Run(bool fresh) override;
 
@@ -95,6 +96,7 @@ class AttributeEditor : public Screen {
 
   Session& s_;
   tui::Tui& ui_;
+  ReportMenu& reports_;
   AttEditorEntries entries_;
   AttEditorMenus mm_{};
   std::optional<tui::OpenWindow> window_;

@@ -6,6 +6,7 @@
 
 #include "model/domain.h"
 #include "screens/list_pick.h"
+#include "screens/report_scopes.h"
 #include "screens/sub_window.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
@@ -25,8 +26,8 @@ DomEditorEntries::DomEditorEntries(tui::Menus& m)
       order_increasing(m.CreEntry('I', "> I#ncreasing")),
       order_decreasing(m.CreEntry('D', "> D#ecreasing")) {}
 
-DomainEditor::DomainEditor(Session& session)
-    : s_(session), ui_(session.ui), entries_(session.ui.menus) {}
+DomainEditor::DomainEditor(Session& session, ReportMenu& reports)
+    : s_(session), reports_(reports), ui_(session.ui), entries_(session.ui.menus) {}
 
 namespace {
 
@@ -66,8 +67,6 @@ void DomainEditor::BuildMenus(bool discrete) {
   m.BeginMenus(3);
   mm.bar = m.CreMenu();
   m.PlaceMenu(mm.bar, 1, 1, platform::kScreenCols);
-  // The Report pull-down comes with the report settings; until then the entry is a choice.
-  mm.report = MenuId::None;
   if (discrete) {
     mm.order = m.CreMenu();
     m.AddMainMenu(mm.bar, t.insert, MenuId::None, 0, 3);
@@ -79,7 +78,7 @@ void DomainEditor::BuildMenus(bool discrete) {
     m.AddMenu(mm.order, a.order_increasing, MenuId::None, 0, false);
     m.AddMenu(mm.order, a.order_decreasing, MenuId::None, 0, false);
   }
-  m.AddMainMenu(mm.bar, t.report, mm.report, 14, 3);
+  reports_.AddTo(mm.bar, 14);
   m.AddMainMenu(mm.bar, t.quit, MenuId::None, 0, 3);
   mm_ = mm;
 }
@@ -482,10 +481,18 @@ void DomainEditor::SetOrder(int order) {
 
 void DomainEditor::MenuChoice() {
   tui::EntryId chosen = tui::EntryId::None;
-  MenuDialogue(ui_.menus, ui_.cmds, mm_.bar, screen_cmds_, [&](tui::EntryId entry) {
-    chosen = entry;
-    return false;
+  // The reports cover the attribute of this domain; the domains list shows this domain alone.
+  ScopeFn scope([this](reports::Report& r, int section) {
+    CoverAttribute(r, section, Att(), reports::kDomOne);
+    return true;
   });
+  reports_.Dialogue(
+      mm_.bar, screen_cmds_,
+      [&](tui::EntryId entry) {
+        chosen = entry;
+        return false;
+      },
+      &scope);
   const BarEntries& t = s_.bar;
   const DomEditorEntries& a = entries_;
   if (chosen == t.insert)

@@ -11,6 +11,7 @@
 
 #include "screens/dispatcher.h"
 #include "screens/menu_dialogue.h"
+#include "screens/report_menu.h"
 #include "screens/session.h"
 #include "store/typed_access.h"
 #include "tui/guards.h"
@@ -26,7 +27,7 @@ struct DomEditorEntries {
 };
 
 struct DomEditorMenus {
-  tui::MenuId bar, order, report;
+  tui::MenuId bar, order;
 };
 
 class DomainEditor : public Screen {
@@ -34,7 +35,7 @@ class DomainEditor : public Screen {
   enum Column { kName = 1, kDescr = 2, kClass = 3 };
   static constexpr int kListLines = 15;
 
-  explicit DomainEditor(Session& session);
+  DomainEditor(Session& session, ReportMenu& reports);
 
   void Run(bool fresh) override;
 
@@ -89,6 +90,7 @@ class DomainEditor : public Screen {
   void Leave(bool again);
 
   Session& s_;
+  ReportMenu& reports_;
   tui::Tui& ui_;
   DomEditorEntries entries_;
   DomEditorMenus mm_{};

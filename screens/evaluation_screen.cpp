@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "screens/eval_display.h"
+#include "screens/report_scopes.h"
 #include "screens/screen_exit.h"
 #include "tui/screen_frame.h"
 
@@ -29,8 +30,12 @@ EvaluationEntries::EvaluationEntries(tui::Menus& m, const TreeViewEntries& v)
       extend(v.extend),
       scroll(m.CreEntry('S', PadLabel("S#croll", 13), "F7$")) {}
 
-EvaluationScreen::EvaluationScreen(Session& session)
-    : s_(session), ui_(session.ui), entries_(session.ui.menus, session.tree_view), viewer_(session.ui, session.kb) {
+EvaluationScreen::EvaluationScreen(Session& session, ReportMenu& reports)
+    : s_(session),
+      ui_(session.ui),
+      reports_(reports),
+      entries_(session.ui.menus, session.tree_view),
+      viewer_(session.ui, session.kb) {
   view_.content = 1;
 }
 
@@ -60,8 +65,7 @@ void EvaluationScreen::BuildMenus() {
   m.AddMenu(levels_menu_, e.trim, MenuId::None, 0, true);
   m.AddMenu(levels_menu_, e.extend, MenuId::None, 0, true);
   if (CanScroll()) m.AddMenu(view_menu_, e.scroll, MenuId::None, 0, true);
-  // The report menu comes with the report settings; until then the entry is a choice.
-  m.AddMainMenu(bar_, t.report, MenuId::None, 14, 3);
+  reports_.AddTo(bar_, 14);
   m.AddMainMenu(bar_, t.quit, MenuId::None, 0, 3);
 }
 
@@ -82,9 +86,53 @@ void EvaluationScreen::Scroll() {
   MarkZoom();
 }
 
+int EvaluationScreen::PickAtt(std::string_view prompt) {
+  tui::CommandQueue& cmds = ui_.cmds;
+  ui_.menus.PromptLine(prompt);
+  int chosen = 0;
+  {
+    const tui::CmdState state(cmds);
+    cmds.SetCmds(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
+    cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
+    cmds.DrawKeyBar();
+    for (;;) {
+      int flag = 0;
+      viewer_.SelectSrc(view_, flag, false);
+      if (cmds.CurCmd() == tui::CmdSelect) {
+        chosen = view_.cursor.att;
+        break;
+      }
+      if (cmds.CurCmd() == tui::CmdCancel) break;
+    }
+  }
+  cmds.SetCurCmd(tui::CmdNone);
+  cmds.DrawKeyBar();
+  return chosen;
+}
+
+bool EvaluationScreen::SelectScope(reports::Report& r, int section) {
+  bool go = true;
+  if (TreeSection(section)) {
+    const int a = PickAtt("Select subtree for the report");
+    if (a != 0) CoverSubtree(r, a);
+    go = a != 0;
+  } else if (section == 8 || section == 10) {
+    const int a = PickAtt("Select attribute for the report");
+    if (a != 0) CoverAttribute(r, section, a, reports::kDomDescendants);
+    go = a != 0;
+  } else if (section == 13) {
+    // Each Enter adds the attribute under the cursor; Esc ends.
+    while (const int a = PickAtt("Report/Eval: Select attributes; <ESC> when done")) r.AddAtt(a);
+    go = !r.lay.atts.empty();
+  }
+  ui_.menus.ShowBar(bar_);
+  return go;
+}
+
 void EvaluationScreen::MenuChoice() {
   MarkZoom();
-  MenuDialogue(ui_.menus, ui_.cmds, bar_, screen_cmds_, [this](tui::EntryId entry) {
+  ScopeFn scope([this](reports::Report& r, int section) { return SelectScope(r, section); });
+  reports_.Dialogue(bar_, screen_cmds_, [this](tui::EntryId entry) {
     const EvaluationEntries& e = entries_;
     tui::CommandQueue& cmds = ui_.cmds;
     if (entry == e.global) {
@@ -108,7 +156,7 @@ void EvaluationScreen::MenuChoice() {
       Leave(false);
     }
     return false;
-  });
+  }, &scope);
 }
 
 void EvaluationScreen::Leave(bool requeue) {

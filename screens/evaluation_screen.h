@@ -8,6 +8,7 @@
 
 #include "screens/dispatcher.h"
 #include "screens/menu_dialogue.h"
+#include "screens/report_menu.h"
 #include "screens/session.h"
 #include "tui/guards.h"
 #include "tui/tree_layout.h"
@@ -24,7 +25,7 @@ struct EvaluationEntries {
 
 class EvaluationScreen : public Screen {
  public:
-  explicit EvaluationScreen(Session& session);
+  EvaluationScreen(Session& session, ReportMenu& reports);
 
   void Run(bool fresh) override;
 
@@ -39,11 +40,18 @@ class EvaluationScreen : public Screen {
   void SetZoom(int mode);
   void Scroll();
   void MenuChoice();
+  // What a report covers, chosen in the tree: a subtree, an attribute, or attributes one by
+  // one for the evaluation list; false when the user gave it up.
+  bool SelectScope(reports::Report& r, int section);
+  // The attribute under the tree's cursor when Enter chose it, 0 after Esc. The tree's
+  // cursor stays where it was moved.
+  int PickAtt(std::string_view prompt);
   // Back to the options screen; with requeue the command is handed on to it.
   void Leave(bool requeue);
 
   Session& s_;
   tui::Tui& ui_;
+  ReportMenu& reports_;
   EvaluationEntries entries_;
   tui::TreeViewer viewer_;
   tui::TreeView view_;

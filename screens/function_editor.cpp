@@ -8,6 +8,9 @@
 #include "model/rule_checks.h"
 #include "model/update_function.h"
 #include "model/value_vectors.h"
+#include "reports/explanation.h"
+#include "reports/presentation.h"
+#include "screens/report_scopes.h"
 #include "screens/setting_marks.h"
 #include "tui/screen_frame.h"
 #include "tui/text_out.h"
@@ -87,8 +90,8 @@ FunctionEntries::FunctionEntries(tui::Menus& m)
       view_ordered(m.CreEntry('O', "> O#rdered by value")),
       view_complex(m.CreEntry('C', "> C#omplex rules")) {}
 
-FunctionEditor::FunctionEditor(Session& session)
-    : s_(session), ui_(session.ui), entries_(session.ui.menus) {}
+FunctionEditor::FunctionEditor(Session& session, ReportMenu& reports)
+    : s_(session), ui_(session.ui), reports_(reports), entries_(session.ui.menus) {}
 
 FunctionEditor::~FunctionEditor() {
   if (held_) model::RelCtx(s_.kb, ctx_);
@@ -108,8 +111,6 @@ FunctionMenus FunctionEditor::BuildMenus() {
   fm.undefined = m.CreMenu();
   fm.check = m.CreMenu();
   fm.report_view = m.CreMenu();
-  // The Report pull-down comes with the report settings; until then the entry is a choice.
-  fm.report = MenuId::None;
 
   m.AddMainMenu(fm.bar, t.edit, fm.edit, 20, 3);
   m.AddHead(fm.edit, a.h_complex);
@@ -126,7 +127,7 @@ FunctionMenus FunctionEditor::BuildMenus() {
   m.AddMenu(fm.view, a.complex, MenuId::None, 0, false);
   m.AddMenu(fm.view, a.graphics, MenuId::None, 0, false);
 
-  m.AddMainMenu(fm.bar, t.report, fm.report, 14, 3);
+  reports_.AddTo(fm.bar, 14);
 
   m.AddMainMenu(fm.bar, t.settings, fm.settings, 28, 3);
   m.AddMenu(fm.settings, a.undefined, fm.undefined, 13, true);
@@ -363,9 +364,10 @@ bool FunctionEditor::Open(bool fresh) {
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
                tui::CmdSet{tui::CmdChar, tui::CmdReturn, tui::CmdCancel, tui::CmdUp,
                            tui::CmdDown, tui::CmdHome, tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn,
-                           tui::CmdDel, tui::CmdAsk, tui::CmdEnter, tui::CmdPlus, tui::CmdMinus,
-                           tui::CmdBackslash});
-  cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdAsk, tui::CmdEnter, tui::CmdMenu});
+                           tui::CmdDel, tui::CmdAsk, tui::CmdEnter, tui::CmdAnswer,
+                           tui::CmdPlus, tui::CmdMinus, tui::CmdBackslash});
+  cmds.SetShown(tui::GlobalCmds |
+                tui::CmdSet{tui::CmdAsk, tui::CmdEnter, tui::CmdAnswer, tui::CmdMenu});
   ui_.menus.ShowBar(fm_.bar);
 
   LoadBuffer();
@@ -414,6 +416,8 @@ void FunctionEditor::Run(bool fresh) {
       ComplexRule();
     } else if (cmd == tui::CmdAsk) {
       Ask();
+    } else if (cmd == tui::CmdAnswer || (cmd == tui::CmdChar && cmds.CurKey() == '?')) {
+      Explain(cur_);
     } else if (cmd == tui::CmdPlus) {
       SetUndefDisplay(1);
     } else if (cmd == tui::CmdMinus) {
@@ -752,10 +756,21 @@ bool FunctionEditor::Verify(const store::RuleRec& shown, int k, std::string_view
 void FunctionEditor::MenuChoice() {
   // The choice is carried out once the menus are closed, on the screen itself.
   tui::EntryId chosen = tui::EntryId::None;
-  MenuDialogue(ui_.menus, ui_.cmds, fm_.bar, screen_cmds_, [&](tui::EntryId entry) {
-    chosen = entry;
-    return false;
+  // The reports are for this attribute and group; those of evaluation results see this
+  // function's latest rules.
+  ScopeFn scope([this](reports::Report& r, int section) {
+    CoverAttribute(r, section, ctx_.attribute, reports::kDomDescendants);
+    r.SelectGroup(ctx_.group);
+    if (EvaluationSection(section)) model::FlagAttAll(s_.kb, ctx_.attribute, ctx_.group);
+    return true;
   });
+  reports_.Dialogue(
+      fm_.bar, screen_cmds_,
+      [&](tui::EntryId entry) {
+        chosen = entry;
+        return false;
+      },
+      &scope);
   const FunctionEntries& a = entries_;
   tui::CommandQueue& cmds = ui_.cmds;
   if (chosen == s_.bar.quit) {
@@ -764,6 +779,17 @@ void FunctionEditor::MenuChoice() {
     cmds.SimCmd(tui::CmdEnter, platform::FunctionKey(7));
   } else if (chosen == a.ask) {
     cmds.SimCmd(tui::CmdAsk, platform::FunctionKey(6));
+  } else if (chosen == a.answer) {
+    const int k = SelectRule("Select rule to explain");
+    if (k >= 0) Explain(k);
+  } else if (chosen == a.elementary) {
+    ViewRules(model::kSetElementary);
+  } else if (chosen == a.ordered) {
+    ViewRules(model::kSetOrdered);
+  } else if (chosen == a.undefined_rules) {
+    ViewRules(0);
+  } else if (chosen == a.complex) {
+    ViewRules(model::kSetComplex);
   } else if (chosen == a.delete_) {
     const int k = SelectRule("Select rule to delete");
     if (k >= 0) EnterRule(k, Stored(k).low, Stored(k).high, false);
@@ -789,6 +815,32 @@ void FunctionEditor::MenuChoice() {
   };
   for (const auto& st : settings)
     if (chosen == st.entry) (this->*st.set)(st.code);
+}
+
+void FunctionEditor::Explain(int k) {
+  reports::Report r(s_.kb, s_.file_name);
+  r.Prepare();
+  r.lay.title = " ANSWER ";
+  reports::ExplainRule(r, ctx_, k);
+  reports_.View(r);
+}
+
+void FunctionEditor::ViewRules(int view) {
+  reports::Report r(s_.kb, s_.file_name);
+  r.Prepare();
+  // The rules not entered as the editor shows them.
+  r.lay.undef = !Hidden();
+  if (view == 0) {
+    r.lay.title = " UNDEFINED RULES ";
+    reports::UndefinedRules(r, ctx_);
+  } else {
+    r.lay.view = view;
+    r.lay.title = view == model::kSetComplex   ? " COMPLEX RULES "
+                  : view == model::kSetOrdered ? " ORDERED RULES "
+                                               : " ELEMENTARY RULES ";
+    reports::PresentFnc(r, ctx_.attribute, ctx_.group, false);
+  }
+  reports_.View(r);
 }
 
 void FunctionEditor::SetUndefDisplay(int display) {

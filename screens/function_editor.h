@@ -16,6 +16,7 @@
 #include "model/utility_function.h"
 #include "screens/dispatcher.h"
 #include "screens/menu_dialogue.h"
+#include "screens/report_menu.h"
 #include "screens/rule_fields.h"
 #include "screens/session.h"
 #include "tui/guards.h"
@@ -35,7 +36,7 @@ struct FunctionEntries {
 };
 
 struct FunctionMenus {
-  tui::MenuId bar, edit, view, report, settings, undefined, check, report_view;
+  tui::MenuId bar, edit, view, settings, undefined, check, report_view;
 };
 
 class FunctionEditor : public Screen {
@@ -43,7 +44,7 @@ class FunctionEditor : public Screen {
   static constexpr int kLines = 16;     // rule lines on rows 7..22
   static constexpr int kFirstRow = 7;
 
-  explicit FunctionEditor(Session& session);
+  FunctionEditor(Session& session, ReportMenu& reports);
   ~FunctionEditor() override;
 
   void Run(bool fresh) override;
@@ -103,6 +104,11 @@ class FunctionEditor : public Screen {
   bool Verify(const store::RuleRec& shown, int k, std::string_view text,
               std::string_view prompt);
 
+  // Reports of this function in the viewer: why rule k has its value (" ANSWER "); the
+  // function in a view (SetCode 3, 4 or 5) or, for 0, its rules not entered.
+  void Explain(int k);
+  void ViewRules(int view);
+
   // Commands.
   void MenuChoice();
   void SetUndefDisplay(int display);
@@ -116,6 +122,7 @@ class FunctionEditor : public Screen {
 
   Session& s_;
   tui::Tui& ui_;
+  ReportMenu& reports_;
   FunctionEntries entries_;
   FunctionMenus fm_{};
   std::optional<tui::OpenWindow> window_;

@@ -7,6 +7,7 @@
 
 #include "model/att_context.h"
 #include "model/value_vectors.h"
+#include "screens/report_scopes.h"
 #include "screens/screen_exit.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
@@ -32,7 +33,8 @@ const tui::CmdSet kMoves{tui::CmdReturn, tui::CmdDown,     tui::CmdUp,       tui
 int CellCol(int column) { return kFirstCellCol + column * kCellStep; }
 }  // namespace
 
-OptionValuesScreen::OptionValuesScreen(Session& session) : s_(session), ui_(session.ui) {}
+OptionValuesScreen::OptionValuesScreen(Session& session, ReportMenu& reports)
+    : s_(session), ui_(session.ui), reports_(reports) {}
 
 bool OptionValuesScreen::Editable(int a) const {
   return a != 0 && s_.kb.A(a).dom_type == model::kDomDiscrete &&
@@ -71,8 +73,7 @@ void OptionValuesScreen::BuildMenus() {
   m.AddMainMenu(bar_, t.edit, tui::MenuId::None, 0, 3);
   m.AddMainMenu(bar_, t.copy, tui::MenuId::None, 0, 3);
   m.AddMainMenu(bar_, t.del, tui::MenuId::None, 0, 3);
-  // The report menu comes with the report settings; until then the entry is a choice.
-  m.AddMainMenu(bar_, t.report, tui::MenuId::None, 14, 3);
+  reports_.AddTo(bar_, 14);
   m.AddMainMenu(bar_, t.quit, tui::MenuId::None, 0, 3);
 }
 
@@ -371,7 +372,15 @@ void OptionValuesScreen::MenuDelete() {
 }
 
 void OptionValuesScreen::MenuChoice() {
-  MenuDialogue(ui_.menus, ui_.cmds, bar_, screen_cmds_, [this](tui::EntryId entry) {
+  // The reports of evaluation, option values and (dis)advantages are for the option of the
+  // cell chosen.
+  ScopeFn scope([this](reports::Report& r, int section) {
+    if (!OptionSection(section) || Rows() == 0) return true;
+    if (!SelectCell("Select option for the report")) return false;
+    r.SelectOption(opt_);
+    return true;
+  });
+  reports_.Dialogue(bar_, screen_cmds_, [this](tui::EntryId entry) {
     const BarEntries& t = s_.bar;
     if (entry == t.edit)
       MenuEdit();
@@ -382,7 +391,7 @@ void OptionValuesScreen::MenuChoice() {
     else if (entry == t.quit)
       Leave(false);
     return false;
-  });
+  }, &scope);
 }
 
 void OptionValuesScreen::Leave(bool requeue) {

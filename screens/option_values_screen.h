@@ -11,6 +11,7 @@
 
 #include "screens/dispatcher.h"
 #include "screens/menu_dialogue.h"
+#include "screens/report_menu.h"
 #include "screens/session.h"
 #include "store/typed_access.h"
 #include "tui/guards.h"
@@ -24,7 +25,7 @@ class OptionValuesScreen : public Screen {
   static constexpr int kCols = 3;   // option columns in sight
   static constexpr int kFirstRow = 6;
 
-  explicit OptionValuesScreen(Session& session);
+  OptionValuesScreen(Session& session, ReportMenu& reports);
 
   void Run(bool fresh) override;
 
@@ -76,6 +77,7 @@ class OptionValuesScreen : public Screen {
 
   Session& s_;
   tui::Tui& ui_;
+  ReportMenu& reports_;
   std::optional<tui::OpenWindow> window_;
   std::optional<AltEntries> alt_;
   tui::MenuId bar_ = tui::MenuId::None;

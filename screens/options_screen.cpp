@@ -5,6 +5,7 @@
 
 #include "model/options.h"
 #include "screens/eval_display.h"
+#include "screens/report_scopes.h"
 #include "screens/screen_exit.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
@@ -24,7 +25,8 @@ constexpr int kNumberCol = 2, kNameCol = 7, kDescCol = 28, kDescShown = 52;
 constexpr int kLastCol = 79;
 }  // namespace
 
-OptionsScreen::OptionsScreen(Session& session) : s_(session), ui_(session.ui) {}
+OptionsScreen::OptionsScreen(Session& session, ReportMenu& reports)
+    : s_(session), ui_(session.ui), reports_(reports) {}
 
 bool OptionsScreen::HasAttributes() const { return s_.kb.A(model::kRoot).low_count > 0; }
 
@@ -47,8 +49,7 @@ void OptionsScreen::BuildMenus() {
   }
   for (tui::EntryId e : {t.insert, t.copy, t.join, t.move, t.del})
     m.AddMainMenu(bar_, e, tui::MenuId::None, 0, gap);
-  // The report menu comes with the report settings; until then the entry is a choice.
-  m.AddMainMenu(bar_, t.report, tui::MenuId::None, 14, gap);
+  reports_.AddTo(bar_, 14, gap);
   m.AddMainMenu(bar_, t.quit, tui::MenuId::None, 0, gap);
 }
 
@@ -337,7 +338,15 @@ void OptionsScreen::MenuDelete() {
 }
 
 void OptionsScreen::MenuChoice() {
-  MenuDialogue(ui_.menus, ui_.cmds, bar_, screen_cmds_, [this](tui::EntryId entry) {
+  // The reports of evaluation, option values and (dis)advantages are for one option.
+  ScopeFn scope([this](reports::Report& r, int section) {
+    if (!OptionSection(section) || Count() == 0) return true;
+    const int o = SelectOpt("Select option for the report", cur_);
+    if (o == 0) return false;
+    r.SelectOption(o);
+    return true;
+  });
+  reports_.Dialogue(bar_, screen_cmds_, [this](tui::EntryId entry) {
     const BarEntries& t = s_.bar;
     if (entry == t.option_values) {
       Values();
@@ -357,7 +366,7 @@ void OptionsScreen::MenuChoice() {
       Leave(false);
     }
     return false;
-  });
+  }, &scope);
 }
 
 void OptionsScreen::Leave(bool requeue) {

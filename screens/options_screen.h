@@ -9,6 +9,7 @@
 
 #include "screens/dispatcher.h"
 #include "screens/menu_dialogue.h"
+#include "screens/report_menu.h"
 #include "screens/session.h"
 #include "tui/guards.h"
 #include "tui/roles.h"
@@ -20,7 +21,7 @@ class OptionsScreen : public Screen {
   static constexpr int kLines = 18;  // option lines in sight
   static constexpr int kFirstRow = 6;
 
-  explicit OptionsScreen(Session& session);
+  OptionsScreen(Session& session, ReportMenu& reports);
 
   void Run(bool fresh) override;
 
@@ -78,6 +79,7 @@ class OptionsScreen : public Screen {
 
   Session& s_;
   tui::Tui& ui_;
+  ReportMenu& reports_;
   std::optional<tui::OpenWindow> window_;
   std::optional<AltEntries> alt_;
   tui::MenuId bar_ = tui::MenuId::None;

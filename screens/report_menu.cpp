@@ -151,7 +151,7 @@ int ReportMenu::SectionOf(EntryId entry) const {
   return 0;
 }
 
-void ReportMenu::AddTo(MenuId bar, int width) {
+void ReportMenu::AddTo(MenuId bar, int width, int gap) {
   tui::Menus& m = menus_;
   Built& b = m_;
   b.pull = m.CreMenu();
@@ -184,7 +184,7 @@ void ReportMenu::AddTo(MenuId bar, int width) {
     for (EntryId e : list) m.AddMenu(menu, e, MenuId::None, 0, true);
   };
 
-  m.AddMainMenu(bar, s_.bar.report, b.pull, width, 3);
+  m.AddMainMenu(bar, s_.bar.report, b.pull, width, gap);
   m.AddMenu(b.pull, e_.make, MenuId::None, 0, false);
   m.AddHead(b.pull, e_.h_specific);
   cascade(b.pull, e_.kb, b.kb, 18);
@@ -390,6 +390,7 @@ bool ReportMenu::View(reports::Report& r) {
     return false;
   }
   made_.title = r.lay.title;
+  made_.charts = reports::MakeEvalCharts(r);
   s_.next = ScreenId::Report;
   return true;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/name_claim.h"
 #include "reports/report.h"
+#include "reports/html_report.h"
 #include "screens/menu_dialogue.h"
 #include "screens/session.h"
 
@@ -31,6 +32,8 @@ class ReportScope {
 struct MadeReport {
   std::string path;
   std::string title;
+  // The bar charts of its evaluation sections, for the report as an HTML page.
+  reports::EvalCharts charts;
 };
 
 struct ReportEntries {
@@ -56,9 +59,9 @@ class ReportMenu {
 
   const ReportEntries& Entries() const { return e_; }
   // Adds "R#eport" and its pull-down of inner width `width` (24 on the main screen, 14 on
-  // the others; the counts show only where they fit) to the bar being built, and shows the
-  // marks and values of the knowledge base's settings.
-  void AddTo(tui::MenuId bar, int width);
+  // the others; the counts show only where they fit) to the bar being built, the next entry
+  // `gap` columns after it, and shows the marks and values of the knowledge base's settings.
+  void AddTo(tui::MenuId bar, int width, int gap = 3);
   // The marks, counts and values from the settings.
   void Show();
 

@@ -51,7 +51,8 @@ ViewerEntries::ViewerEntries(tui::Menus& m)
       epson(m.CreEntry('E', "> E#pson")),
       epson_color(m.CreEntry('C', "># Epson #C#olor")),
       laserjet(m.CreEntry('H', "> H#P LaserJet")),
-      ascii(m.CreEntry('A', "> A#SCII")) {}
+      ascii(m.CreEntry('A', "> A#SCII")),
+      html(m.CreEntry('T', "> H#T#ML")) {}
 
 ReportViewer::ReportViewer(Session& session, ReportMenu& reports)
     : s_(session),
@@ -83,6 +84,7 @@ void ReportViewer::BuildMenus() {
   m.AddMenu(controls_, a.epson_color, MenuId::None, 0, false);
   m.AddMenu(controls_, a.laserjet, MenuId::None, 0, false);
   m.AddMenu(controls_, a.ascii, MenuId::None, 0, false);
+  m.AddMenu(controls_, a.html, MenuId::None, 0, false);
   m.AddMainMenu(bar_, t.quit, MenuId::None, 0, 3);
 }
 
@@ -98,9 +100,9 @@ void ReportViewer::ShowSettings() {
   m.SetShortcutNum(a.indent, p.indent);
   static constexpr reports::PrinterType kTypes[] = {
       reports::PrinterType::kEpson, reports::PrinterType::kEpsonColor,
-      reports::PrinterType::kLaserJet, reports::PrinterType::kAscii};
-  const tui::EntryId radios[] = {a.epson, a.epson_color, a.laserjet, a.ascii};
-  for (int i = 0; i < 4; ++i)
+      reports::PrinterType::kLaserJet, reports::PrinterType::kAscii, reports::PrinterType::kHtml};
+  const tui::EntryId radios[] = {a.epson, a.epson_color, a.laserjet, a.ascii, a.html};
+  for (int i = 0; i < 5; ++i)
     if (kTypes[i] == p.type) m.MarkRadio(controls_, radios[i]);
 }
 
@@ -314,10 +316,30 @@ void ReportViewer::Print() {
   std::string text;
   if (!ReadAll(text)) return;
   tui::WrStatus(ui_.out, "Printing ...");
+  if (printer_.Settings().type == reports::PrinterType::kHtml) {
+    PrintHtml(text);
+    ui_.cmds.DrawKeyBar();
+    return;
+  }
   const std::string name = s_.kb.text.Name();
   const std::string desc = s_.kb.text.Desc();
   printer_.Print(text, s_.kb.settings.width, {date_, name, desc});
   ui_.cmds.DrawKeyBar();
+}
+
+void ReportViewer::PrintHtml(const std::string& text) {
+  // A page is whole: the destination gets it anew, with ".HTML" when its name has none.
+  std::string name = printer_.Settings().dest;
+  if (!IsSpecialFile(name)) {
+    const std::size_t slash = name.rfind('/');
+    if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
+      name += ".HTML";
+  }
+  printer_.Close();
+  const MadeReport& made = reports_.Made();
+  const int rc = reports::WriteRptFile(
+      name, reports::HtmlPage(text, s_.kb.settings.width, made.charts, made.title));
+  if (rc != 0) reports::ReportIoError(s_.errors, rc, name);
 }
 
 void ReportViewer::PrintTo() {
@@ -326,7 +348,10 @@ void ReportViewer::PrintTo() {
   name = Trimmed(name);
   if (name.empty()) return;
   // A device keeps its name; a file gets the default directory, name and extension.
-  if (!IsSpecialFile(name)) store::MakeFileName(name, s_.start_dir, "KAV", ".RPT", "DDD");
+  // An HTML page gets ".HTML" where the name has no extension.
+  const bool html = printer_.Settings().type == reports::PrinterType::kHtml;
+  if (!IsSpecialFile(name))
+    store::MakeFileName(name, s_.start_dir, "KAV", html ? ".HTML" : ".RPT", "DDD");
   printer_.SetDest(name);
   ShowSettings();
 }
@@ -391,6 +416,8 @@ void ReportViewer::MenuChoice() {
       printer_.SetType(reports::PrinterType::kLaserJet);
     } else if (entry == a.ascii) {
       printer_.SetType(reports::PrinterType::kAscii);
+    } else if (entry == a.html) {
+      printer_.SetType(reports::PrinterType::kHtml);
     }
     ShowSettings();
     return true;

@@ -19,7 +19,8 @@ namespace kav::screens {
 
 struct ViewerEntries {
   explicit ViewerEntries(tui::Menus& menus);
-  tui::EntryId print_to, height, width, indent, controls, epson, epson_color, laserjet, ascii;
+  tui::EntryId print_to, height, width, indent, controls, epson, epson_color, laserjet, ascii,
+      html;
 };
 
 class ReportViewer : public Screen {
@@ -56,6 +57,8 @@ class ReportViewer : public Screen {
   void Search(bool forward);
   void MenuChoice();
   void Print();
+  // The report as one HTML page to the print destination.
+  void PrintHtml(const std::string& text);
   void PrintTo();
   void AskSetting(tui::EntryId entry, std::string_view title, int low, int high, int& value);
   // The page-header texts and the whole report file, for printing; false after a read error.

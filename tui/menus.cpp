@@ -50,7 +50,7 @@ EntryId Menus::CreEntry(char hot, std::string_view label, std::string_view short
 
 HeadingId Menus::CreHeading(std::string_view caption, int column) {
   errors_.IntErr(HeadingCount() < kMaxHeadings, "CreHeading: Failed");
-  headings_.push_back({std::string(caption.substr(0, 20)), static_cast<std::int16_t>(column)});
+  headings_.push_back({std::string(caption.substr(0, 20)), static_cast<std::int16_t>(column), 0});
   return static_cast<HeadingId>(HeadingCount());
 }
 
@@ -119,9 +119,10 @@ void Menus::AddMenu(MenuId menu, EntryId entry, MenuId submenu, int width, bool 
 void Menus::AddHead(MenuId menu, HeadingId heading) {
   Menu& m = MenuOf(menu);
   errors_.IntErr(m.n_heads < kMenuHeadings, "AddHead: Failed");
-  m.heads[m.n_heads] = heading;
-  m.head_rows[m.n_heads] = static_cast<std::int16_t>(m.n_heads + 1 + m.n_entries);
-  ++m.n_heads;
+  const auto row = static_cast<std::int16_t>(m.n_heads + 1 + m.n_entries);
+  m.head_rows[m.n_heads] = row;
+  m.heads[m.n_heads++] = heading;
+  headings_[Ix(heading)].row = row;
   ++m.y2;
 }
 

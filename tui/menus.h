@@ -47,7 +47,7 @@ class Menus {
   };
   struct Heading {
     std::string caption;
-    std::int16_t col = 0;  // 0: centred
+    std::int16_t col = 0, row = 0;  // column 0: centred
   };
   struct Menu {
     std::int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -55,7 +55,8 @@ class Menus {
     std::array<EntryId, kMenuEntries> entries{};
     std::uint8_t n_heads = 0;
     std::array<HeadingId, kMenuHeadings> heads{};
-    // A heading's row belongs to the menu: the plain separator serves many menus at once.
+    // Each heading's row in this menu: one heading (a plain separator) may serve several
+    // menus of a screen, each at its own row.
     std::array<std::int16_t, kMenuHeadings> head_rows{};
   };
 

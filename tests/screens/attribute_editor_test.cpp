@@ -76,7 +76,8 @@ TEST_F(AttributeEditorTest, ADomainShowsSixValuesOrFiveAndAnEllipsis) {
     ASSERT_TRUE(fresh.LoadKif(" KAV I1.5\r\n KKB T\r\n ATT Many\r\nL1\r\n DOM D~\r\n" +
                               KifValues(c.values)));
     Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
-    AttributeEditor editor(session);
+    ReportMenu reports(session, fresh.Dir() + "/KAV_RPT");
+    AttributeEditor editor(session, reports);
     session.cur_att = 2;
     fresh.Keys("");
     EXPECT_THROW(editor.Run(true), platform::KeyScriptExhausted);

@@ -13,6 +13,8 @@
 #include "screens/attribute_editor.h"
 #include "screens/dispatcher.h"
 #include "screens/domain_editor.h"
+#include "screens/report_menu.h"
+#include "screens/report_viewer.h"
 #include "screens/session.h"
 #include "tests/support/scenario.h"
 #include "tui/guards.h"
@@ -49,11 +51,16 @@ class PassScreen : public Screen {
 class EditorTest : public ::testing::Test, protected test_support::Scenario {
  protected:
   EditorTest()
-      : session_(*ui, *kb, errors, Dir() + "/", ""), att_editor_(session_), dom_editor_(session_) {
+      : session_(*ui, *kb, errors, Dir() + "/", ""),
+        reports_(session_, Dir() + "/KAV_RPT"),
+        att_editor_(session_, reports_),
+        dom_editor_(session_, reports_),
+        viewer_(session_, reports_) {
     dispatcher_.Register(ScreenId::Main, main_stub_);
     dispatcher_.Register(ScreenId::KnowledgeBase, kb_stub_);
     dispatcher_.Register(ScreenId::AttributeEditor, att_editor_);
     dispatcher_.Register(ScreenId::DomainEditor, dom_editor_);
+    dispatcher_.Register(ScreenId::Report, viewer_);
   }
 
   // The attribute of that name; 0 when there is none.
@@ -106,8 +113,10 @@ class EditorTest : public ::testing::Test, protected test_support::Scenario {
   bool Shows(std::string_view text) const { return Text().find(text) != std::string::npos; }
 
   Session session_;
+  ReportMenu reports_;
   AttributeEditor att_editor_;
   DomainEditor dom_editor_;
+  ReportViewer viewer_;
   PassScreen main_stub_{session_, ScreenId::KnowledgeBase};
   PassScreen kb_stub_{session_, ScreenId::AttributeEditor};
   Dispatcher dispatcher_{session_};

@@ -2,6 +2,7 @@
 // the current option, the View menu with its zoom marks and its Scroll entry only when there
 // is something to scroll, and the scrolling over options and groups.
 #include "screens/evaluation_screen.h"
+#include "screens/report_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,8 @@ class EvaluationScreenTest : public ::testing::Test, protected test_support::Sce
     }
   }
   Session session_{*ui, *kb, errors, Dir() + "/", ""};
-  EvaluationScreen screen_{session_};
+  ReportMenu reports_{session_, Dir() + "/KAV_RPT"};
+  EvaluationScreen screen_{session_, reports_};
 };
 
 TEST_F(EvaluationScreenTest, EvaluatesOnEntryAndShowsTheTreeInItsFrame) {
@@ -87,7 +89,8 @@ TEST_F(EvaluationScreenTest, TheFirstOptionShownFollowsTheCurrentOne) {
     Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
     session.prev = ScreenId::Options;
     session.cur_opt = c.current;
-    EvaluationScreen screen(session);
+    ReportMenu reports(session, fresh.Dir() + "/KAV_RPT");
+    EvaluationScreen screen(session, reports);
     EXPECT_THROW(screen.Run(true), platform::KeyScriptExhausted);
     EXPECT_EQ(screen.View().first_row, c.first);
   }

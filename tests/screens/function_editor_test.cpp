@@ -11,6 +11,7 @@
 
 #include "files/torvel_export.h"
 #include "model/utility_function.h"
+#include "screens/report_menu.h"
 #include "tests/support/scenario.h"
 
 namespace kav::screens {
@@ -49,7 +50,10 @@ constexpr int kValueCol = 29;
 // per run, since a run that ends by running out of keys leaves its windows open.
 class Rig : public test_support::Scenario {
  public:
-  Rig() : session_(*ui, *kb, errors, Dir() + "/", ""), editor_(session_) {}
+  Rig()
+      : session_(*ui, *kb, errors, Dir() + "/", ""),
+        reports_(session_, Dir() + "/KAV_RPT"),
+        editor_(session_, reports_) {}
 
   // Loads the knowledge base and creates Car's empty function in group 1.
   void Load(const char* kif) {
@@ -106,6 +110,7 @@ class Rig : public test_support::Scenario {
   }
 
   Session session_;
+  ReportMenu reports_;
   FunctionEditor editor_;
   int car_ = 0;
 };

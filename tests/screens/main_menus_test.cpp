@@ -267,6 +267,20 @@ TEST_F(MenusTest, TypedLetterSelectsTheFirstEntryWithThatHotKey) {
   EXPECT_EQ(Roles(e.y1 + 4, e.x1 + 1, e.x1 + 7, kMenuRoles), "nhnnnnn");
 }
 
+TEST_F(MenusTest, APlainSeparatorInTwoPullDownsIsDrawnInEachAtItsOwnRow) {
+  // Edit has its separator above "Create new" (row 5); the Report pull-down has the same one
+  // above "Format", further down.
+  Run({'e'});
+  const Menus::Menu& e = m_.MenuAt(mm_.edit);
+  // Code page 437: 195 the left junction, 196 the line, 180 the right junction.
+  EXPECT_EQ(Cut(e.y1 + 4, e.x1, e.x2), "\xC3" + std::string(17, '\xC4') + "\xB4") << Rows1To24();
+  EXPECT_EQ(Cut(e.y1 + 5, e.x1 + 1, e.x1 + 10), "Create new") << Rows1To24();
+  Run({platform::KeyEsc, 'r'});
+  const Menus::Menu& r = m_.MenuAt(m_.EntryAt(t_.report).submenu);
+  EXPECT_EQ(Cut(r.y1 + 6, r.x1, r.x2), "\xC3" + std::string(24, '\xC4') + "\xB4") << Rows1To24();
+  EXPECT_EQ(Cut(r.y1 + 7, r.x1 + 1, r.x1 + 6), "Format") << Rows1To24();
+}
+
 TEST_F(MenusTest, MarkRadioRedrawsOnlyEntriesWhoseMarkChanged) {
   Run({'s', 'c'});
   const Menus::Menu& c = m_.MenuAt(mm_.check);

@@ -109,7 +109,7 @@ TEST_F(MainScreenTest, EnterOnAPanelLeadsToItsScreenAndBack) {
 // bar is drawn again.
 TEST_F(MainScreenTest, BackFromAScreenWithALongerBarRowOneIsTheMainBarAlone) {
   ASSERT_TRUE(LoadKif(kCarKif));
-  OptionsScreen options(session_);
+  OptionsScreen options(session_, reports_);
   dispatcher_.Register(ScreenId::Options, options);
   RunOn("Esc o Alt-Q");
   EXPECT_EQ(session_.prev, ScreenId::Options);

@@ -67,8 +67,8 @@ class OptionValuesScreenTest : public ::testing::Test, protected test_support::S
   KbFile file_;
   ReportMenu reports_{session_, Dir() + "/KAV_RPT"};
   MainScreen main_{session_, file_, reports_};
-  OptionsScreen options_{session_};
-  OptionValuesScreen values_{session_};
+  OptionsScreen options_{session_, reports_};
+  OptionValuesScreen values_{session_, reports_};
   Dispatcher dispatcher_{session_};
 };
 
@@ -110,7 +110,8 @@ TEST_F(OptionValuesScreenTest, AValueKeySetsThatValueAloneAndLeavingTheCellStore
     Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
     session.prev = ScreenId::Options;
     session.cur_opt = 2;
-    OptionValuesScreen screen(session);
+    ReportMenu reports(session, fresh.Dir() + "/KAV_RPT");
+    OptionValuesScreen screen(session, reports);
     fresh.Keys(c.key);
     fresh.Keys("Down");
     EXPECT_THROW(screen.Run(true), platform::KeyScriptExhausted);
@@ -274,7 +275,8 @@ TEST(OptionValuesRowsTest, TheRowsScrollWithTheCursor) {
     Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
     session.prev = ScreenId::Options;
     session.cur_opt = 1;
-    OptionValuesScreen screen(session);
+    ReportMenu reports(session, fresh.Dir() + "/KAV_RPT");
+    OptionValuesScreen screen(session, reports);
     fresh.Keys(c.keys);
     EXPECT_THROW(screen.Run(true), platform::KeyScriptExhausted);
     EXPECT_EQ(screen.CursorRow(), c.row);

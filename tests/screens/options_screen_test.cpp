@@ -57,7 +57,7 @@ class OptionsScreenTest : public ::testing::Test, protected test_support::Scenar
   KbFile file_;
   ReportMenu reports_{session_, Dir() + "/KAV_RPT"};
   MainScreen main_{session_, file_, reports_};
-  OptionsScreen options_{session_};
+  OptionsScreen options_{session_, reports_};
   Dispatcher dispatcher_{session_};
 };
 
@@ -114,7 +114,8 @@ TEST_F(OptionsScreenTest, MovesOverTheList) {
     test_support::Scenario fresh;
     ASSERT_TRUE(fresh.LoadKif(kThreeKif));
     Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
-    OptionsScreen screen(session);
+    ReportMenu reports(session, fresh.Dir() + "/KAV_RPT");
+    OptionsScreen screen(session, reports);
     session.prev = ScreenId::Main;
     fresh.Keys(c.keys);
     EXPECT_THROW(screen.Run(true), platform::KeyScriptExhausted);
@@ -219,7 +220,8 @@ TEST_F(OptionsScreenTest, ValuesAndEvaluationWithoutOptionsReportNoOptionsDefine
     test_support::Scenario fresh;
     ASSERT_TRUE(fresh.LoadKif(kEmptyKif));
     Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
-    OptionsScreen screen(session);
+    ReportMenu reports(session, fresh.Dir() + "/KAV_RPT");
+    OptionsScreen screen(session, reports);
     session.prev = ScreenId::Main;
     fresh.Keys(key);
     fresh.Keys("Esc");

@@ -368,5 +368,19 @@ TEST_F(ReportScreensTest, PrintingToAFileWithEpsonAndAsciiControls) {
   EXPECT_EQ(ReadFile(ascii).back(), '\f');
 }
 
+TEST_F(ReportScreensTest, HtmlControlsWriteTheReportAsOnePageWithItsDefaultExtension) {
+  // Make; Settings, Controls, HTML, then Print to a name without extension; Print.
+  const std::string dest = Dir() + "/PAGE";
+  RunOn("Esc Alt-R m Alt-S c t Esc Esc Alt-S p '" + dest + "' Enter Esc Alt-P Alt-Q");
+  const std::string page = ReadFile(dest + ".HTML");
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u) << page.substr(0, 80);
+  EXPECT_NE(page.find("MAIN REPORT"), std::string::npos);
+  EXPECT_NE(page.find("TREE OF ATTRIBUTES"), std::string::npos);
+  EXPECT_EQ(page.find('\x1b'), std::string::npos);
+  EXPECT_EQ(viewer_.Printer().Settings().type, reports::PrinterType::kHtml);
+  EXPECT_FALSE(fs::exists(dest));
+}
+
 }  // namespace
 }  // namespace kav::screens
