@@ -217,6 +217,15 @@ TEST(WalkE2eTest, ADecisionProblemFromAnEmptyStartToAPrintedReport) {
   ASSERT_TRUE(s.SendKeys({"F6"}));
   ASSERT_TRUE(WaitUntil([&] { return Highlighted(s, 2, 7, 79, 22) == "*"; }, 10s))
       << s.Capture();
+  // Answer: why the rule has its bounds, in the viewer; Esc comes back to the rule.
+  ASSERT_TRUE(s.SendKeys({"F8"}));
+  ASSERT_TRUE(Shows(s, " ANSWER "));
+  ASSERT_TRUE(Shows(s, "EXPLAINATION OF RULE"));
+  ASSERT_TRUE(Shows(s, "The bounds follow from the declared DOMAIN ORDERS:"));
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(Shows(s, " UTILITY FUNCTION "));
+  ASSERT_TRUE(WaitUntil([&] { return Highlighted(s, 2, 7, 79, 22) == "*"; }, 10s))
+      << s.Capture();
   ASSERT_TRUE(s.SendKeys({"a", "Home"}));
   ASSERT_TRUE(Shows(s, "Defined rules: 5 of 12 (42%)"));
   ASSERT_TRUE(Shows(s, "    3. good      poor                acc"));
@@ -311,6 +320,27 @@ TEST(WalkE2eTest, ADecisionProblemFromAnEmptyStartToAPrintedReport) {
   ASSERT_TRUE(Shows(s, "Group: Family"));
   ASSERT_TRUE(Shows(s, "║ ALPHA        unacc"));
   ASSERT_TRUE(Shows(s, "║ GAMMA        acc/0.50,good"));
+  // The evaluation report of the subtree CAR, then the (dis)advantages report.
+  ASSERT_TRUE(s.SendKeys({"M-r"}));
+  ASSERT_TRUE(Shows(s, "Lists/Tables"));
+  ASSERT_TRUE(s.SendKeys({"t"}));
+  ASSERT_TRUE(Shows(s, "Mark: Ins/Space"));
+  ASSERT_TRUE(s.SendKeys({"e"}));
+  ASSERT_TRUE(Shows(s, "Select subtree for the report"));
+  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(Shows(s, "EVALUATION RESULTS of subtree CAR"));
+  ASSERT_TRUE(Shows(s, "CAR            unacc       unacc       unacc       unacc"));
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(s.WaitForRow(1, "  View   Report   Quit")) << s.Capture();
+  ASSERT_TRUE(s.SendKeys({"M-r"}));
+  ASSERT_TRUE(Shows(s, "Lists/Tables"));
+  ASSERT_TRUE(s.SendKeys({"l"}));
+  ASSERT_TRUE(Shows(s, "dis-Advantages"));
+  ASSERT_TRUE(s.SendKeys({"a"}));
+  ASSERT_TRUE(Shows(s, " (DIS)ADVANTAGES "));
+  ASSERT_TRUE(Shows(s, "SELECTIVE EXPLANATION OF OPTION ALPHA for group Family"));
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(s.WaitForRow(1, "  View   Report   Quit")) << s.Capture();
   ASSERT_TRUE(s.SendKeys({"M-q"}));
   ASSERT_TRUE(Shows(s, " OPTIONS "));
   ASSERT_TRUE(s.SendKeys({"M-q"}));
