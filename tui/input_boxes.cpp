@@ -1,9 +1,12 @@
 // The input boxes.
 #include "tui/input_boxes.h"
 
+#include <algorithm>
+
 #include "tui/edit_line.h"
 #include "tui/field_editors.h"
 #include "tui/guards.h"
+#include "tui/text_out.h"
 
 namespace kav::tui {
 
@@ -13,8 +16,10 @@ constexpr int kFileNameCols = 45;
 
 Cmd NumberBox(Tui& ui, int x, int y, int width, int decimals, std::string_view title,
               double& number, bool& changed) {
-  if (x + width + 1 > platform::kScreenCols) x = platform::kScreenCols - width - 1;
-  const OpenWindow box(ui.windows, x, y, x + width + 1, y + 2, Role::InputFrame, kSingleFrame,
+  // A title wider than the field widens the box: it would cover both corners.
+  const int inner = std::max(width, FixLen(title));
+  if (x + inner + 1 > platform::kScreenCols) x = platform::kScreenCols - inner - 1;
+  const OpenWindow box(ui.windows, x, y, x + inner + 1, y + 2, Role::InputFrame, kSingleFrame,
                        Role::InputFrame, title, Role::InputTitle);
   const CmdState state(ui.cmds);
   ui.cmds.SetCmds(GlobalCmds | CmdSet{CmdContinue});

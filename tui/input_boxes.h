@@ -12,8 +12,8 @@
 
 namespace kav::tui {
 
-// EditNumber in a box of width + 2 columns from (x, y), its title in the top border; a box
-// that would pass column 80 ends there.
+// EditNumber in a box of width + 2 columns from (x, y), its title in the top border (a wider
+// title widens the box); a box that would pass column 80 ends there.
 Cmd NumberBox(Tui& ui, int x, int y, int width, int decimals, std::string_view title,
               double& number, bool& changed);
 

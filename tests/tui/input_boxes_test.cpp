@@ -143,6 +143,18 @@ TEST_F(InputBoxesTest, NumberBoxEscKeepsTheNumber) {
   ExpectClosed();
 }
 
+TEST_F(InputBoxesTest, NumberBoxWidensToATitleWiderThanItsField) {
+  double x = 12;
+  bool changed = false;
+  Keys("Enter");
+  EXPECT_EQ(NumberBox(*tui_, 10, 8, 5, 0, " Column Width $", x, changed), CmdReturn);
+  // Columns 10 to 25: the title between the two corners, the field of 5 at columns 11 to 15.
+  EXPECT_EQ(Cut(8, 10, 25), "\xDA" " Column Width " "\xBF");
+  EXPECT_EQ(Cut(10, 10, 25), "\xC0" + std::string(14, '\xC4') + "\xD9");
+  EXPECT_EQ(x, 12);
+  ExpectClosed();
+}
+
 TEST_F(InputBoxesTest, AttrNameBoxTakesTheTypedNameInUpperCase) {
   TextRec t = TextRec::Make("", "kept");
   Keys("'price' Enter");
