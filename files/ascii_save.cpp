@@ -97,7 +97,7 @@ class AscWriter {
             std::string("U") + Flag('d', s.undef_display) + Flag('u', s.undef_report),
             std::string("MC") + SetLetter(kb_.chk_setting),
             std::string("ME") + SetLetter(s.further), std::string("MD") + SetLetter(s.fnc_view)});
-    Line("=" + AscReal(kb_.store.LargestObject()));
+    Line("=" + AscReal(st.largest_object));
   }
 
   void Attribute(int a) {

@@ -42,7 +42,7 @@ class Saver {
     w.Byte(kHeaderLetter);
     w.Byte(kMajorVersion);
     w.Byte(kMinorVersion);
-    w.Long(kb_.store.LargestObject());
+    w.Long(st.largest_object);
     w.Word(st.aggregates + st.basics + st.chains);
     w.Word(st.widest);
     w.Word(root.kind == model::kAggregate ? root.low_count : 0);

@@ -609,6 +609,16 @@ TreeStatsRec TreeStats(KnowledgeBase& kb) {
     if (r.kind == kBasic) ++s.basics;
     if (r.kind == kChain) ++s.chains;
   });
+  auto note = [&](store::ObjHandle h) {
+    s.largest_object = std::max(s.largest_object, kb.store.ObjSize(h));
+  };
+  for (int a = 1; a <= kb.max_att; ++a) {
+    const AttRec& r = kb.A(a);
+    if (r.free) continue;
+    note(r.dom);
+    for (int g = 1; g <= kMaxGroups; ++g) note(r.fnc[g]);
+  }
+  for (int o = 1; o <= kb.opt_count; ++o) note(kb.opt[o].vec);
   return s;
 }
 

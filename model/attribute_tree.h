@@ -75,6 +75,9 @@ struct TreeStatsRec {
   int aggregates = 0;
   int basics = 0;
   int chains = 0;
+  // The largest object of the knowledge base (domain, function, value vector) in bytes; the
+  // store's own largest object may be a window's saved screen area.
+  std::int32_t largest_object = 0;
 };
 TreeStatsRec TreeStats(KnowledgeBase& kb);
 // Whether a is x or one of x's ancestors.

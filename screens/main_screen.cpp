@@ -330,8 +330,9 @@ void MainScreen::Run(bool fresh) {
   cmds.SetShown(tui::GlobalCmds |
                 tui::CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdReturn});
 
+  // Always: a child's bar can reach further along row 1 than this one.
+  menus.ShowBar(mm_.bar);
   if (fresh) {
-    menus.ShowBar(mm_.bar);
     panel_ = kKnowledgeBase;
     DrawPanelTitles();
     file_.DeriveFileName();

@@ -133,14 +133,6 @@ std::string ReadWhole(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// An interchange text without its "=" line: the size of the largest object in the store, which
-// in kav counts the screen areas its windows keep as well.
-std::string WithoutLargestObject(std::string text) {
-  const std::size_t at = text.find("\r\n=");
-  if (at != std::string::npos) text.erase(at, text.find("\r\n", at + 2) - at);
-  return text;
-}
-
 TEST(MainScreenE2eTest, ImportAnExampleExportItAgainAndSaveFromTheStatusReport) {
   TmuxSession s;
   ASSERT_TRUE(s.Start(std::string("cp ") + KAV_EXAMPLES_DIR + "/SUPPLIER.KIF . && " + KAV_BINARY));
@@ -167,9 +159,8 @@ TEST(MainScreenE2eTest, ImportAnExampleExportItAgainAndSaveFromTheStatusReport) 
   ASSERT_TRUE(WaitUntil([&] { return !s.ReadFile("AGAIN.KIF").empty(); }, 10s));
   ASSERT_TRUE(WaitUntil([&] { return s.Capture().find("Save ASCII File") == std::string::npos; },
                         10s));
-  EXPECT_EQ(WithoutLargestObject(s.ReadFile("AGAIN.KIF")),
-            WithoutLargestObject(ReadWhole(std::string(KAV_EXAMPLES_DIR) + "/SUPPLIER.KIF")));
-  EXPECT_NE(s.ReadFile("AGAIN.KIF").find("\r\n=4000.000000\r\n"), std::string::npos);
+  // Its "=" is the knowledge base's largest object, whatever windows kav keeps open.
+  EXPECT_EQ(s.ReadFile("AGAIN.KIF"), ReadWhole(std::string(KAV_EXAMPLES_DIR) + "/SUPPLIER.KIF"));
   // F4: the status report; F4 inside does nothing, F2 inside saves, Esc leaves it.
   ASSERT_TRUE(s.SendKeys({"F4"}));
   ASSERT_TRUE(Shows(s, "Status Report"));

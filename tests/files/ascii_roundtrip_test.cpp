@@ -214,6 +214,28 @@ TEST(AscSaveTest, SmallKnowledgeBaseIsWrittenLineForLine) {
   }
 }
 
+// A window's saved screen area is an object of the store too, larger than any of a small
+// knowledge base's: both files give the knowledge base's own largest object all the same.
+TEST(AscSaveTest, TheLargestObjectIsTheKnowledgeBasesWhateverElseTheStoreHolds) {
+  KbEnv env;
+  SmallKb(env.kb());
+  const std::string kif = env.Path("A.KIF"), kav = env.Path("A.KAV");
+  ASSERT_EQ(SaveAsc(env.kb(), kif), 0);
+  ASSERT_EQ(SaveBase(env.kb(), kav), 0);
+  const std::string before_kif = Text(kif), before_kav = Text(kav);
+  const std::int32_t own = env.kb().store.LargestObject();
+  ASSERT_LT(own, 4000);
+  void* area = nullptr;
+  store::ObjHandle screen = env.kb().store.CreObj(4000, &area);
+  ASSERT_NE(screen, 0);
+  ASSERT_EQ(SaveAsc(env.kb(), kif), 0);
+  ASSERT_EQ(SaveBase(env.kb(), kav), 0);
+  EXPECT_EQ(Text(kif), before_kif);
+  EXPECT_EQ(Text(kav), before_kav);
+  EXPECT_NE(Text(kif).find("\r\n=" + AscReal(own) + "\r\n"), std::string::npos);
+  env.kb().store.DelObj(screen);
+}
+
 TEST(AscSaveTest, NoLineIsLongerThan127Characters) {
   KbEnv env;
   BuildLargestKb(env.kb());

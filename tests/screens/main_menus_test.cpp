@@ -145,6 +145,22 @@ TEST_F(MenusTest, AltFOpensFileThenLeftWrapsToExitAndRightReopensFile) {
   EXPECT_EQ(tui_->cmds.StackDepth(), 0);
 }
 
+// The plain separator serves several pull-downs: each draws it at its own row.
+TEST_F(MenusTest, EachPullDownDrawsTheSharedSeparatorAtItsOwnRow) {
+  CommandQueue& q = tui_->cmds;
+  q.SetCmds({CmdMenu});
+  m_.OpenMenuAt(t_.edit);
+  q.WaitCmd();
+  Run({});
+  ASSERT_EQ(m_.Innermost(), mm_.edit);
+  const std::string line(17, '\xC4');
+  EXPECT_EQ(Cut(5, 3, 21), "\xB3Options        ^O\xB3");
+  EXPECT_EQ(Cut(6, 3, 21), "\xC3" + line + "\xB4");
+  EXPECT_EQ(Cut(7, 3, 21), "\xB3"
+                           "Create new       \xB3");
+  EXPECT_EQ(Cut(8, 3, 21), "\xC0" + line + "\xD9");
+}
+
 TEST_F(MenusTest, DownAndUpWrapHomeAndPgUpSelectTheFirst) {
   Run({'f'});
   ASSERT_EQ(m_.Innermost(), mm_.file);

@@ -8,6 +8,7 @@
 
 #include "screens/dispatcher.h"
 #include "screens/kb_file.h"
+#include "screens/options_screen.h"
 #include "tests/support/scenario.h"
 
 namespace kav::screens {
@@ -102,6 +103,17 @@ TEST_F(MainScreenTest, EnterOnAPanelLeadsToItsScreenAndBack) {
   EXPECT_EQ(session_.prev, ScreenId::KnowledgeBase);
   EXPECT_EQ(Cut(15, 6, 21), "   4 attributes:");
   EXPECT_EQ(Roles(12, 14, 29, {{Role::Highlight, 's'}}), std::string(16, 's'));
+}
+
+// The options screen left through its Quit entry leaves its own bar on row 1 until the main
+// bar is drawn again.
+TEST_F(MainScreenTest, BackFromAScreenWithALongerBarRowOneIsTheMainBarAlone) {
+  ASSERT_TRUE(LoadKif(kCarKif));
+  OptionsScreen options(session_, reports_);
+  dispatcher_.Register(ScreenId::Options, options);
+  RunOn("Esc o Alt-Q");
+  EXPECT_EQ(session_.prev, ScreenId::Options);
+  EXPECT_EQ(Row(1), "  File   Edit   Report   Settings   eXit" + std::string(40, ' '));
 }
 
 TEST_F(MainScreenTest, SettingsMarkTheKnowledgeBaseModifiedOnlyWhenTheyChange) {
