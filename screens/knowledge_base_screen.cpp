@@ -7,6 +7,7 @@
 
 #include "model/att_context.h"
 #include "model/attribute_tree.h"
+#include "screens/report_scopes.h"
 #include "tui/confirm_change.h"
 #include "tui/input_boxes.h"
 #include "tui/screen_frame.h"
@@ -239,20 +240,15 @@ Cmd KnowledgeBaseScreen::MenuChoice() {
 }
 
 bool KnowledgeBaseScreen::SubtreeScope::Select(reports::Report& r, int section) {
-  // The attribute list, the domains, the evaluation and the lists of domains, functions and
-  // evaluation cover the subtree the user selects; the other sections the whole base.
-  constexpr int kSubtreeSections[] = {3, 5, 7, 8, 10, 13};
-  if (std::find(std::begin(kSubtreeSections), std::end(kSubtreeSections), section) ==
-          std::end(kSubtreeSections) ||
-      !screen_.HasTrees())
-    return true;
+  // The reports that cover attributes cover the subtree the user selects; the other
+  // sections the whole base.
+  if (!AttributeSection(section) || !screen_.HasTrees()) return true;
   KnowledgeBaseScreen& k = screen_;
   k.ui_.menus.CloseMenus();
   int flag = 1;
   tui::TreeView work = k.view_;
   if (!k.PickSource(work, "Select subtree for the report", flag, false)) return false;
-  r.lay.subtree = work.cursor.att;
-  r.AttList(r.lay.subtree);
+  CoverSubtree(r, work.cursor.att);
   return true;
 }
 

@@ -32,6 +32,20 @@ class DomainEditorTest : public EditorTest {
     auto d = kb->LockDom(kb->A(Att(att)).dom);
     return d->Class(v);
   }
+  // The values of att's rules in group 1, in rule order, blank-separated; "-" for a rule not
+  // entered.
+  std::string Rules(int att) {
+    auto f = kb->LockFnc(kb->A(att).fnc[1]);
+    std::string out;
+    for (int k = 0; k < f->RuleCount(); ++k) {
+      const store::RuleRec r = f->Rule(k);
+      if (k > 0) out += ' ';
+      out += r.entered == 0 ? std::string("-")
+             : r.low == r.high ? std::to_string(r.low)
+                               : std::to_string(r.low) + ":" + std::to_string(r.high);
+    }
+    return out;
+  }
   int Count(std::string_view att) {
     auto d = kb->LockDom(kb->A(Att(att)).dom);
     return d->Count();
@@ -174,6 +188,25 @@ TEST_F(DomainEditorTest, DeletingAValueThatAFunctionAndOptionsUseIsVerified) {
   EXPECT_EQ(Cut(8, 2, 9), " 2. high");
   auto f = kb->LockFnc(kb->A(van).fnc[1]);
   EXPECT_EQ(f->RuleCount(), 4);
+  // The rules of "mid" went with it; low and high keep theirs.
+  EXPECT_EQ(Rules(van), "1 2 1 2");
+}
+
+TEST_F(DomainEditorTest, AMovedValueTakesItsRulesAlong) {
+  const int van = Att("Van");
+  ASSERT_EQ(Rules(van), "1 1 2 1 2 2");
+  // "low" to the end: nothing is lost, so nothing is asked; each rule keeps its value for the
+  // same pair of values.
+  EditDomain("Cost", "F10 m Enter Down Down Enter");
+  EXPECT_FALSE(Shows("Verify")) << Text();
+  EXPECT_EQ(Cut(7, 2, 8), " 1. mid");
+  EXPECT_EQ(Cut(9, 2, 8), " 3. low");
+  EXPECT_EQ(dom_editor_.Line(), 3);
+  EXPECT_EQ(Rules(van), "1 2 1 2 2 1");
+  // And back to the front.
+  EditDomain("Cost", "F10 m End Enter Home Enter");
+  EXPECT_EQ(Cut(7, 2, 8), " 1. low");
+  EXPECT_EQ(Rules(van), "1 1 2 1 2 2");
 }
 
 TEST_F(DomainEditorTest, AValueThatWouldMakeTheParentsFunctionTooLargeIsRefused) {
