@@ -221,6 +221,36 @@ TEST_F(AttributeEditorTest, FunctionsAreCopiedBetweenEqualEnvironmentsOnly) {
   EXPECT_EQ(kb->A(car).fnc[1], 0);
 }
 
+TEST_F(AttributeEditorTest, AllFunctionsAreCopiedAndDeletedTogether) {
+  ASSERT_TRUE(LoadKif(kShopKif));
+  const int car = Att("Car"), van = Att("Van");
+  // Car takes Van's functions: Family's, rule for rule; Single has none to give.
+  Edit("Car", "Alt-C a Right Enter");
+  ASSERT_NE(kb->A(car).fnc[1], 0);
+  EXPECT_EQ(kb->A(car).fnc[2], 0);
+  EXPECT_NE(kb->A(car).fnc[1], kb->A(van).fnc[1]);
+  {
+    auto src = kb->LockFnc(kb->A(van).fnc[1]);
+    auto dst = kb->LockFnc(kb->A(car).fnc[1]);
+    ASSERT_EQ(dst->RuleCount(), src->RuleCount());
+    for (int k = 0; k < src->RuleCount(); ++k) EXPECT_EQ(dst->Rule(k), src->Rule(k)) << k;
+  }
+  EXPECT_EQ(Cut(15, 38, 75), "Family" + std::string(28, ' ') + "100%");
+  // From Bike, ordered the other way: refused, Car keeps its function.
+  Edit("Car", "Alt-C a Right Right Enter");
+  EXPECT_TRUE(Shows("Incompatible function environments")) << Text();
+  EXPECT_NE(kb->A(car).fnc[1], 0);
+  // Deleting them all is weighed first; N keeps them, Y deletes them.
+  Edit("Car", "Esc Alt-D a");
+  EXPECT_TRUE(Shows("delete  1 function")) << Text();
+  Edit("Car", "Alt-D a N");
+  EXPECT_NE(kb->A(car).fnc[1], 0);
+  Edit("Car", "Alt-D a Y");
+  EXPECT_EQ(kb->A(car).fnc[1], 0);
+  EXPECT_NE(kb->A(van).fnc[1], 0);
+  EXPECT_EQ(Cut(15, 38, 75), "Family" + std::string(29, ' ') + "No ");
+}
+
 TEST_F(AttributeEditorTest, DeletingADomainThatAFunctionAndOptionsUseIsVerified) {
   ASSERT_TRUE(LoadKif(kShopKif));
   const int cost = Att("Cost"), van = Att("Van");
