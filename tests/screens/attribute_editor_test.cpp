@@ -30,7 +30,16 @@ const char kShopKif[] =
     " GRP Single\r\n"
     " OPT Alpha\r\n OPT Beta\r\n";
 
-class AttributeEditorTest : public EditorTest {};
+class AttributeEditorTest : public EditorTest {
+ protected:
+  // The function objects hold the same rules, rule for rule.
+  void ExpectSameRules(store::ObjHandle src_fnc, store::ObjHandle dst_fnc) {
+    auto src = kb->LockFnc(src_fnc);
+    auto dst = kb->LockFnc(dst_fnc);
+    ASSERT_EQ(dst->RuleCount(), src->RuleCount());
+    for (int k = 0; k < src->RuleCount(); ++k) EXPECT_EQ(dst->Rule(k), src->Rule(k)) << k;
+  }
+};
 
 TEST_F(AttributeEditorTest, PanelsOfAnAggregateAttribute) {
   ASSERT_TRUE(LoadKif(kShopKif));
@@ -203,12 +212,7 @@ TEST_F(AttributeEditorTest, FunctionsAreCopiedBetweenEqualEnvironmentsOnly) {
   Edit("Car", "Alt-C f Right Enter Enter Down Enter");
   EXPECT_EQ(kb->A(car).fnc[1], 0);
   ASSERT_NE(kb->A(car).fnc[2], 0);
-  {
-    auto src = kb->LockFnc(kb->A(van).fnc[1]);
-    auto dst = kb->LockFnc(kb->A(car).fnc[2]);
-    ASSERT_EQ(dst->RuleCount(), src->RuleCount());
-    for (int k = 0; k < src->RuleCount(); ++k) EXPECT_EQ(dst->Rule(k), src->Rule(k)) << k;
-  }
+  ExpectSameRules(kb->A(van).fnc[1], kb->A(car).fnc[2]);
   EXPECT_EQ(Cut(16, 38, 75), "Single" + std::string(28, ' ') + "100%");
   // Copying again onto the same group announces the replaced function.
   Edit("Car", "Alt-C f Right Enter Enter Down Enter");
@@ -219,6 +223,31 @@ TEST_F(AttributeEditorTest, FunctionsAreCopiedBetweenEqualEnvironmentsOnly) {
   // A group without a function ends the copy quietly.
   Edit("Car", "Esc Alt-C f Right Enter Down Enter Down Enter");
   EXPECT_EQ(kb->A(car).fnc[1], 0);
+}
+
+TEST_F(AttributeEditorTest, AllFunctionsAreCopiedAndDeletedTogether) {
+  ASSERT_TRUE(LoadKif(kShopKif));
+  const int car = Att("Car"), van = Att("Van");
+  // Car takes Van's functions: Family's, rule for rule; Single has none to give.
+  Edit("Car", "Alt-C a Right Enter");
+  ASSERT_NE(kb->A(car).fnc[1], 0);
+  EXPECT_EQ(kb->A(car).fnc[2], 0);
+  EXPECT_NE(kb->A(car).fnc[1], kb->A(van).fnc[1]);
+  ExpectSameRules(kb->A(van).fnc[1], kb->A(car).fnc[1]);
+  EXPECT_EQ(Cut(15, 38, 75), "Family" + std::string(28, ' ') + "100%");
+  // From Bike, ordered the other way: refused, Car keeps its function.
+  Edit("Car", "Alt-C a Right Right Enter");
+  EXPECT_TRUE(Shows("Incompatible function environments")) << Text();
+  EXPECT_NE(kb->A(car).fnc[1], 0);
+  // Deleting them all is weighed first; N keeps them, Y deletes them.
+  Edit("Car", "Esc Alt-D a");
+  EXPECT_TRUE(Shows("delete  1 function")) << Text();
+  Edit("Car", "Alt-D a N");
+  EXPECT_NE(kb->A(car).fnc[1], 0);
+  Edit("Car", "Alt-D a Y");
+  EXPECT_EQ(kb->A(car).fnc[1], 0);
+  EXPECT_NE(kb->A(van).fnc[1], 0);
+  EXPECT_EQ(Cut(15, 38, 75), "Family" + std::string(29, ' ') + "No ");
 }
 
 TEST_F(AttributeEditorTest, DeletingADomainThatAFunctionAndOptionsUseIsVerified) {

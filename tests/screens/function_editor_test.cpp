@@ -446,7 +446,8 @@ TEST_F(FunctionEditorTest, LeavingPassesTheMainLoopCommandsOn) {
     const char* keys;
     int queued;
   };
-  for (const Case& c : {Case{"\\", 0}, Case{"Alt-X", 1}, Case{"F3", 1}, Case{"F10 q", 0}}) {
+  for (const Case& c : {Case{"\\", 0}, Case{"Alt-X", 1}, Case{"F3", 1}, Case{"Ctrl-\\", 1},
+                        Case{"F10 q", 0}}) {
     SCOPED_TRACE(c.keys);
     Rig t;
     t.Load(kCarKif);
@@ -456,6 +457,41 @@ TEST_F(FunctionEditorTest, LeavingPassesTheMainLoopCommandsOn) {
     EXPECT_EQ(t.ui->cmds.Queued(), c.queued);
     EXPECT_EQ(t.ui->windows.Depth(), 1);
     EXPECT_EQ(t.kb->store.LockCount(t.kb->A(t.car_).fnc[1]), 0);
+  }
+}
+
+TEST_F(FunctionEditorTest, InsEntersAComplexRuleAndAltDDeletesTheRule) {
+  {
+    Rig t;
+    t.Load(kCarKif);
+    t.RunOn("Ins");
+    EXPECT_TRUE(t.Shows(t.Text(), " Enter Complex Rule ")) << t.Text();
+  }
+  Load(kCarKif);
+  RunOn("2 Down 3 Up Alt-D Down");
+  EXPECT_EQ(Rule(0).entered, 0);
+  EXPECT_EQ(Rule(1).entered, 1);
+  EXPECT_EQ(Cut(4, 3, 29), "Defined rules: 1 of 9 (11%)");
+}
+
+TEST_F(FunctionEditorTest, PlusAndMinusShowAndHideTheRulesNotEntered) {
+  // Rule 1 "ok": rule 2 lies between ok and good; the cursor is on rule 3.
+  struct Case {
+    const char* keys;
+    int display;
+    std::string rule2;
+  };
+  for (const Case& c : {Case{"2 Down Down -", 0, Pad("")},
+                        Case{"2 Down Down - '+'", 1, Pad(std::string{kGe} + " ok")}}) {
+    SCOPED_TRACE(c.keys);
+    Rig t;
+    t.Load(kCarKif);
+    t.kb->modified = false;
+    t.RunOn(c.keys);
+    EXPECT_EQ(t.kb->settings.undef_display, c.display);
+    EXPECT_TRUE(t.kb->modified);
+    EXPECT_EQ(t.Value(8), c.rule2);
+    EXPECT_EQ(t.Value(7), Pad("ok"));
   }
 }
 
