@@ -398,12 +398,36 @@ void AttributeEditor::EditIdent() {
 void AttributeEditor::EnterDomain() {
   model::KnowledgeBase& kb = s_.kb;
   if (!HasDomain()) {
-    const app::ErrCode rc = model::CreDom(kb, Att(), model::kDomDiscrete);
+    // A new domain is discrete unless the user asks for a contiguous one: without this choice
+    // a contiguous domain could only come from a file.
+    const int type = ChooseDomainType();
+    if (type == 0) return;
+    const app::ErrCode rc = model::CreDom(kb, Att(), type);
     if (!tui::ConfirmChange(ui_, kb, rc, Rec().text.Name())) return;
-    model::MakeDom(kb, Att(), model::kDomDiscrete);
+    model::MakeDom(kb, Att(), type);
     redraw_domain_ = true;
   }
   s_.next = ScreenId::DomainEditor;
+}
+
+int AttributeEditor::ChooseDomainType() {
+  const PanelPlace& p = kPanels[kDomain];
+  tui::ScreenOutput& out = ui_.out;
+  const int x1 = p.x1 + 2, y1 = p.y1 + 1, x2 = x1 + 17, y2 = y1 + 3;
+  const tui::OpenWindow box(ui_.windows, x1, y1, x2, y2, Role::Text, tui::kSingleFrame, Role::Text,
+                            " Domain Type $", Role::Title);
+  out.Window(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
+  static constexpr std::string_view kTypes[] = {" Discrete", " Contiguous"};
+  static constexpr int kCodes[] = {model::kDomDiscrete, model::kDomContiguous};
+  const int line = PickLine(ui_.cmds, 1, 2, 2, [&](int cur) {
+    for (int i = 1; i <= 2; ++i) {
+      out.GotoXY(1, i);
+      out.SetCol(i == cur ? Role::Highlight : Role::Text);
+      out.ClrEol();
+      out.OutText(kTypes[i - 1]);
+    }
+  });
+  return line == 0 ? 0 : kCodes[line - 1];
 }
 
 void AttributeEditor::EnterFunctions() {

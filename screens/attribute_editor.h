@@ -76,6 +76,9 @@ class AttributeEditor : public Screen {
   // A group chosen in a list box over the area (the box's corners); 0 when cancelled. With
   // one group it is that group, without asking.
   int ChooseGroup(int att, int x1, int y1, int x2, int y2, std::string_view title);
+  // The kind of a new domain, chosen in a box over the domain panel: discrete (first, as
+  // Enter takes it) or contiguous; 0 after Esc.
+  int ChooseDomainType();
   // An attribute chosen in the tree under a prompt on row 1; 0 when cancelled.
   int SelectAtt(std::string_view prompt);
 

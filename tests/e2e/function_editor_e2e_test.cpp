@@ -64,8 +64,11 @@ TEST(FunctionEditorE2eTest, AFunctionIsBuiltFromNothingCheckedExplainedAndSaved)
   ASSERT_SHOWS(s, "Type: <undefined>");
   ASSERT_SHOWS(s, "Family                             No");
 
-  // Edit, Domain: a new discrete domain, three values typed on its NEW line.
+  // Edit, Domain: the type asked (Discrete first), a new discrete domain, three values typed
+  // on its NEW line.
   ASSERT_TRUE(s.SendKeys({"M-e", "d"}));
+  ASSERT_SHOWS(s, " Domain Type ");
+  ASSERT_TRUE(s.SendKeys({"Enter"}));
   ASSERT_SHOWS(s, " DISCRETE DOMAIN ");
   ASSERT_SHOWS(s, "│NEW ");
   const char* values[] = {"bad", "ok", "good"};

@@ -93,6 +93,8 @@ std::string AsText(const std::string& printed) {
     ASSERT_TRUE((s).SendKeys({"Enter"}));                                    \
     ASSERT_TRUE(Shows(s, std::string("Name: ") + name));                     \
     ASSERT_TRUE((s).SendKeys({"d"}));                                        \
+    ASSERT_TRUE(Shows(s, " Domain Type "));                                  \
+    ASSERT_TRUE((s).SendKeys({"Enter"}));                                    \
     ASSERT_TRUE(Shows(s, " DISCRETE DOMAIN "));                              \
     int n = 0;                                                               \
     for (const std::string& value : std::vector<std::string> values) {       \

@@ -271,7 +271,11 @@ TEST_F(AttributeEditorTest, EnterOnAMissingDomainCreatesItAndOpensTheDomainEdito
       LoadKif(" KAV I1.5\r\n KKB T\r\n ATT Car\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
               " ATT Price\r\nL2\r\n GRP g\r\n"));
   const int price = Att("Price");
-  Edit("Price", "d");
+  // The type is asked first; Enter takes Discrete.
+  Edit("Price", "d Enter");
+  // The screen when Enter was read (the last read found no key left).
+  const std::string& asked = console.seen[console.seen.size() - 2];
+  EXPECT_NE(asked.find(" Domain Type "), std::string::npos) << asked;
   EXPECT_EQ(kb->A(price).dom_type, model::kDomDiscrete);
   EXPECT_EQ(Cut(2, 32, 48), " DISCRETE DOMAIN ");
   EXPECT_EQ(Cut(7, 2, 4), "NEW");
@@ -280,6 +284,20 @@ TEST_F(AttributeEditorTest, EnterOnAMissingDomainCreatesItAndOpensTheDomainEdito
   EXPECT_EQ(Cut(2, 35, 45), " ATTRIBUTE ");
   EXPECT_EQ(Cut(15, 5, 15), "  Values: 1");
   EXPECT_EQ(Cut(16, 7, 14), "1. cheap");
+}
+
+// Without the choice of its type a contiguous domain could only come from a file.
+TEST_F(AttributeEditorTest, ANewDomainIsDiscreteOrContiguousAsChosenAndEscMakesNone) {
+  ASSERT_TRUE(
+      LoadKif(" KAV I1.5\r\n KKB T\r\n ATT Car\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+              " ATT Price\r\nL2\r\n GRP g\r\n"));
+  const int price = Att("Price");
+  Edit("Price", "d Esc");
+  EXPECT_EQ(kb->A(price).dom_type, model::kDomUndefined);
+  EXPECT_EQ(Cut(2, 35, 45), " ATTRIBUTE ");
+  Edit("Price", "d Down Enter");
+  EXPECT_EQ(kb->A(price).dom_type, model::kDomContiguous);
+  EXPECT_EQ(Cut(2, 31, 49), " CONTIGUOUS DOMAIN ");
 }
 
 TEST_F(AttributeEditorTest, ADomainIsCopiedOnlyWhereTheFunctionsCanTakeIt) {
