@@ -181,6 +181,23 @@ TEST(WalkE2eTest, ADecisionProblemFromAnEmptyStartToAPrintedReport) {
   ASSERT_TRUE(Shows(s, " KNOWLEDGE BASE "));
   ASSERT_TRUE(MoveTo(s, {"Up"}, "USE"));
   DOMAIN(s, "USE", ({"low", "mid", "high"}));
+  // WEIGHT, a third tree of one basic attribute with a contiguous domain: kg, one decimal.
+  INSERT(s, "weight", ({}), "WEIGHT");
+  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(Shows(s, "Name: WEIGHT"));
+  ASSERT_TRUE(s.SendKeys({"d"}));
+  ASSERT_TRUE(Shows(s, " Domain Type "));
+  ASSERT_TRUE(s.SendKeys({"Down"}));
+  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(Shows(s, " CONTIGUOUS DOMAIN "));
+  ASSERT_TRUE(s.SendKeys({"kg", "Enter", "Kerb weight", "Enter", "1", "Enter"}));
+  ASSERT_TRUE(Shows(s, "Description: Kerb weight"));
+  ASSERT_TRUE(s.SendKeys({"M-q"}));
+  ASSERT_TRUE(Shows(s, "Type: Contiguous"));
+  ASSERT_TRUE(Shows(s, "Unit: kg"));
+  ASSERT_TRUE(s.SendKeys({"M-q"}));
+  ASSERT_TRUE(Shows(s, " KNOWLEDGE BASE "));
+  ASSERT_TRUE(MoveTo(s, {"Left"}, "USE"));
 
   // 3. The rules of group 1. COST: value keys, one interval (ok to good).
   ASSERT_TRUE(MoveTo(s, {"Left", "Down", "Left"}, "COST"));
@@ -407,6 +424,10 @@ TEST(WalkE2eTest, ADecisionProblemFromAnEmptyStartToAPrintedReport) {
   const std::string tool = KAVTOOL_BINARY;
   ASSERT_EQ(Shell(dir, tool + " convert CAR_CHOI.KAV SAVED.KIF"), "rc 0: ");
   EXPECT_EQ(s.ReadFile("SAVED.KIF"), s.ReadFile("CAR_CHOI.KIF"));
+  // WEIGHT's contiguous domain, kg with one decimal and its description, is in the saved base.
+  const std::string saved = s.ReadFile("SAVED.KIF");
+  EXPECT_NE(saved.find(" ATT WEIGHT\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(" DOM C~ d1Nkg\r\nDKerb weight\r\n"), std::string::npos) << saved;
   ASSERT_EQ(Shell(dir, tool + " evaluate CAR_CHOI.KAV EVAL.KAV"), "rc 0: ");
   ASSERT_EQ(Shell(dir, tool + " convert EVAL.KAV EVAL.KIF"), "rc 0: ");
   EXPECT_EQ(s.ReadFile("EVAL.KIF"), s.ReadFile("SAVED.KIF"));
