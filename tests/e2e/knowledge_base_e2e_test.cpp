@@ -10,17 +10,6 @@
 namespace kav::e2e {
 namespace {
 
-::testing::AssertionResult Shows(TmuxSession& s, const std::string& text) {
-  if (s.WaitForText(text)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "no \"" << text << "\" on:\n" << s.Capture();
-}
-
-::testing::AssertionResult Gone(TmuxSession& s, const std::string& text) {
-  if (WaitUntil([&] { return s.Capture().find(text) == std::string::npos; }, 10s))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "still \"" << text << "\" on:\n" << s.Capture();
-}
-
 // The attributes of an interchange text in file order with their levels: "CAR 1, PRICE 2, ".
 std::string AttLevels(const std::string& kif) {
   std::string out;

@@ -50,12 +50,6 @@ TEST(MainScreenE2eTest, AFileNamedAtStartIsSummarisedSavedWithBackupAndLeft) {
 namespace kav::e2e {
 namespace {
 
-// Waits until the pane shows the text; the pane on failure.
-::testing::AssertionResult Shows(TmuxSession& s, const std::string& text) {
-  if (s.WaitForText(text)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "no \"" << text << "\" on:\n" << s.Capture();
-}
-
 TEST(MainScreenE2eTest, CreateNameSaveLeaveThenLoadAgainFromTheListing) {
   TmuxSession s;
   ASSERT_TRUE(s.Start(std::string(KAV_BINARY) + " && " + KAV_BINARY + " CAR_CHOI"));

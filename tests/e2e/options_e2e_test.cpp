@@ -15,11 +15,6 @@
 namespace kav::e2e {
 namespace {
 
-::testing::AssertionResult Shows(TmuxSession& s, const std::string& text) {
-  if (s.WaitForText(text)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "no \"" << text << "\" on:\n" << s.Capture();
-}
-
 // The text after an option's name on the pane's row that holds it, up to the box's border.
 std::string ValueShown(TmuxSession& s, const std::string& name) {
   std::istringstream rows(s.Capture());

@@ -16,11 +16,6 @@ std::string OnFlat() {
          KAV_BINARY + " FLAT";
 }
 
-::testing::AssertionResult Shows(TmuxSession& s, const std::string& text) {
-  if (s.WaitForText(text)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "no \"" << text << "\" on:\n" << s.Capture();
-}
-
 ::testing::AssertionResult RowShows(TmuxSession& s, int y, const std::string& text) {
   if (s.WaitForRow(y, text)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "row " << y << " not \"" << text << "\" on:\n"

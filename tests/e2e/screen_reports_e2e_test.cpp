@@ -11,15 +11,6 @@
 namespace kav::e2e {
 namespace {
 
-::testing::AssertionResult Shows(TmuxSession& s, const std::string& text) {
-  if (s.WaitForText(text)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "no \"" << text << "\" on:\n" << s.Capture();
-}
-
-bool Gone(TmuxSession& s, const std::string& text) {
-  return WaitUntil([&] { return s.Capture().find(text) == std::string::npos; }, 10s);
-}
-
 TEST(ReportsE2eTest, EvaluationAndAdvantagesOfAnOptionAndTheAnswerOfARule) {
   TmuxSession s;
   ASSERT_TRUE(s.Start(std::string(KAVTOOL_BINARY) + " convert " + KAV_EXAMPLES_DIR +

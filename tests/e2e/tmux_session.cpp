@@ -321,6 +321,17 @@ bool SttyIsSane(const std::string& stty, std::string* why) {
 
 namespace kav::e2e {
 
+::testing::AssertionResult Shows(TmuxSession& s, const std::string& text) {
+  if (s.WaitForText(text)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no \"" << text << "\" on:\n" << s.Capture();
+}
+
+::testing::AssertionResult Gone(TmuxSession& s, const std::string& text) {
+  if (WaitUntil([&] { return s.Capture().find(text) == std::string::npos; }, 10s))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "still \"" << text << "\" on:\n" << s.Capture();
+}
+
 void ExpectTerminalRestored(TmuxSession& s) {
   std::string why;
   EXPECT_TRUE(SttyIsSane(s.SttyAfterExit(), &why)) << why;

@@ -3,6 +3,8 @@
 // deadline instead of a fixed sleep.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -89,5 +91,8 @@ bool SttyIsSane(const std::string& stty, std::string* why);
 // What a restored terminal shows after the command ended: the shell's settings, the normal
 // screen, a cursor (as test expectations).
 void ExpectTerminalRestored(TmuxSession& s);
+// Waits until the pane shows the text, or until it no longer does; the pane on failure.
+::testing::AssertionResult Shows(TmuxSession& s, const std::string& text);
+::testing::AssertionResult Gone(TmuxSession& s, const std::string& text);
 
 }  // namespace kav::e2e

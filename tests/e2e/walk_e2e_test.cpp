@@ -15,17 +15,6 @@
 namespace kav::e2e {
 namespace {
 
-::testing::AssertionResult Shows(TmuxSession& s, const std::string& text) {
-  if (s.WaitForText(text)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "no \"" << text << "\" on:\n" << s.Capture();
-}
-
-::testing::AssertionResult Gone(TmuxSession& s, const std::string& text) {
-  if (WaitUntil([&] { return s.Capture().find(text) == std::string::npos; }, 10s))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "still \"" << text << "\" on:\n" << s.Capture();
-}
-
 // The tree cursor: what stands out in the tree area.
 std::string TreeCursor(TmuxSession& s) {
   return Highlighted(s, 2, 4, 79, 24);
