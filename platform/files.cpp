@@ -25,22 +25,6 @@ namespace {
 constexpr int kNotOpen = 103;
 constexpr std::size_t kChunk = 16384;
 
-// The DOS code for a failed call on path: a missing file in a missing directory is a
-// missing path. A file that cannot be made in a directory that exists (one under /proc, or a
-// dangling link) was refused, not missing.
-int PathCode(int err, const std::string& path, bool writing) {
-  if (err == ENOENT) {
-    std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0) {
-      struct stat st;
-      std::string dir = path.substr(0, slash);
-      if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
-    }
-    return writing ? 5 : 2;
-  }
-  return DosCode(err, writing);
-}
-
 // A rename fails for lack of either name: the old one, or the new one's directory.
 int RenameCode(int err, const std::string& from, const std::string& to) {
   struct stat st;
@@ -116,6 +100,20 @@ int DosCode(int err, bool writing) {
       return writing ? 101 : 100;
   }
 }
+
+int PathCode(int err, const std::string& path, bool writing) {
+  if (err == ENOENT) {
+    std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+      struct stat st;
+      std::string dir = path.substr(0, slash);
+      if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
+    }
+    return writing ? 5 : 2;
+  }
+  return DosCode(err, writing);
+}
+
 
 // ---------------------------------------------------------------------------------------------
 // File

@@ -13,6 +13,10 @@ namespace kav::platform {
 
 // The DOS code for an errno value; writing tells ENOSPC and EIO on a write apart.
 int DosCode(int err, bool writing);
+// The DOS code for a failed call on path: a missing file in a missing directory is a missing
+// path. A file that cannot be made in a directory that exists (one under /proc, or a dangling
+// link) was refused, not missing.
+int PathCode(int err, const std::string& path, bool writing);
 
 // Not a DOS code: an open for reading met a directory, device or pipe, which could block the
 // open or never end. The file readers turn it into a refusal of their own.

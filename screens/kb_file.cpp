@@ -6,10 +6,11 @@
 
 #include "files/ascii_load.h"
 #include "files/ascii_save.h"
-#include "files/backup.h"
 #include "files/kb_load.h"
 #include "files/kb_save.h"
+#include "files/save_file.h"
 #include "files/torvel_export.h"
+#include "platform/file_replace.h"
 #include "store/file_names.h"
 #include "tui/input_boxes.h"
 #include "tui/pick_file.h"
@@ -53,28 +54,59 @@ void KbFile::DeriveFileName() {
 }
 
 bool KbFile::SaveKB() {
+  // F2 in a box that a load or save shows would write a half-built knowledge base.
+  if (s_.file_busy) {
+    s_.ui.out.Beep();
+    return false;
+  }
+  if (!MayWrite(s_.file_name)) return false;
   app::Errors& err = s_.errors;
   err.ClearIoResult();
-  std::string report = s_.file_name;
-  if (s_.backups && files::MakeBackup(err, s_.file_name, report) != 0) {
+  std::string report;
+  const int rc = Busy("Saving KAV file ...", [&] {
+    return files::SaveKbFile(s_.kb, s_.file_name, s_.backups, report);
+  });
+  if (rc != 0) {
     err.IoErrorReport(report);
     err.ClearIoResult();
     return false;
   }
-  const int rc =
-      Busy("Saving KAV file ...", [&] { return files::SaveBase(s_.kb, s_.file_name); });
+  s_.name_chosen = true;
+  Own(s_.file_name);
+  return true;
+}
+
+bool KbFile::MayWrite(const std::string& name) {
+  for (const std::string& own : s_.own_files)
+    if (own == name) return true;
+  platform::FileInfo info;
+  const int rc = platform::LookAt(name, &info);
   if (rc != 0) {
-    err.IoErrorReport(s_.file_name);
-    err.ClearIoResult();
+    s_.errors.ClearIoResult();
+    s_.errors.SetIoResult(rc);
+    s_.errors.IoErrorReport(name);
+    s_.errors.ClearIoResult();
     return false;
   }
-  s_.name_chosen = true;
-  return true;
+  if (!info.exists) return true;
+  return tui::VerifyBox(s_.ui, tui::OverwriteVerify(name)) == tui::CmdYes;
+}
+
+void KbFile::OwnOnly(const std::string& name) {
+  s_.own_files.clear();
+  if (!name.empty()) s_.own_files.push_back(name);
+}
+
+void KbFile::Own(const std::string& name) {
+  for (const std::string& own : s_.own_files)
+    if (own == name) return;
+  s_.own_files.push_back(name);
 }
 
 void KbFile::ResetToEmpty() {
   model::NewBase(s_.kb);
   s_.name_chosen = false;
+  OwnOnly("");
   DeriveFileName();
 }
 
@@ -87,6 +119,7 @@ bool KbFile::Load(const std::string& name) {
   }
   s_.file_name = name;
   s_.name_chosen = true;
+  OwnOnly(name);
   return true;
 }
 
@@ -148,9 +181,11 @@ bool KbFile::ExportKif() {
   std::string name = s_.file_name;
   store::MakeFileName(name, s_.start_dir, "*", ".KIF", "  S");
   if (!Dialog(5, 11, " Save ASCII File $", name) || !Complete(name, ".KIF")) return false;
+  if (!MayWrite(name)) return false;
   const int rc = Busy("Saving KAV ASCII Interchange [KIF] file",
-                      [&] { return files::SaveAsc(s_.kb, name); });
+                      [&] { return files::SaveKifFile(s_.kb, name); });
   if (rc != 0) s_.errors.IoErrorReport(name);
+  else Own(name);
   s_.errors.ClearIoResult();
   return true;
 }
@@ -166,6 +201,7 @@ bool KbFile::ImportKif() {
   if (rc != 0) {
     ResetToEmpty();
   } else {
+    OwnOnly(name);
     store::MakeFileName(name, s_.start_dir, "*", ".KAV", "  S");
     s_.file_name = name;
     s_.name_chosen = true;

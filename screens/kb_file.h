@@ -21,7 +21,9 @@ class KbFile {
   // While the file name is not chosen: the start directory, the base from the knowledge
   // base's name and ".KAV".
   void DeriveFileName();
-  // Save with backup; F2 everywhere. True when the knowledge base was written.
+  // Save with backup; F2 everywhere. Refused (a beep) while a load or save is under way; asks
+  // before it replaces a file that is not this knowledge base's own. True when the knowledge
+  // base was written.
   bool SaveKB();
   // Reads the named file (already completed); on failure the knowledge base is empty and the
   // file name derived from it. True when it loaded.
@@ -54,10 +56,20 @@ class KbFile {
   int Busy(std::string_view status, Work&& work) {
     tui::WrStatus(s_.ui.out, status);
     s_.ui.out.Flush();
+    s_.file_busy = true;
     const int rc = work();
+    s_.file_busy = false;
     s_.ui.cmds.DrawKeyBar();
     return rc;
   }
+  // Whether the knowledge base may be written to name: a name that holds a file which is not
+  // this knowledge base's own is replaced only after "File exists. Overwrite? [Y/N]"; a name
+  // that cannot be looked at is reported.
+  bool MayWrite(const std::string& name);
+  // The association of the knowledge base with its files starts afresh (a load, Create new)
+  // or takes in one more file (a save, an export).
+  void OwnOnly(const std::string& name);
+  void Own(const std::string& name);
   // Completes a typed name with the start directory, "*" and the extension where it has none,
   // and picks a file from the listing when it has wildcards; false when cancelled.
   bool Complete(std::string& name, std::string_view ext);

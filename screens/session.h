@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/errors.h"
 #include "model/knowledge_base.h"
@@ -39,6 +40,11 @@ struct Session {
   std::string file_name;
   bool name_chosen = false;
   bool backups = true;
+  // The files this knowledge base was loaded from or saved to since it was loaded or made
+  // new: saving over any other file that exists asks first.
+  std::vector<std::string> own_files;
+  // A load or save is under way (a box it shows may wait for keys): no second one starts.
+  bool file_busy = false;
 
   int cur_att = 0, cur_grp = 1, cur_opt = 0;
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/files.h"
 
 namespace kav::tools {
@@ -17,40 +18,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMaxLinks = 40;  // as the kernel's own limit on links in one lookup
 constexpr int kMaxTries = 100;
 constexpr std::size_t kCopyChunk = 65536;
-
-// The name with its symbolic links followed, the last one's target possibly not existing
-// yet. 0 or a DOS code (a loop of links is a path not found).
-int FollowLinks(const std::string& name, std::string& target) {
-  fs::path p = name;
-  for (int hops = 0;; ++hops) {
-    std::error_code ec;
-    const fs::file_status st = fs::symlink_status(p, ec);
-    if (st.type() != fs::file_type::symlink) break;
-    if (hops == kMaxLinks) return platform::DosCode(ELOOP, true);
-    const fs::path to = fs::read_symlink(p, ec);
-    if (ec) return platform::DosCode(ec.value(), true);
-    p = to.is_absolute() ? to : p.parent_path() / to;
-  }
-  target = p.string();
-  return 0;
-}
 
 }  // namespace
 
 int OutFile::Prepare() {
-  const int rc = FollowLinks(out_, target_);
+  int rc = platform::FollowLinks(out_, &target_);
+  platform::FileInfo info;
+  if (rc == 0) rc = platform::LookAt(target_, &info);
   if (rc != 0) return rc;
-  struct stat st;
-  existed_ = ::stat(target_.c_str(), &st) == 0;
-  in_place_ = existed_ && !S_ISREG(st.st_mode);
-  if (existed_) {
-    mode_ = st.st_mode & 07777;
-    uid_ = st.st_uid;
-    gid_ = st.st_gid;
-  }
+  in_place_ = info.exists && !info.regular && !info.directory;
   if (in_place_) return MakeTemp(work_dir_);
   const std::string dir = fs::path(target_).parent_path().string();
   return MakeTemp(dir.empty() ? "." : dir);
@@ -88,28 +66,15 @@ int OutFile::Commit() {
     Discard();
     return rc;
   }
-  if (existed_) {
-    // The owner first: changing it can clear the set-id bits that the mode then restores.
-    // Only root may give a file away; for anyone else the file is theirs, as any file they
-    // write anew.
-    if (uid_ != ::geteuid() || gid_ != ::getegid()) {
-      [[maybe_unused]] const int owned = ::chown(temp_.c_str(), uid_, gid_);
-    }
-    if (::chmod(temp_.c_str(), mode_) != 0) {
-      const int rc = platform::DosCode(errno, true);
-      Discard();
-      return rc;
-    }
-  }
   HoldSignals hold;
-  if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
-    const int rc = platform::DosCode(errno, true);
+  const platform::ReplaceResult r = platform::ReplaceFile(temp_, target_, "");
+  if (r.failed != platform::ReplaceStep::kNone && r.failed != platform::ReplaceStep::kFlushDir) {
     Discard();
-    return rc;
+    return r.code;
   }
   scratch_.Forget(temp_);
   temp_.clear();
-  return 0;
+  return r.code;
 }
 
 int OutFile::CopyInPlace() {

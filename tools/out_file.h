@@ -1,8 +1,8 @@
 // How kavtool puts its output in place, so that OUT is never left partly written and nothing
 // but OUT's contents changes:
 // - a new name, or a regular file: written under a temporary name beside it and renamed over
-//   it only once complete; an existing file keeps its permission bits (and, where allowed,
-//   its owner and group);
+//   it only once complete and flushed to the disk, the directory flushed after; an existing
+//   file keeps its permission bits (and, where allowed, its owner and group);
 // - a symbolic link: the file it points to is replaced so; the link stays as it is;
 // - anything else that exists (a device such as /dev/null, a named pipe): never replaced, but
 //   written to as it is, from a copy made first in the run's own directory. A write error
@@ -44,9 +44,6 @@ class OutFile {
   std::string work_dir_;
   std::string target_;  // out_ with its links followed
   bool in_place_ = false;
-  bool existed_ = false;
-  unsigned mode_ = 0;  // the existing target's permission bits
-  unsigned uid_ = 0, gid_ = 0;
   std::string temp_;
 };
 

@@ -23,7 +23,9 @@ void MsgBox(WindowStack& windows, ScreenOutput& out, std::string_view title,
   const int x1 = (76 - width) / 2, y1 = 10;
   const int x2 = x1 + width + 3, y2 = y1 + height + 3;
   windows.OpenBox(x1, y1, x2, y2, roles.text, frame, roles.frame, title, roles.title);
-  WrHot(out, 1, width + 4, height + 3, prompt, roles.text, roles.high);
+  // A prompt may take the whole width of its box.
+  WrHot(out, 1, width + 4, height + 3, prompt, roles.text, roles.high,
+        std::max(static_cast<int>(prompt.size()), 20));
   out.Window(x1 + 2, 11, x2, height + 11);
   out.SetCol(roles.text);
 }

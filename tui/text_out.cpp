@@ -45,10 +45,10 @@ void WrToggled(ScreenOutput& out, std::string_view field, int width, Role colour
 }
 
 void WrHot(ScreenOutput& out, int left, int right, int y, std::string_view field, Role colour1,
-           Role colour2) {
-  const int start = (left + right - VisibleLen(field) + 1) / 2;
+           Role colour2, int max) {
+  const int start = (left + right - VisibleLen(field, max) + 1) / 2;
   out.GotoXY(start, y);
-  WrToggled(out, field, 20, colour1, colour2);
+  WrToggled(out, field, max, colour1, colour2);
 }
 
 void WrCount(ScreenOutput& out, int x, int y, long n, std::string_view noun) {

@@ -24,9 +24,9 @@ int VisibleLen(std::string_view field, int width = 20);
 // The characters before the first '$', '#' written as it is.
 void WrFix(ScreenOutput& out, std::string_view field, int width = 40);
 // The visible text centred between window columns left and right on row y, starting in role
-// colour1 and switching roles at every '#'.
+// colour1 and switching roles at every '#'; at most max characters.
 void WrHot(ScreenOutput& out, int left, int right, int y, std::string_view field, Role colour1,
-           Role colour2);
+           Role colour2, int max = 20);
 // Writes a field starting in role colour1 and switching at every '#', at the cursor.
 void WrToggled(ScreenOutput& out, std::string_view field, int width, Role colour1, Role colour2);
 

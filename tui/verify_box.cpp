@@ -1,6 +1,7 @@
 // The verify boxes.
 #include "tui/verify_box.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/errors.h"
@@ -19,6 +20,14 @@ VerifyText SaveVerify(std::string_view file_name) {
   const std::string name = app::BoxFileName(file_name, kMaxBoxWidth - 10);
   return {static_cast<int>(name.size()) + 10, 1, "Save? [#Y#/#N#]$",
           {name + std::string(kNotSaved)}};
+}
+
+VerifyText OverwriteVerify(std::string_view file_name) {
+  // The box is at least as wide as its question.
+  constexpr int kPromptWidth = 29;
+  const std::string name = app::BoxFileName(file_name, kMaxBoxWidth);
+  return {std::max(static_cast<int>(name.size()), kPromptWidth), 1,
+          "File exists. Overwrite? [#Y#/#N#]$", {name}};
 }
 
 VerifyText ChangeVerify(const store::ChgTally& tally) {

@@ -24,6 +24,9 @@ struct VerifyText {
 // Kind 0: the file name and " not saved", "Save? [Y/N]". A name too long for the widest box
 // keeps its end.
 VerifyText SaveVerify(std::string_view file_name);
+// Before a file that is not the knowledge base's own is replaced: the file name and
+// "File exists. Overwrite? [Y/N]".
+VerifyText OverwriteVerify(std::string_view file_name);
 // Kind 1: "This operation will " and a line for each change and deletion the tally holds.
 VerifyText ChangeVerify(const store::ChgTally& tally);
 // Kind 2: the lower-level domains are undefined or have less than 2 values.

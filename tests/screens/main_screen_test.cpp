@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "screens/dispatcher.h"
 #include "screens/kb_file.h"
@@ -164,7 +165,10 @@ namespace {
 class FileFlowTest : public MainScreenTest {
  protected:
   // Typed names are completed in the current directory, which is the start directory.
-  FileFlowTest() : old_(std::filesystem::current_path()) { std::filesystem::current_path(Dir()); }
+  FileFlowTest() : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(Dir());
+    actions.on_save = [this] { file_.SaveKB(); };  // F2 as the program wires it
+  }
   ~FileFlowTest() override { std::filesystem::current_path(old_); }
   std::filesystem::path old_;
 
@@ -248,14 +252,88 @@ TEST_F(FileFlowTest, ABackupThatCannotBeDeletedStopsTheSave) {
   }
   // A directory where the backup goes cannot be deleted as a file, not even by root.
   std::filesystem::create_directories(Path("CAR.BAK/inside"));
-  // The error box waits for a key the script does not have.
+  // CAR.KAV is not this knowledge base's file: Y to the question; the error box then waits
+  // for a key the script does not have.
+  Keys("y");
   EXPECT_THROW(file_.SaveKB(), platform::KeyScriptExhausted);
+  EXPECT_NE(SeenAt(0).find("File exists. Overwrite? [Y/N]"), std::string::npos) << SeenAt(0);
   EXPECT_NE(Text().find("Unable to delete file"), std::string::npos) << Text();
   EXPECT_NE(Text().find("CAR.BAK"), std::string::npos) << Text();
   std::ifstream in(Path("CAR.KAV"));
   std::string old;
   in >> old;
   EXPECT_EQ(old, "old");  // nothing written
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Saved as CAR_CHOI.KAV, then Create new with a name that derives the same file name: the
+// save asks before it replaces the first knowledge base, for F2 and for Write to alike.
+TEST_F(FileFlowTest, SavingOverAnotherKnowledgeBasesFileAsksFirst) {
+  RunOn("Esc Alt-E c 'Car choice' Enter Enter F10 F2");
+  const std::string name = Path("CAR_CHOI.KAV");
+  ASSERT_TRUE(std::filesystem::exists(name));
+  const std::string first = ReadAll(name);
+  // The same knowledge base saved again asks nothing.
+  std::size_t start = console.seen.size();
+  RunOn("Esc F2");
+  ASSERT_EQ(console.seen.size(), start + 3);  // the keys and the read that found no more
+  EXPECT_EQ(SeenAt(start + 2).find("Overwrite?"), std::string::npos) << SeenAt(start + 2);
+  struct Case {
+    const char* answer;
+    bool written;
+  };
+  for (const Case c : {Case{"Esc", false}, Case{"n", false}, Case{"y", true}}) {
+    SCOPED_TRACE(c.answer);
+    std::filesystem::remove(name);
+    std::filesystem::remove(Path("CAR_CHOI.BAK"));
+    {
+      std::ofstream(name, std::ios::binary) << first;
+    }
+    kb->modified = false;  // Create new asks nothing more
+    start = console.seen.size();
+    RunOn(std::string("Esc Alt-E c 'Car choice 2' Enter Enter F10 F2 ") + c.answer);
+    ASSERT_EQ(session_.file_name, name) << Text();
+    const std::size_t asked = start + 19;  // when the answer was read
+    EXPECT_NE(SeenAt(asked).find("File exists. Overwrite? [Y/N]"), std::string::npos)
+        << SeenAt(asked);
+    EXPECT_NE(SeenAt(asked).find("CAR_CHOI.KAV"), std::string::npos) << SeenAt(asked);
+    EXPECT_EQ(ReadAll(name) != first, c.written);
+    EXPECT_EQ(std::filesystem::exists(Path("CAR_CHOI.BAK")), c.written);
+    EXPECT_EQ(kb->modified, !c.written);
+  }
+  // Write to a name that holds another file asks too; N leaves it as it was.
+  {
+    std::ofstream(Path("OTHER.KAV")) << "other";
+  }
+  RunOn("Esc Alt-F w Home Ctrl-Y 'OTHER' Enter n");
+  EXPECT_EQ(ReadAll(Path("OTHER.KAV")), "other");
+}
+
+// A load that shows the disk-space warning waits in its box; F2 there must not write the
+// half-loaded knowledge base over the previous file.
+TEST_F(FileFlowTest, F2IsRefusedWhileALoadShowsItsWarning) {
+  SaveCar("CAR.KAV");
+  {
+    std::ofstream(Path("OLD.KAV")) << "old";
+  }
+  session_.file_name = Path("OLD.KAV");
+  session_.own_files = {Path("OLD.KAV")};
+  store->SetDiskFree([] { return std::int64_t{0}; });
+  const int beeps = console.Beeps();
+  Keys("F2 Esc");
+  try {
+    file_.Load(Path("CAR.KAV"));
+  } catch (const platform::KeyScriptExhausted&) {
+  }
+  EXPECT_NE(SeenAt(0).find("Virtual data size larger than free space"), std::string::npos)
+      << SeenAt(0);
+  EXPECT_GT(console.Beeps(), beeps);
+  EXPECT_EQ(ReadAll(Path("OLD.KAV")), "old");
+  EXPECT_EQ(kb->text.Name(), "Car choice");
 }
 
 }  // namespace
