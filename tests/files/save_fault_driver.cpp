@@ -3,7 +3,7 @@
 //
 //   kav_save_fault_driver fail|kill N kav|kif NAME SEED
 //
-// The calls the save makes (open, write, fsync, close, rename, link, unlink, chmod) are
+// The calls the save makes (open, write, fsync, close, rename, link, unlink, lstat, chmod) are
 // counted from the start of the save; the Nth fails with EIO (a write with ENOSPC) or gets
 // SIGKILL before it is made. Prints the sandbox directory, then the name of the call it hit
 // ("-" for none). Exit code: 0 saved, 1 the
@@ -111,6 +111,12 @@ int link(const char* from, const char* to) {
 int unlink(const char* path) {
   if (Hit("unlink")) return Fail(EIO);
   return Real<int (*)(const char*)>("unlink")(path);
+}
+
+// A look that fails other than with "no such file" must never pass for absence.
+int lstat(const char* path, struct stat* st) {
+  if (Hit("lstat")) return Fail(EIO);
+  return Real<int (*)(const char*, struct stat*)>("lstat")(path, st);
 }
 
 int chmod(const char* path, mode_t mode) {
