@@ -129,7 +129,8 @@ void Normalise(int norm, int d, ValElem& e) {
     double s = 0.0;
     for (int j = 0; j < d; ++j) s += e.mem[j];
     if (s > 0.0) {
-      // Even a sum within rounding of 1 divides: every path gives the same reals.
+      // Even a sum within rounding of 1 divides: the result is always the memberships over
+      // their sum, whatever rounding brought the sum near 1.
       for (int j = 0; j < d; ++j) e.mem[j] /= s;
     } else {
       for (int j = 0; j < d; ++j) e.mem[j] = 1.0 / d;
