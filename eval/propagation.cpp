@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 
 #include "model/att_context.h"
@@ -13,10 +12,6 @@
 namespace kav::eval {
 
 namespace {
-
-// How far a stored sum may be from 1 and still count as normalised: the rounding of the
-// stored reals (a 40-bit significand) leaves each membership within 2^-40 of its value.
-constexpr double kSumTolerance = 0x1p-38;
 
 // The values of one counting argument whose membership is above 0, in increasing order. A
 // rule over any other value never gets a weight above 0 (a minimum with a membership of 0 or
@@ -134,7 +129,8 @@ void Normalise(int norm, int d, ValElem& e) {
     double s = 0.0;
     for (int j = 0; j < d; ++j) s += e.mem[j];
     if (s > 0.0) {
-      if (std::fabs(s - 1.0) <= kSumTolerance) return;
+      // Even a sum within rounding of 1 divides: the result is always the memberships over
+      // their sum, whatever rounding brought the sum near 1.
       for (int j = 0; j < d; ++j) e.mem[j] /= s;
     } else {
       for (int j = 0; j < d; ++j) e.mem[j] = 1.0 / d;

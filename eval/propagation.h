@@ -37,9 +37,8 @@ void SetPropagation(KnowledgeBase& kb, int comb, int norm);
 void EvalRules(KnowledgeBase& kb, int a, int g, const ValView& vec, ValElem& e);
 
 // Normalises the first d memberships. By the maximum: divided by the largest, or undefined
-// when that is not positive. By the sum: divided by the sum, or 1/d each when the sum is not
-// positive; a distribution whose sum is already 1 within the precision of the stored reals is
-// left as it is, so that normalising a stored result again gives the same stored values.
+// when that is not positive. By the sum: divided by the sum whenever it is positive, even
+// when it is 1 within the precision of the stored reals, or 1/d each when it is not.
 void Normalise(int norm, int d, ValElem& e);
 
 }  // namespace kav::eval

@@ -133,20 +133,23 @@ void RuleArgs(const AttCtx& ctx, int index, ArgVals& vals) {
   }
 }
 
-int FncSize(KnowledgeBase& kb, int a, bool* undefined, bool* few) {
+std::int64_t FncProduct(KnowledgeBase& kb, int a, bool* undefined, bool* few) {
   if (undefined) *undefined = false;
   if (few) *few = false;
   const AttRec& r = kb.A(a);
-  int size = 1;
+  std::int64_t size = 1;
   for (int i = 1; i <= r.low_count; ++i) {
     const int n = DomSize(kb, r.links[i]);
     if (n < 0 && undefined) *undefined = true;
     if (n >= 0 && n < 2 && few) *few = true;
-    if (n < 2) continue;
-    size *= n;
-    if (size > kb.max_rules) return kb.max_rules + 1;
+    if (n >= 2) size *= n;
   }
   return size;
+}
+
+int FncSize(KnowledgeBase& kb, int a, bool* undefined, bool* few) {
+  const std::int64_t size = FncProduct(kb, a, undefined, few);
+  return size > kb.max_rules ? kb.max_rules + 1 : static_cast<int>(size);
 }
 
 int MaxFncSize(KnowledgeBase& kb) {

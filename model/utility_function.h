@@ -23,8 +23,11 @@ using ArgVals = std::array<int, kMaxLow + 1>;
 int RuleIdx(const AttCtx& ctx, const ArgVals& vals);
 void RuleArgs(const AttCtx& ctx, int index, ArgVals& vals);
 
-// Product of the value counts (>= 2) of a's arguments; MaxRules + 1 once it exceeds MaxRules.
-// undefined: some argument is undefined or contiguous; few: some has fewer than 2 values.
+// Product of the value counts (>= 2) of a's arguments, however large (ten arguments of ten
+// values make 10^10). undefined: some argument is undefined or contiguous; few: some has
+// fewer than 2 values.
+std::int64_t FncProduct(KnowledgeBase& kb, int a, bool* undefined = nullptr, bool* few = nullptr);
+// FncProduct, but MaxRules + 1 once it exceeds MaxRules.
 int FncSize(KnowledgeBase& kb, int a, bool* undefined = nullptr, bool* few = nullptr);
 // The largest FncSize over the attributes of all trees.
 int MaxFncSize(KnowledgeBase& kb);

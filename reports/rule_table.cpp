@@ -82,15 +82,27 @@ RuleCols RuleLayout(KnowledgeBase& kb, const model::AttCtx& ctx, int k, int widt
 
 void RuleHeader(Report& r, const model::AttCtx& ctx, const RuleCols& cols) {
   const model::AttRec& rec = r.kb.A(ctx.attribute);
+  // A column header: each name in subtitle markers around its own, the padding outside.
+  auto name = [&](const Piece& piece, int width) {
+    const int start = r.out.Col();
+    if (piece.Width() > 0) {
+      r.out.On(mark::kSub);
+      r.out.Field(piece, 0);
+      r.out.Off(mark::kSub);
+    }
+    r.out.PadTo(start + width);
+  };
+  r.out.HeadLine();
   r.out.Blanks(RuleCols::kFirst - 1);
   for (std::size_t c = 0; c < cols.args.size(); ++c) {
-    const std::string name = r.kb.A(rec.links[cols.args[c]]).text.Name();
-    r.out.Field(Piece(Cut(name, FieldWidth(cols, c)), mark::kUnder), cols.width[c]);
+    const std::string arg = r.kb.A(rec.links[cols.args[c]]).text.Name();
+    name(Piece(Cut(arg, FieldWidth(cols, c)), mark::kUnder), cols.width[c]);
   }
   const std::size_t own = cols.args.size();
-  r.out.Field(Piece().Add2(Cut(rec.text.Name(), FieldWidth(cols, own)), mark::kHigh, mark::kUnder),
-              FieldWidth(cols, own));
+  name(Piece().Add2(Cut(rec.text.Name(), FieldWidth(cols, own)), mark::kHigh, mark::kUnder),
+       FieldWidth(cols, own));
   r.out.EndLine();
+  r.out.EndHeader();
 }
 
 void RuleRow(Report& r, const model::AttCtx& ctx, const RuleCols& cols, int k, int v) {

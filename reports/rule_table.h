@@ -26,6 +26,7 @@ struct RuleCols {
 // columns are fitted to (they may take width - 8).
 RuleCols RuleLayout(KnowledgeBase& kb, const model::AttCtx& ctx, int k, int width);
 
+// The column header of the table (its heading line, then the line that ends the header).
 void RuleHeader(Report& r, const model::AttCtx& ctx, const RuleCols& cols);
 // Rule index k as row k + 1, with value v in the own column (0: the rule's own interval).
 void RuleRow(Report& r, const model::AttCtx& ctx, const RuleCols& cols, int k, int v = 0);

@@ -116,7 +116,7 @@ void WriteFncSummary(Report& r) {
     AttLineStart(r, a);
     if (r.kb.A(a).kind == model::kAggregate) {
       bool undefined = false, few = false;
-      const int size = model::FncSize(r.kb, a, &undefined, &few);
+      const std::int64_t size = model::FncProduct(r.kb, a, &undefined, &few);
       if (size <= 1) {
         r.out.Blanks(6);
       } else if (undefined || few) {
@@ -140,11 +140,8 @@ void WriteFncSummary(Report& r) {
 
 void WriteFunctions(Report& r) {
   const std::vector<int> gs = r.Groups();
-  int atts = 0;
-  for (int a : r.lay.atts) {
-    atts += std::any_of(gs.begin(), gs.end(), [&](int g) { return HasFnc(r, a, g); }) ? 1 : 0;
-  }
-  const bool plural = atts > 1 || gs.size() > 1;
+  // The attributes taking part are the whole list, with a function or without.
+  const bool plural = r.lay.atts.size() > 1 || gs.size() > 1;
   if (r.set.fnc_by_att) {
     for (int g : gs) {
       BeginSection(r, std::string("UTILITY FUNCTION") +

@@ -103,13 +103,12 @@ void WriteChains(Report& r) {
     row_of[a] = static_cast<int>(rows.size());
     rows.push_back(a);
   });
+  // A chain attribute takes the value of its predecessor in the chain list, which is where
+  // its chain is drawn from, a chain attribute itself included.
   std::vector<ChainSpan> spans;
   for (int a : rows) {
     if (kb.A(a).kind != model::kChain) continue;
-    int s = kb.A(a).links[1];
-    for (int guard = 0; s != 0 && kb.A(s).kind == model::kChain && guard < kb.max_att; ++guard) {
-      s = kb.A(s).links[1];
-    }
+    const int s = kb.A(a).links[1];
     if (s == 0 || row_of[s] < 0) continue;
     spans.push_back({std::min(row_of[a], row_of[s]), std::max(row_of[a], row_of[s]), row_of[s]});
   }

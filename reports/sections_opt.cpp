@@ -97,20 +97,30 @@ void WriteEvalTree(Report& r) {
   const int per_line = tc.per_line;
   for (const std::vector<int>& block : tc.blocks) {
     BeginSection(r, "EVALUATION RESULTS" + OfSubtree(r));
-    r.out.HeadLine();
-    Label(r, "Option:", nc);
-    for (std::size_t i = 0; i < block.size(); ++i) {
-      Wrap(r, i, per_line, nc, true);
-      const int w = cw * g - 1;
-      r.out.Field(Piece(Cut(r.kb.opt[block[i]].text.Name(), w), mark::kUnder), w);
-      r.out.Blanks(1);
-    }
-    r.out.EndLine();
-    if (r.kb.grp_count > 1) {
-      r.out.HeadLine();
-      Label(r, "Group:", nc);
-      for (std::size_t i = 0; i < block.size(); ++i) {
-        Wrap(r, i, per_line, nc, true);
+    // Each line of options has its line of groups under it, so that the groups stand under
+    // their options when the header wraps.
+    for (std::size_t first = 0; first < std::max<std::size_t>(block.size(), 1);
+         first += per_line) {
+      const std::size_t end = std::min(block.size(), first + static_cast<std::size_t>(per_line));
+      // The labels on the first line; the lines after it start at the name column.
+      auto line_start = [&](std::string_view label) {
+        r.out.HeadLine();
+        if (first == 0) {
+          Label(r, label, nc);
+        } else {
+          r.out.Blanks(nc);
+        }
+      };
+      line_start("Option:");
+      for (std::size_t i = first; i < end; ++i) {
+        const int w = cw * g - 1;
+        r.out.Field(Piece(Cut(r.kb.opt[block[i]].text.Name(), w), mark::kUnder), w);
+        r.out.Blanks(1);
+      }
+      r.out.EndLine();
+      if (r.kb.grp_count <= 1) continue;
+      line_start("Group:");
+      for (std::size_t i = first; i < end; ++i) {
         for (int grp : gs) {
           r.out.Field(Piece(Cut(r.kb.grp[grp].Name(), cw - 1), mark::kUnder), cw - 1);
           r.out.Blanks(1);
@@ -214,7 +224,6 @@ void WriteEvalList(Report& r) {
       for (int grp : gs) cols.push_back({a, grp, true});
     }
   }
-  const bool spread = std::any_of(cols.begin(), cols.end(), [](const Col& c) { return c.spread; });
   const OptCols oc = OptColumns(OptTable::kEvalList, r.set.list_width, r.set.list_columns,
                                 r.lay.width, label, g, static_cast<int>(cols.size()));
   const int cw = oc.width;
@@ -241,7 +250,9 @@ void WriteEvalList(Report& r) {
       c = next;
     }
     r.out.EndLine();
-    if (spread) {
+    // The group names only in a block where an attribute spreads over group columns.
+    if (std::any_of(cols.begin() + first, cols.begin() + end,
+                    [](const Col& c) { return c.spread; })) {
       r.out.HeadLine();
       r.out.Blanks(label);
       for (std::size_t c = first; c < end; ++c) {

@@ -99,10 +99,33 @@ TEST_F(EvalCaseTest, BasicValuesAreNormalisedAtTheNextEvaluation) {
   EXPECT_EQ(Elem(1, x, 1, 2), (std::vector<double>{0.5, 0.5}));
   EXPECT_EQ(Elem(1, t, 1, 1), (std::vector<double>{3.5}));
 
+  // A sum within rounding of 1 is divided all the same: the largest stored real below 1
+  // becomes 1.
+  SetElem(1, x, 1, {1.0 - 0x1p-40, 0}, 1);
+  ASSERT_TRUE(EvalAll(kb()));
+  EXPECT_EQ(Elem(1, x, 1, 2), (std::vector<double>{1.0, 0.0}));
+
   SetPropagation(kb(), 1, 0);
   SetElem(1, x, 1, {0.4, 0.4}, 1);
   ASSERT_TRUE(EvalAll(kb()));
   EXPECT_EQ(Elem(1, x, 1, 2), (std::vector<double>{RoundReal48(0.4), RoundReal48(0.4)}));
+}
+
+TEST(NormaliseTest, TheSumDividesWheneverItIsPositive) {
+  const std::vector<std::vector<double>> cases = {
+      {0.5, 0.5 - 0x1p-40}, {1.0 - 0x1p-40, 0.0}, {0.25, 0.75 + 0x1p-39}, {0.1, 0.2, 0.7},
+      {0.4, 0.4}};
+  for (const std::vector<double>& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    ValElem e{};
+    double s = 0;
+    for (std::size_t j = 0; j < c.size(); ++j) {
+      e.mem[j] = c[j];
+      s += c[j];
+    }
+    Normalise(kNormSum, static_cast<int>(c.size()), e);
+    for (std::size_t j = 0; j < c.size(); ++j) EXPECT_EQ(e.mem[j], c[j] / s) << "value " << j + 1;
+  }
 }
 
 TEST_F(EvalCaseTest, GroupWithoutFunctionGivesUndefined) {

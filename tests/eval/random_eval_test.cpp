@@ -1,7 +1,8 @@
 // Incremental evaluation against evaluation from scratch, over random knowledge bases with
 // several groups, chains and options and random changes: after every change the incremental
-// EvalAll must give exactly the vectors that evaluating every element gives, a second EvalAll
-// must change nothing, and FindCycle must report a cycle exactly when there is one.
+// EvalAll must give exactly the vectors that evaluating every element gives (each basic value
+// normalised once), a second EvalAll must change nothing, and FindCycle must report a cycle
+// exactly when there is one.
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -334,6 +335,27 @@ class RandomEval {
     return os.str();
   }
 
+  // A basic value that needs no evaluation is normalised already: normalising it again moves
+  // no membership by more than the rounding of the stored reals.
+  void BasicsNormalised(const Saved& x) {
+    if (kb_.prop_norm == kNormNone) return;
+    for (int o = 1; o <= kb_.opt_count; ++o) {
+      ValView v(const_cast<std::uint8_t*>(x.vec[o - 1].data()));
+      for (int s = 1; s <= kb_.vec_capacity; ++s) {
+        const int att = kb_.slots[s].att;
+        const int d = att != 0 ? DomSize(kb_, att) : 0;
+        if (att == 0 || kb_.A(att).kind != kBasic || v.Flag(s) != 0 || d <= 0) continue;
+        const ValElem e = v.Get(s);
+        ValElem again = e;
+        Normalise(kb_.prop_norm, d, again);
+        for (int j = 0; j < d; ++j) {
+          ASSERT_NEAR(again.mem[j], e.mem[j], 0x1p-38) << what_.str() << ": option " << o
+                                                       << " attribute " << att << " value " << j + 1;
+        }
+      }
+    }
+  }
+
   void Verify() {
     const int found = FindCycle(kb_);
     ASSERT_EQ(found != 0, AnyCycle()) << what_.str();
@@ -346,10 +368,20 @@ class RandomEval {
       return;
     }
     const Saved start = Save();
+    ASSERT_NO_FATAL_FAILURE(BasicsNormalised(start));
     ASSERT_TRUE(EvalAll(kb_));
     const Saved incremental = Save();
     Restore(start);
-    FlagAll(kb_);
+    // From scratch: every aggregate and chain element anew, and each basic value normalised
+    // once, as the incremental pass does. Dividing a normalised value by its sum again may
+    // move it by the last bit.
+    for (int o = 1; o <= kb_.opt_count; ++o) {
+      auto v = kb_.LockVal(kb_.opt[o].vec);
+      for (int s = 1; s <= kb_.vec_capacity; ++s) {
+        const int att = kb_.slots[s].att;
+        if (att != 0 && (kb_.A(att).kind != kBasic || v->Flag(s) != 0)) FlagElem(kb_, o, *v, s);
+      }
+    }
     ASSERT_TRUE(EvalAll(kb_));
     const Saved scratch = Save();
     for (int o = 1; o <= kb_.opt_count; ++o) {

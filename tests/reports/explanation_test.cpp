@@ -39,7 +39,7 @@ class ExplanationTest : public ReportTest {
     return Printed(r);
   }
   static Text Head(const std::string& row) {
-    return {"EXPLAINATION OF RULE", "", "       B   A", row, ""};
+    return {"EXPLAINATION OF RULE", "", "       B   A", "", row, ""};
   }
   static Text With(Text t, const Text& more) {
     t.insert(t.end(), more.begin(), more.end());
@@ -87,8 +87,8 @@ TEST_F(ExplanationTest, ADecreasingDomainNamesTheValueItsSourcesFix) {
   // And rule 3 (good) bounds the better end of rule 2, its low index.
   LoadRules("-", "*", "R2 r1:2 R1", {"Ggood", "Nfair", "Bbad"});
   const Text t = Explain(1);
-  ASSERT_GE(t.size(), 9u);
-  EXPECT_EQ(Text(t.begin() + 5, t.begin() + 11),
+  ASSERT_GE(t.size(), 12u);
+  EXPECT_EQ(Text(t.begin() + 6, t.begin() + 12),
             (Text{"Lower bound (good) is determined from:", "    3. hi  good", "",
                   "Higher bound (fair) is determined from:", "    1. lo  fair", ""}));
 }
@@ -100,7 +100,7 @@ TEST_F(ExplanationTest, UndefinedRulesList) {
   model::AccCtx(kb(), Att(1), 1, ctx);
   UndefinedRules(r, ctx);
   model::RelCtx(kb(), ctx);
-  EXPECT_EQ(Printed(r), (Text{"UNDEFINED RULES", "", "       B   A", "    2- mid >=fa", ""}));
+  EXPECT_EQ(Printed(r), (Text{"UNDEFINED RULES", "", "       B   A", "", "    2- mid >=fa", ""}));
 }
 
 class SelectiveTest : public ReportTest {

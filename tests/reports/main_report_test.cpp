@@ -123,19 +123,19 @@ Text Expected() {
       "UTILITY FUNCTION SUMMARY", "", "Attribute:            CAR", "Group:                G1",
       "Defined rules:        3 of 4 (75%)", "Function determined:  75%",
       "Consistency checking: Default", "Presentation method:  Default", "",
-      "COMPLEX RULES", "", "       Price     Safety        CAR",
+      "COMPLEX RULES", "", "       Price     Safety        CAR", "",
       "    1. low       weak          poor", "    2. high      *             poor", "",
       "    3. low       strong        good", "    4. *         strong        good", "", "",
       "UTILITY FUNCTION SUMMARY", "", "Attribute:            ECO", "Group:                G1",
       "Defined rules:        2 of 2 (100%)", "Function determined:  100%",
       "Consistency checking: Default", "Presentation method:  Default", "",
-      "COMPLEX RULES", "", "       Cost      ECO", "    1. high      bad", "",
+      "COMPLEX RULES", "", "       Cost      ECO", "", "    1. high      bad", "",
       "    2. low       good", "", "",
       "UTILITY FUNCTIONS for group G2", "", "",
       "UTILITY FUNCTION SUMMARY", "", "Attribute:            CAR", "Group:                G2",
       "Defined rules:        4 of 4 (100%)", "Function determined:  100%",
       "Consistency checking: Default", "Presentation method:  Default", "",
-      "COMPLEX RULES", "", "       Price     Safety        CAR",
+      "COMPLEX RULES", "", "       Price     Safety        CAR", "",
       "    1. low       weak          poor", "    2. high      *             poor", "",
       "    3. low       strong        good", "", "",
       "UTILITY FUNCTIONS for group G3", "", "",
@@ -212,8 +212,8 @@ Text ExpectedMarkup() {
          "Defined rules:        " + def, "Function determined:  " + det,
          "Consistency checking: Default", "Presentation method:  Default", end});
   };
-  const std::string car_header = B(7) + M("{UPrice{u") + B(5) + M("{USafety{u") + B(8) +
-                                 M("{H{UCAR{u{h") + B(6);
+  const std::string car_header = hb + B(7) + M("{S{UPrice{u{s") + B(5) + M("{S{USafety{u{s") +
+                                 B(8) + M("{S{H{UCAR{u{h{s") + B(6);
   auto rule = [&](const std::string& n, const std::string& a, const std::string& b,
                   const std::string& v) {
     return "    " + n + ". " + Fv(a, 9) + " " + Fv(b, 13) + " " + Fv(v, 9);
@@ -271,19 +271,19 @@ Text ExpectedMarkup() {
   t.push_back(end);
   summary("CAR", "G1", "3 of 4 (75%)", "75%");
   add(sec("COMPLEX RULES"));
-  add({car_header, rule("1", "{Glow{g", "{Oweak{o", "{Opoor{o"),
+  add({car_header, hb, rule("1", "{Glow{g", "{Oweak{o", "{Opoor{o"),
        rule("2", "{Ohigh{o", "*", "{Opoor{o"), "", rule("3", "{Glow{g", "{Gstrong{g", "{Ggood{g"),
        rule("4", "*", "{Gstrong{g", "{Ggood{g"), "", end});
   summary("ECO", "G1", "2 of 2 (100%)", "100%");
   add(sec("COMPLEX RULES"));
-  add({B(7) + M("{UCost{u") + B(6) + M("{H{UECO{u{h") + B(6),
+  add({hb + B(7) + M("{S{UCost{u{s") + B(6) + M("{S{H{UECO{u{h{s") + B(6), hb,
        "    1. " + Fv("{Ohigh{o", 9) + " " + Fv("{Obad{o", 9), "",
        "    2. " + Fv("{Glow{g", 9) + " " + Fv("{Ggood{g", 9), "", end});
   add(sec("UTILITY FUNCTIONS for group G2"));
   t.push_back(end);
   summary("CAR", "G2", "4 of 4 (100%)", "100%");
   add(sec("COMPLEX RULES"));
-  add({car_header, rule("1", "{Glow{g", "{Oweak{o", "{Opoor{o"),
+  add({car_header, hb, rule("1", "{Glow{g", "{Oweak{o", "{Opoor{o"),
        rule("2", "{Ohigh{o", "*", "{Opoor{o"), "", rule("3", "{Glow{g", "{Gstrong{g", "{Ggood{g"),
        "", end});
   add(sec("UTILITY FUNCTIONS for group G3"));

@@ -45,13 +45,25 @@ TEST_F(PresentationTest, TheViewComesFromTheFunctionElseTheReport) {
 
 TEST_F(PresentationTest, DecisionTreeViewPrintsElementaryRules) {
   LoadOrdered("T");
-  EXPECT_EQ(Present(), (Text{"ELEMENTARY RULES", "", "       B  A", "    1. lo bad",
+  EXPECT_EQ(Present(), (Text{"ELEMENTARY RULES", "", "       B  A", "", "    1. lo bad",
                               "    2- hi >=fa", ""}));
+}
+
+// The header of a rule table is a column header like every section's: a heading line with
+// each name in subtitle markers, then a line holding only character 2.
+TEST_F(PresentationTest, TheRuleTableHeaderIsAColumnHeader) {
+  LoadOrdered("O");
+  Report r(kb(), "T.KAV");
+  PresentFnc(r, Att(1), 1, false);
+  ExpectLines(Lines(r), {M("^K"), M("^A{TELEMENTARY RULES ordered by utility{t"), M("^B"),
+                         M("^B       {S{UB{u{s  {S{H{UA{u{h{s   "), M("^B"), M("^X"),
+                         M("    {H1{h. {Olo{o {Obad{o "), "", M("    2- {Ghi{g fair"), "",
+                         M("    2- {Ghi{g {Ggood{g"), "", M("^X")});
 }
 
 TEST_F(PresentationTest, AnIntervalIsPrintedUnderEachOfItsValuesWhenOrdered) {
   LoadOrdered("O");
-  EXPECT_EQ(Present(), (Text{"ELEMENTARY RULES ordered by utility", "", "       B  A", "",
+  EXPECT_EQ(Present(), (Text{"ELEMENTARY RULES ordered by utility", "", "       B  A", "", "",
                               "    1. lo bad", "", "    2- hi fair", "", "    2- hi good", "",
                               ""}));
 }
@@ -59,12 +71,12 @@ TEST_F(PresentationTest, AnIntervalIsPrintedUnderEachOfItsValuesWhenOrdered) {
 TEST_F(PresentationTest, HiddenUndefinedRulesLeaveTheirCount) {
   LoadOrdered("E");
   kb().settings.undef_report = 0;
-  EXPECT_EQ(Present(), (Text{"ELEMENTARY RULES", "", "       B  A", "    1. lo bad",
+  EXPECT_EQ(Present(), (Text{"ELEMENTARY RULES", "", "       B  A", "", "    1. lo bad",
                               "     + 1 undefined elementary rule", ""}));
   LoadOrdered("C", "r1 r2:3");
   const Text complex = Present();
-  ASSERT_GE(complex.size(), 4u);
-  EXPECT_EQ(complex[3], "     + 2 undefined elementary rules");
+  ASSERT_GE(complex.size(), 5u);
+  EXPECT_EQ(complex[4], "     + 2 undefined elementary rules");
 }
 
 TEST_F(PresentationTest, AFullBoxIsOneComplexRuleOfStars) {
@@ -73,7 +85,7 @@ TEST_F(PresentationTest, AFullBoxIsOneComplexRuleOfStars) {
         " FNC DI I1", "S6 d1 MC* ME* MDC", "R2 R2 R2 R2 R2 R2"});
   Report r(kb(), "T.KAV");
   PresentFnc(r, Att(1), 2, false);
-  EXPECT_EQ(Printed(r), (Text{"COMPLEX RULES for group G2", "", "       B     C   A",
+  EXPECT_EQ(Printed(r), (Text{"COMPLEX RULES for group G2", "", "       B     C   A", "",
                                "    1. *     *   good", "", ""}));
   // The group named by an enclosing heading is not named again.
   Report named(kb(), "T.KAV");

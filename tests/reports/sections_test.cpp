@@ -9,6 +9,7 @@
 
 #include "model/attribute_tree.h"
 #include "model/knowledge_base.h"
+#include "model/value_vectors.h"
 #include "reports/ascii_print.h"
 #include "reports/main_report.h"
 #include "reports/sections.h"
@@ -91,6 +92,76 @@ TEST_F(SectionsTest, TableSizesOfTheFunctionsSummary) {
   EXPECT_EQ(all[6], "A                2?      1  50%  50%      <undefined>");
 }
 
+// A over seven attributes of 10, 10, 10, 10, 10, 10 and 7 values: 7,000,000 rules, far more
+// than a function may hold; Z over the same and one without a domain. The size is the product
+// itself, and a number wider than its positions pushes the row right.
+TEST_F(SectionsTest, TheTableSizeIsTheProductOfTheValues) {
+  std::vector<std::string> kif = {" KKB T"};
+  int number = 0;
+  for (const std::string top : {"A", "Z"}) {
+    kif.insert(kif.end(), {" ATT " + top, "L1 I" + std::to_string(++number)});
+    for (int i = 1; i <= 7; ++i) {
+      kif.insert(kif.end(), {" ATT " + top + std::to_string(i),
+                             "L2 I" + std::to_string(++number), " DOM D+"});
+      for (int v = 1; v <= (i == 7 ? 7 : 10); ++v) kif.push_back("Nv" + std::to_string(v));
+    }
+  }
+  kif.insert(kif.end(), {" ATT Z8", "L2 I" + std::to_string(++number), " GRP G1"});
+  Load(kif);
+  const std::string b12(12, ' ');
+  Text rows = {"A" + b12 + "7000000      <undefined>"};
+  for (int i = 1; i <= 7; ++i) rows.push_back(". A" + std::to_string(i));
+  rows.insert(rows.end(), {"", "Z" + b12 + "7000000?      <undefined>"});
+  for (int i = 1; i <= 8; ++i) rows.push_back(". Z" + std::to_string(i));
+  Text expected = {"SUMMARY OF UTILITY FUNCTIONS", "", "Attribute      Size  Rules  Def  Det", "",
+                   ""};
+  expected.insert(expected.end(), rows.begin(), rows.end());
+  expected.push_back("");
+  ExpectLines(Section(6), expected);
+  Report r(kb(), "T.KAV");
+  r.SelectAllGroups();
+  WriteFncSummary(r);
+  const Text lines = Lines(r);
+  ASSERT_GE(lines.size(), 17u);
+  EXPECT_EQ(lines[6], M("{AA{a") + b12 + "7000000      <undefined>");
+  EXPECT_EQ(lines[15], M("{AZ{a") + b12 + "7000000?      <undefined>");
+}
+
+// Four options over three groups, two options to a line: each line of options has its own
+// line of groups under it.
+TEST_F(SectionsTest, AWrappedEvaluationHeaderPutsTheGroupsUnderTheirOptions) {
+  Load({" KKB T", " ATT A", "L1 I1", " DOM D+", "Bbad", "Ggood", " ATT B", "L2 I2", " DOM D+",
+        "Blo", "Ghi", " GRP G1", " GRP G2", " GRP G3", " OPT O1", " OPT O2", " OPT O3",
+        " OPT O4"});
+  kb().settings.tree_width = 8;
+  kb().settings.tree_columns = 0;
+  kb().settings.tree_break = 0;
+  const std::string b = " ", b5(5, ' '), b6(6, ' '), b13(13, ' '), b21(21, ' ');
+  const std::string groups = "G1      G2      G3      G1      G2      G3";
+  const std::string stars = "*       *       *       *       *       *";
+  const std::string star_b = "*" + std::string(23, ' ') + "*";
+  ExpectLines(Section(7),
+              {"EVALUATION RESULTS", "", b5 + "Option: O1" + b21 + " O2",
+               b6 + "Group: " + groups, b13 + "O3" + b21 + " O4", b13 + groups, "",
+               "A" + std::string(12, ' ') + stars, b13 + stars, ". B" + std::string(10, ' ') + star_b,
+               "." + std::string(12, ' ') + star_b, ""});
+  Report r(kb(), "T.KAV");
+  PrepareSection(r, 7);
+  ReportDisplay display;
+  SectionReport(r, 7, display);
+  std::string group_cells;
+  for (int i = 0; i < 2; ++i) {
+    for (const char* g : {"G1", "G2", "G3"}) group_cells += M(std::string("{U") + g + "{u") + b5 + b;
+  }
+  const Text lines = Lines(r);
+  ASSERT_GE(lines.size(), 8u);
+  ExpectLines(Text(lines.begin() + 3, lines.begin() + 8),
+              {M("^B") + b5 + M("{H{UOption:{u{h {UO1{u") + b21 + b + M("{UO2{u") + b21 + b,
+               M("^B") + b6 + M("{H{UGroup:{u{h ") + group_cells,
+               M("^B") + b13 + M("{UO3{u") + b21 + b + M("{UO4{u") + b21 + b,
+               M("^B") + b13 + group_cells, M("^B")});
+}
+
 TEST_F(SectionsTest, BreakPutsEightOptionsThreeToASection) {
   std::vector<std::string> kif = {" KKB T", " ATT B", "L1 I1", " DOM D+", "Blo", "Ghi",
                                   " GRP G1"};
@@ -159,6 +230,21 @@ TEST_F(SectionsTest, ChainsRunFromTheSourceToTheChainAttribute) {
   EXPECT_EQ(lines[9], M("`#{CE{c           <&"));
 }
 
+// A chain of three: B takes the value of A, and C the value of B. Each chain is drawn from
+// the attribute it chains from; B's row ends the first chain and starts the second.
+TEST_F(SectionsTest, EachChainIsDrawnFromItsPredecessor) {
+  Load({" KKB T", " ATT A", "L1 I1", " ATT B", "L1 I2", "C1", " ATT C", "L1 I3", "C2"});
+  Report r(kb(), "T.KAV");
+  WriteChains(r);
+  ExpectLines(Lines(r), {M("^K"), M("^A{TCHAINS{t"), M("^B"),
+                         M("^B{SAttribute{s  {SChains{s"), M("^B"),
+                         M("{BA{b") + std::string(10, ' ') + M(" >%"),
+                         M("{CB{c") + std::string(10, ' ') + M(" <& >%"),
+                         M("{CC{c") + std::string(10, ' ') + M("    <&"), M("^X")});
+  ExpectLines(Printed(r), {"CHAINS", "", "Attribute  Chains", "", "A           >.",
+                           "B           <. >.", "C              <.", ""});
+}
+
 TEST_F(SectionsTest, EvaluationListNamesTheOneGroupOfSeveralInItsTitle) {
   Load({" KKB T", " ATT A", "L1 I1", " DOM D+", "Bbad", "Ggood", " ATT B", "L2 I2", " DOM D+",
         "Blo", "Ghi", " GRP G1", " GRP G2", " OPT First", " VAL G1 I1", "V1", " VAL G2 I1",
@@ -172,6 +258,48 @@ TEST_F(SectionsTest, EvaluationListNamesTheOneGroupOfSeveralInItsTitle) {
                               "", "  1. First  hi          good", ""}));
 }
 
+
+// Two columns to a block, top-down: the first block holds A spread over its two groups, the
+// second B alone, so only the first has a row of group names.
+TEST_F(SectionsTest, OnlyAHeaderBlockWithGroupColumnsNamesTheGroups) {
+  Load({" KKB T", " ATT A", "L1 I1", " DOM D+", "Bbad", "Ggood", " ATT B", "L2 I2", " DOM D+",
+        "Blo", "Ghi", " GRP G1", " GRP G2", " OPT O1", " VAL G1 I2", "V2"});
+  kb().settings.top_down = 1;
+  kb().settings.list_columns = 2;
+  kb().settings.list_width = 0;
+  const std::string b12(12, ' '), b30(30, ' ');
+  ExpectLines(Section(13), {"EVALUATION RESULTS", "", "     Option A", b12 + "G1" + b30 + " G2",
+                            "", b12 + "B", "", "  1. O1     *" + std::string(32, ' ') + "*",
+                            b12 + "hi", ""});
+  Report r(kb(), "T.KAV");
+  PrepareSection(r, 13);
+  ReportDisplay display;
+  SectionReport(r, 13, display);
+  ExpectLines(Lines(r),
+              {M("^K"), M("^A{TEVALUATION RESULTS{t"), M("^B"),
+               M("^B     {SOption{s {UA{u") + std::string(64, ' ') + " ",
+               M("^B") + b12 + M("{UG1{u") + b30 + " " + M("{UG2{u") + b30 + " ", M("^B"),
+               M("^B") + b12 + M("{UB{u") + std::string(31, ' ') + " ", M("^B"),
+               "  1. O1     *" + std::string(32, ' ') + "*" + std::string(32, ' '),
+               b12 + M("{Ghi{g") + b30 + " ", M("^X")});
+}
+
+// Under the probabilistic method a distribution (waiting for evaluation) whose sum is
+// 1 - 2^-40 is divided by it: lo becomes exactly 1, and the report shows the value without a
+// membership.
+TEST_F(SectionsTest, ADistributionJustShortOfOneIsDividedByItsSum) {
+  Load({" KKB T", "PPP", " ATT A", "L1 I1", " DOM D+", "Blo", "Ghi", " GRP G1", " OPT O1",
+        " VAL E G1 I1", "V1=0.9999999999990905"});
+  {
+    auto vec = kb().LockVal(kb().opt[1].vec);
+    ASSERT_EQ(vec->Mem(model::AttSlot(kb(), Att(1), 1), 1), 1.0 - 0x1p-40);
+  }
+  ExpectLines(Section(12), {"OPTION VALUES", "", "Option: O1", "", "  1. A lo", ""});
+  auto vec = kb().LockVal(kb().opt[1].vec);
+  const int s = model::AttSlot(kb(), Att(1), 1);
+  EXPECT_EQ(vec->Mem(s, 1), 1.0);
+  EXPECT_EQ(vec->Mem(s, 2), 0.0);
+}
 
 TEST_F(SectionsTest, FunctionsByAttributeOrByGroup) {
   Load({" KKB T", " ATT A", "L1 I1", " DOM D+", "Bbad", "Ggood", " ATT B", "L2 I2", " DOM D+",
@@ -196,14 +324,39 @@ TEST_F(SectionsTest, FunctionsByAttributeOrByGroup) {
   kb().settings.fnc_by_att = 0;
   EXPECT_EQ(titles(), (Text{"UTILITY FUNCTIONS", "ELEMENTARY RULES for group G1",
                             "ELEMENTARY RULES for group G2"}));
-  // One attribute in one group taking part: no plural, no group in the heading.
+  // One group taking part: the attributes of the report's list count, B without a function
+  // too; the attribute alone in the list makes the heading singular.
+  kb().settings.fnc_by_att = 1;
+  for (const bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "A alone" : "A and B");
+    Report r(kb(), "T.KAV");
+    PrepareSection(r, 10);
+    if (alone) r.AddAtt(Att(1));
+    r.SelectGroup(2);
+    ReportDisplay display;
+    SectionReport(r, 10, display);
+    const Text t = Printed(r);
+    ASSERT_GE(t.size(), 4u);
+    EXPECT_EQ(t[0], alone ? "UTILITY FUNCTION" : "UTILITY FUNCTIONS for group G2");
+    EXPECT_EQ(t[3], alone ? "ELEMENTARY RULES for group G2" : "ELEMENTARY RULES");
+  }
+  // One group in the knowledge base, one function: the list of the main report holds both
+  // attributes.
+  Load({" KKB T", " ATT A", "L1 I1", " DOM D+", "Bbad", "Ggood", " ATT B", "L2 I2", " DOM D+",
+        "Blo", "Ghi", " GRP G1", " FNC DI I1", "S2 d1 MC* ME* MDE", "R1 R2"});
+  kb().settings.fnc_summary = 0;
+  kb().settings.sections.fill(0);
+  kb().settings.sections[10] = 1;
   Report r(kb(), "T.KAV");
-  PrepareSection(r, 10);
-  r.SelectGroup(2);
   ReportDisplay display;
-  SectionReport(r, 10, display);
-  EXPECT_EQ(Printed(r)[0], "UTILITY FUNCTION");
-  EXPECT_EQ(Printed(r)[3], "ELEMENTARY RULES for group G2");
+  MainReport(r, display);
+  ExpectLines(Lines(r), {M("^K"), M("^A{TUTILITY FUNCTIONS for group G1{t"), M("^B"), M("^X"),
+                         M("^K"), M("^A{TELEMENTARY RULES{t"), M("^B"),
+                         M("^B       {S{UB{u{s  {S{H{UA{u{h{s   "), M("^B"),
+                         M("    {H1{h. {Olo{o {Obad{o "), M("    {H2{h. {Ghi{g {Ggood{g"),
+                         M("^X")});
+  ExpectLines(Printed(r), {"UTILITY FUNCTIONS for group G1", "", "", "ELEMENTARY RULES", "",
+                           "       B  A", "", "    1. lo bad", "    2. hi good", ""});
 }
 
 TEST_F(SectionsTest, MakingAndSavingTheReportFile) {

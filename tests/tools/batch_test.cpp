@@ -90,16 +90,18 @@ TEST_F(BatchTest, EveryKindOfCellAsTheEvaluationTakesIt) {
 }
 
 // The probabilistic method normalises basic values by their sum, undefined ones included,
-// and so the undefined result of an aggregate without a function.
+// and so the undefined result of an aggregate without a function. A sum within rounding of
+// 1 (the largest stored real below 1) is divided too.
 TEST_F(BatchTest, BasicValuesAreNormalisedAsTheMethodDoes) {
   Load(TinyKif());
   env.kb().prop_comb = 2;
   env.kb().prop_norm = 2;
-  EXPECT_EQ(Batch("Colour\nred/0.4 green/0.4\n*\n\"blue, dark/0.3\"\n"),
+  EXPECT_EQ(Batch("Colour\nred/0.4 green/0.4\n*\n\"blue, dark/0.3\"\nred/0.9999999999990905\n"),
             "Colour,Top,Hue,Heavy\n"
             "red/0.4 green/0.4,\"bad/0.50,good/0.50\",\"red/0.50,green/0.50\",1.0kg\n"
             "*,\"bad/0.50,good/0.50\",\"red/0.33,green/0.33,blue, dark/0.33\",1.0kg\n"
-            "\"blue, dark/0.3\",\"bad/0.50,good/0.50\",\"blue, dark\",1.0kg\n");
+            "\"blue, dark/0.3\",\"bad/0.50,good/0.50\",\"blue, dark\",1.0kg\n"
+            "red/0.9999999999990905,\"bad/0.50,good/0.50\",red,1.0kg\n");
 }
 
 TEST_F(BatchTest, HeaderQuotingLineEndsAndTheOptionColumn) {
