@@ -5,6 +5,8 @@
 // element flagged, for option values of random memberships, crisp option values (one value
 // 1.0, the others 0) and distributions over two values (the third 0); and EvalAll after one
 // option's value on one basic attribute changed.
+// Also the one-step analysis of every option in every group, and a target search of up to
+// three changes, with every domain Increasing.
 // range(0) selects the method: 0 Fuzzy, 1 Fuzzy normalized, 2 Probabilistic.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 
 #include "eval/evaluation.h"
 #include "eval/propagation.h"
+#include "eval/sensitivity.h"
 #include "model/attribute_tree.h"
 #include "model/domain.h"
 #include "model/groups.h"
@@ -165,6 +168,68 @@ void BM_EvalAllAfterOneBasicValue(benchmark::State& state) {
   state.SetLabel(std::string(PropagationWord(m[0], m[1])));
 }
 
+// Every domain ordered, so that every basic attribute has its steps; evaluated.
+void Ordered(LargestBase& base, const int* m) {
+  KnowledgeBase& kb = base.kb();
+  for (int a = 1; a <= kb.max_att; ++a) {
+    if (kb.A(a).free || kb.A(a).dom == 0) continue;
+    auto d = kb.LockDom(kb.A(a).dom);
+    d->SetOrder(1);
+    d.Mod();
+  }
+  SetPropagation(kb, m[0], m[1]);
+  FlagAll(kb);
+  EvalAll(kb);
+}
+
+void OneStepEverything(benchmark::State& state, LargestBase& base) {
+  KnowledgeBase& kb = base.kb();
+  const auto& m = kMethods[state.range(0)];
+  Ordered(base, m);
+  for (auto _ : state) {
+    for (int o = 1; o <= kb.opt_count; ++o)
+      for (int g = 1; g <= kb.grp_count; ++g) benchmark::DoNotOptimize(OneStep(kb, o, g));
+  }
+  state.SetLabel(std::string(PropagationWord(m[0], m[1])));
+}
+
+void BM_OneStepEveryOptionAndGroupCrisp(benchmark::State& state) {
+  LargestBase base;
+  base.SetAllValues([&base](int n) { return base.Crisp(n); });
+  OneStepEverything(state, base);
+}
+
+void BM_OneStepEveryOptionAndGroupTwoValues(benchmark::State& state) {
+  LargestBase base;
+  base.SetAllValues([&base](int n) { return base.TwoValues(n); });
+  OneStepEverything(state, base);
+}
+
+// The top attribute of option 1 brought to its best value, up to three changes.
+void BM_TargetSearchThreeChanges(benchmark::State& state) {
+  LargestBase base;
+  base.SetAllValues([&base](int n) { return base.Crisp(n); });
+  KnowledgeBase& kb = base.kb();
+  const auto& m = kMethods[state.range(0)];
+  Ordered(base, m);
+  TargetQuery q;
+  q.option = 1;
+  q.att = kb.A(kRoot).links[1];
+  q.value = 3;
+  std::size_t sets = 0;
+  bool pruned = false;
+  for (auto _ : state) {
+    const TargetResult r = FindTarget(kb, q);
+    sets = r.sets.size();
+    pruned = r.pruned;
+  }
+  state.SetLabel(std::string(PropagationWord(m[0], m[1])) + ", " + std::to_string(sets) +
+                 " sets, " + (pruned ? "pruned" : "every value tried"));
+}
+
+BENCHMARK(BM_OneStepEveryOptionAndGroupCrisp)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneStepEveryOptionAndGroupTwoValues)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TargetSearchThreeChanges)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvalAllEverythingFlagged)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvalAllCrispValues)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvalAllTwoValueDistributions)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

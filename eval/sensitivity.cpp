@@ -74,6 +74,8 @@ class Probe {
     const store::ValView base(base_.data());
     for (int a : order_)
       if (base.Flag(slot_[a]) != 0) MarkReach(a, pending_);
+    base_values_.resize(static_cast<std::size_t>(kb.max_att) + 1);
+    for (int a : order_) base_values_[a] = base.Get(slot_[a]);
   }
 
   // The attributes a change of a makes evaluation recompute: a itself, and upwards through
@@ -89,15 +91,24 @@ class Probe {
   // The working vector: the option's, with the changed attributes' elements replaced and
   // every element they reach computed again, in evaluation order.
   void Apply(const std::vector<std::pair<int, ValElem>>& changes) {
-    std::memcpy(work_.data(), base_.data(), base_.size());
+    // Only the elements the last change touched differ from the option's.
+    for (int s : touched_)
+      std::memcpy(work_.data() + (s - 1) * ValElem::kSize,
+                  base_.data() + (s - 1) * ValElem::kSize, ValElem::kSize);
+    touched_.clear();
+    touched_att_.clear();
     store::ValView vec(work_.data());
     std::vector<bool> mark = pending_;
     for (const auto& [a, e] : changes) {
       vec.Put(slot_[a], e);
       MarkReach(a, mark);
     }
-    for (int a : order_)
-      if (mark[a]) vec.Put(slot_[a], ElemValue(kb_, a, g_, vec, slot_[a]));
+    for (int a : order_) {
+      if (!mark[a]) continue;
+      vec.Put(slot_[a], ElemValue(kb_, a, g_, vec, slot_[a]));
+      touched_.push_back(slot_[a]);
+      touched_att_.push_back(a);
+    }
   }
 
   ValElem Value(int a) const {
@@ -106,11 +117,13 @@ class Probe {
   ValElem BaseValue(int a) const {
     return store::ValView(const_cast<std::uint8_t*>(base_.data())).Get(slot_[a]);
   }
+  // The option's values under the last change: the option's own but where it reached.
   AttValues Values() const {
-    AttValues v(static_cast<std::size_t>(kb_.max_att) + 1);
-    for (int a : order_) v[a] = Value(a);
+    AttValues v = base_values_;
+    for (int a : touched_att_) v[a] = Value(a);
     return v;
   }
+  const AttValues& BaseValues() const { return base_values_; }
   // The attributes in tree order (preorder), basic ones only.
   std::vector<int> Basics() const {
     std::vector<int> out;
@@ -143,6 +156,9 @@ class Probe {
   std::vector<int> order_;
   std::vector<int> slot_;
   std::vector<bool> pending_;
+  std::vector<int> touched_;  // the slots of work_ that may differ from base_
+  std::vector<int> touched_att_;  // and their attributes
+  AttValues base_values_;
   std::vector<std::uint8_t> base_, work_;
 };
 
@@ -242,7 +258,7 @@ Sensitivity OneStep(KnowledgeBase& kb, int o, int g) {
   Sensitivity s;
   s.option = o;
   s.group = g;
-  s.current = probe.Values();
+  s.current = probe.BaseValues();
   for (int b : probe.Basics()) {
     SensitivityRow row;
     row.att = b;
