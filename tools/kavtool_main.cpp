@@ -33,6 +33,7 @@
 #include "reports/main_report.h"
 #include "store/file_names.h"
 #include "store/object_store.h"
+#include "tools/analysis_verbs.h"
 #include "tools/batch.h"
 #include "tools/out_file.h"
 #include "tools/scratch.h"
@@ -81,7 +82,8 @@ std::string UsageText() {
       "usage: kavtool VERB IN OUT\n"
       "       kavtool torvel IN\n"
       "       kavtool report [--markup] IN OUT\n"
-      "       kavtool batch KB IN.csv OUT.csv\n"
+      "       kavtool batch KB IN.csv OUT.csv\n" +
+      AnalysisUsage() +
       "       kavtool --help\n"
       "       kavtool --version\n"
       "\n"
@@ -116,6 +118,8 @@ std::string UsageText() {
        "attribute (and group, when there are several) with its value as the report\n"
        "shows it. A fault of the table is shown as IN.csv:LINE:COLUMN and nothing is\n"
        "written. On a terminal, tables of over 10000 rows show their progress.\n"
+       "\n" +
+       AnalysisHelp() +
        "\n"
        "Messages go to standard error. The exit code is\n"
        "  0  when all went well,\n"
@@ -222,7 +226,8 @@ int WriteReport(model::KnowledgeBase& kb, const std::string& in, const std::stri
 }
 
 int Run(const std::string& verb, const std::string& in, const std::string& out,
-        bool markup = false, const std::string& table = "") {
+        bool markup = false, const std::string& table = "",
+        const AnalysisArgs* analysis = nullptr) {
   StderrDisplay display;
   app::Errors errors(display);
   platform::Arena arena;
@@ -253,9 +258,10 @@ int Run(const std::string& verb, const std::string& in, const std::string& out,
       if ((IsKif(in) ? files::LoadAsc(*kb, in) : files::LoadBase(*kb, in)) != 0) return kFailed;
       // The export reports its own failure, with the file's name.
       if (verb == "torvel") return files::WriteTorvel(*kb) == 0 ? 0 : kFailed;
-      if (verb == "evaluate" || verb == "report") {
+      if (verb == "evaluate" || verb == "report" || analysis != nullptr) {
         ToolEvalDisplay eval_display(errors);
         if (!eval::EvalAll(*kb, eval_display)) return kFailed;
+        if (analysis != nullptr) return AnalysisVerb(*kb, *analysis, std::cout, std::cerr);
       } else if (verb == "derive") {
         if (!Derive(*kb)) return IoFailure(errors, 101, "(standard output)");
       }
@@ -295,8 +301,17 @@ int main(int argc, char** argv) {
     std::cout << kav::app::kProgramName << ' ' << kav::app::kVersion << '\n';
     return 0;
   }
-  // report takes --markup before IN.
   std::vector<std::string> words = args;
+  if (!words.empty() && (words[0] == "sensitivity" || words[0] == "target")) {
+    kav::tools::AnalysisArgs analysis;
+    if (!kav::tools::ParseAnalysisArgs(words, analysis)) {
+      std::cerr << kav::tools::UsageText();
+      return kav::tools::kUsage;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    return kav::tools::Run(words[0], analysis.kb, "", false, "", &analysis);
+  }
+  // report takes --markup before IN.
   bool markup = false;
   if (words.size() == 4 && words[0] == "report" && words[1] == "--markup") {
     markup = true;
