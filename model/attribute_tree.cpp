@@ -629,4 +629,9 @@ bool IsAncestor(KnowledgeBase& kb, int a, int x) {
   return false;
 }
 
+int TreeTop(const KnowledgeBase& kb, int a) {
+  while (kb.A(a).parent != kRoot && kb.A(a).parent != 0) a = kb.A(a).parent;
+  return a;
+}
+
 }  // namespace kav::model

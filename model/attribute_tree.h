@@ -82,5 +82,7 @@ struct TreeStatsRec {
 TreeStatsRec TreeStats(KnowledgeBase& kb);
 // Whether a is x or one of x's ancestors.
 bool IsAncestor(KnowledgeBase& kb, int a, int x);
+// The top attribute of the tree that holds a (a itself for a tree's top).
+int TreeTop(const KnowledgeBase& kb, int a);
 
 }  // namespace kav::model

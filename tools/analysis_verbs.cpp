@@ -9,6 +9,9 @@
 #include "model/att_context.h"
 #include "model/value_vectors.h"
 #include "platform/cp437.h"
+#include "model/attribute_tree.h"
+#include "reports/ascii_print.h"
+#include "reports/sensitivity_report.h"
 #include "reports/text_pieces.h"
 #include "tools/csv.h"
 
@@ -48,12 +51,6 @@ std::string ValueText(KnowledgeBase& kb, int a, const eval::ValElem& e) {
   return Utf8(reports::OptValText(kb, a, e, kUnlimited).Text());
 }
 
-// The top attribute of the tree that holds a.
-int TopOf(KnowledgeBase& kb, int a) {
-  while (kb.A(a).parent != model::kRoot && kb.A(a).parent != 0) a = kb.A(a).parent;
-  return a;
-}
-
 // The attributes a change of basic attribute b reaches, in tree order: b, the aggregates above
 // it and whatever takes their values through chains (the root left out).
 std::vector<int> Reached(KnowledgeBase& kb, int b) {
@@ -80,29 +77,6 @@ std::vector<int> Reached(KnowledgeBase& kb, int b) {
   return out;
 }
 
-std::string Pad(std::string s, std::size_t w) {
-  // Widths count characters, not the bytes of their UTF-8 forms.
-  std::size_t chars = 0;
-  for (unsigned char c : s) chars += (c & 0xC0) != 0x80 ? 1 : 0;
-  if (chars < w) s.append(w - chars, ' ');
-  return s;
-}
-
-void SensitivityText(KnowledgeBase& kb, const eval::Sensitivity& s, std::ostream& out) {
-  out << "SENSITIVITY OF OPTION " << Utf8(kb.opt[s.option].text.Name()) << " IN GROUP "
-      << Utf8(kb.grp[s.group].Name()) << "\n\n";
-  out << Pad("Attribute", 22) << Pad("-1", 18) << Pad("Current", 18) << "+1\n";
-  for (const eval::SensitivityRow& row : s.rows) {
-    const int top = TopOf(kb, row.att);
-    auto step = [&](const eval::StepOutcome& o) {
-      return o.possible ? ValueText(kb, top, o.values[top]) : std::string("-");
-    };
-    out << Pad(Utf8(kb.A(row.att).text.Name()), 22) << Pad(step(row.worse), 18)
-        << Pad(ValueText(kb, top, s.current[top]), 18) << step(row.better) << '\n';
-  }
-  out << '\n';
-}
-
 void SensitivityCsv(KnowledgeBase& kb, const eval::Sensitivity& s, std::ostream& out) {
   for (const eval::SensitivityRow& row : s.rows) {
     for (const auto& [dir, o] : {std::pair{"-1", &row.worse}, std::pair{"+1", &row.better}}) {
@@ -117,7 +91,7 @@ void SensitivityCsv(KnowledgeBase& kb, const eval::Sensitivity& s, std::ostream&
         out << rec << "\r\n";
       };
       if (!o->possible) {
-        line(Utf8(kb.A(TopOf(kb, row.att)).text.Name()), "-");
+        line(Utf8(kb.A(model::TreeTop(kb, row.att)).text.Name()), "-");
         continue;
       }
       for (int a : Reached(kb, row.att))
@@ -133,6 +107,7 @@ int Fail(std::ostream& err, const std::string& what) {
 
 int Sensitivity(KnowledgeBase& kb, const AnalysisArgs& args, std::ostream& out,
                 std::ostream& err) {
+  const std::string& kb_file = args.kb;
   if (args.option > kb.opt_count) return Fail(err, "no option " + std::to_string(args.option));
   if (args.group > kb.grp_count) return Fail(err, "no group " + std::to_string(args.group));
   if (kb.opt_count == 0) return Fail(err, "No options defined");
@@ -141,13 +116,18 @@ int Sensitivity(KnowledgeBase& kb, const AnalysisArgs& args, std::ostream& out,
     if (args.option != 0 && o != args.option) continue;
     for (int g = 1; g <= kb.grp_count; ++g) {
       if (args.group != 0 && g != args.group) continue;
-      const eval::Sensitivity s = eval::OneStep(kb, o, g);
-      if (args.csv) {
-        SensitivityCsv(kb, s, out);
-      } else {
-        SensitivityText(kb, s, out);
-      }
+      if (args.csv) SensitivityCsv(kb, eval::OneStep(kb, o, g), out);
     }
+  }
+  if (!args.csv) {
+    // The report's plain text, as the ASCII printer prints it without pages.
+    reports::Report r(kb, kb_file);
+    r.Prepare();
+    if (args.option != 0) r.SelectOption(args.option);
+    if (args.group != 0) r.SelectGroup(args.group);
+    reports::ReportDisplay none;
+    reports::SensitivityReport(r, none);
+    out << reports::AsciiTextUtf8(r.out.Data(), r.lay.width);
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "eval/sensitivity.h"
 #include "files/ascii_load.h"
 #include "platform/cp437.h"
+#include "reports/sensitivity_report.h"
 #include "reports/text_pieces.h"
 #include "tests/files/kb_env.h"
 
@@ -76,13 +77,34 @@ TEST_F(AnalysisVerbsTest, TheCsvHoldsTheAnalysisOfEveryStep) {
 TEST_F(AnalysisVerbsTest, TheTextShowsTheTopAttributeAndADashForNoStep) {
   ASSERT_EQ(Run({"sensitivity", "FLAT.KIF", "--option", "1", "--group", "1"}), 0);
   const std::string text = out.str();
-  EXPECT_EQ(text.rfind("SENSITIVITY OF OPTION Old town loft IN GROUP Family\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("SENSITIVITY OF OPTION Old town loft in group Family\n\n"
+                       "Attribute  -1            Current       +1\n\n",
+                       0),
+            0u)
+      << text;
   // Rent is at its best value: no step better; Floor area is contiguous: no step at all.
-  EXPECT_NE(text.find("Rent                  -                 unacceptable"), std::string::npos)
+  EXPECT_NE(text.find("\nRent       -             unacceptable  unacceptable\n"), std::string::npos)
       << text;
-  EXPECT_NE(text.find("Floor area            -                 68.5m2            -"),
-            std::string::npos)
+  EXPECT_NE(text.find("\nNoise      unacceptable  unacceptable  acceptable\n"), std::string::npos)
       << text;
+  EXPECT_NE(text.find("\nFloor area -             68.5m2        -\n"), std::string::npos) << text;
+  // In the report's markup: a section with its title, a column header block, the rows.
+  reports::Report r(env.kb(), "FLAT.KAV");
+  r.Prepare();
+  r.SelectOption(1);
+  r.SelectGroup(1);
+  reports::ReportDisplay none;
+  reports::SensitivityReport(r, none);
+  const std::string& m = r.out.Data();
+  EXPECT_EQ(m.rfind("\x0b\r\n\x01\x1bTSENSITIVITY OF OPTION Old town loft in group Family\x1bt\r\n"
+                    "\x02\r\n"
+                    "\x02\x1bSAttribute\x1bs  \x1bS-1\x1bs",
+                    0),
+            0u)
+      << m;
+  EXPECT_NE(m.find("\x02\r\n\x1b" "BRent\x1b" "b       -             \x1bO"), std::string::npos)
+      << m;
+  EXPECT_EQ(m.substr(m.size() - 3), "\x18\r\n");
   // Every option and group without --option and --group.
   ASSERT_EQ(Run({"sensitivity", "FLAT.KIF"}), 0);
   std::size_t titles = 0;
