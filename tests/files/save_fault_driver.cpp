@@ -54,32 +54,31 @@ int Fail(int err) {
   return -1;
 }
 
+// Both names of open: the mode argument only when the file may be created.
+int Open(const char* real, const char* path, int flags, va_list ap) {
+  const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? static_cast<mode_t>(va_arg(ap, int)) : 0;
+  if (Hit("open")) return Fail(EIO);
+  return Real<int (*)(const char*, int, ...)>(real)(path, flags, mode);
+}
+
 }  // namespace
 
 extern "C" {
 
 int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list ap;
-    va_start(ap, flags);
-    mode = static_cast<mode_t>(va_arg(ap, int));
-    va_end(ap);
-  }
-  if (Hit("open")) return Fail(EIO);
-  return Real<int (*)(const char*, int, ...)>("open")(path, flags, mode);
+  va_list ap;
+  va_start(ap, flags);
+  const int fd = Open("open", path, flags, ap);
+  va_end(ap);
+  return fd;
 }
 
 int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list ap;
-    va_start(ap, flags);
-    mode = static_cast<mode_t>(va_arg(ap, int));
-    va_end(ap);
-  }
-  if (Hit("open")) return Fail(EIO);
-  return Real<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
+  va_list ap;
+  va_start(ap, flags);
+  const int fd = Open("open64", path, flags, ap);
+  va_end(ap);
+  return fd;
 }
 
 ssize_t write(int fd, const void* buf, size_t n) {
