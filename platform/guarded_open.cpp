@@ -50,10 +50,11 @@ int OpenNamed(const std::string& path, bool in_place, int* fd) {
       }
     }
   }
+  // Only a destination opened as it is may be waited for.
   if (f < 0) return in_place || errno != ENXIO ? OpenCode(errno, !in_place) : 5;
   struct stat st{};
-  if (::fstat(f, &st) != 0 || (!in_place && (!S_ISREG(st.st_mode) || ::ftruncate(f, 0) != 0))) {
-    const int code = S_ISREG(st.st_mode) ? DosCode(errno, true) : 5;
+  if (::fstat(f, &st) != 0 || (!in_place && S_ISREG(st.st_mode) && ::ftruncate(f, 0) != 0)) {
+    const int code = DosCode(errno, true);
     ::close(f);
     return code;
   }
