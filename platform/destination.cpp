@@ -29,10 +29,10 @@ Destination::~Destination() {
 
 int Destination::Open(const std::string& path, const KeepWaiting& keep_waiting) {
   if (fd_ >= 0) Close();
-  struct stat st{};
-  const bool in_place = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+  struct stat st {};
+  in_place_ = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
   for (;;) {
-    const int rc = OpenNamed(path, in_place, &fd_);
+    const int rc = OpenNamed(path, in_place_, &fd_);
     if (rc != kNoReader) {
       if (rc != 0) fd_ = -1;
       return rc;

@@ -29,9 +29,12 @@ class Destination {
   int Write(const void* data, std::size_t n, const KeepWaiting& keep_waiting);
   int Close();
   bool IsOpen() const { return fd_ >= 0; }
+  // Whether the last Open took a device or pipe as it is (else a file was written anew).
+  bool InPlace() const { return in_place_; }
 
  private:
   int fd_ = -1;
+  bool in_place_ = false;
 };
 
 }  // namespace kav::platform

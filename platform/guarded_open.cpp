@@ -20,6 +20,11 @@ int OpenCode(int err, bool creating) {
   return DosCode(err, true);
 }
 
+// A link is followed when it is this user's, or the system's (root's links under /dev).
+bool Trusted(uid_t owner) {
+  return owner == ::geteuid() || owner == 0;
+}
+
 }  // namespace
 
 int CreatePrivate(const std::string& path, int* fd) {
@@ -34,17 +39,16 @@ int OpenNamed(const std::string& path, bool in_place, int* fd) {
   const int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK | (in_place ? 0 : O_CREAT);
   int f = ::open(path.c_str(), flags | O_NOFOLLOW, 0644);
   if (f < 0 && errno == ELOOP) {
-    struct stat link{};
+    struct stat link {};
     if (::lstat(path.c_str(), &link) != 0) return OpenCode(errno, !in_place);
     if (!S_ISLNK(link.st_mode)) return DosCode(ELOOP, true);
-    if (link.st_uid != ::geteuid()) return 5;
+    if (!Trusted(link.st_uid)) return 5;
     f = ::open(path.c_str(), flags, 0644);
     if (f >= 0) {
       // The link followed must be the one looked at, not one put in its place meanwhile.
-      struct stat again{};
+      struct stat again {};
       if (::lstat(path.c_str(), &again) != 0 || !S_ISLNK(again.st_mode) ||
-          again.st_dev != link.st_dev || again.st_ino != link.st_ino ||
-          again.st_uid != ::geteuid()) {
+          again.st_dev != link.st_dev || again.st_ino != link.st_ino || !Trusted(again.st_uid)) {
         ::close(f);
         return 5;
       }
@@ -52,7 +56,7 @@ int OpenNamed(const std::string& path, bool in_place, int* fd) {
   }
   // Only a destination opened as it is may be waited for.
   if (f < 0) return in_place || errno != ENXIO ? OpenCode(errno, !in_place) : 5;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(f, &st) != 0 || (!in_place && S_ISREG(st.st_mode) && ::ftruncate(f, 0) != 0)) {
     const int code = DosCode(errno, true);
     ::close(f);

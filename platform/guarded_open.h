@@ -14,7 +14,8 @@ int CreatePrivate(const std::string& path, int* fd);
 
 // A file the program names itself, write-only: created, or an existing one emptied; in_place
 // opens it as it is (a device or pipe), creating and emptying nothing. A symbolic link by
-// that name is followed only when it belongs to this user; another user's is refused (5).
+// that name is followed only when it belongs to this user (or to root, as the links under
+// /dev do); another user's is refused (5).
 // The open never waits: a pipe without a reader is kNoReader in place (try again later) and
 // refused (5) otherwise, and the descriptor of a pipe or device stays non-blocking.
 int OpenNamed(const std::string& path, bool in_place, int* fd);

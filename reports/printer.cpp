@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/version.h"
+#include "platform/files.h"
 #include "reports/report_file.h"
 
 namespace kav::reports {
@@ -373,10 +374,18 @@ int Printer::PrintWhole(const std::string& name, const std::string& bytes) {
   Close();
   platform::Destination whole;
   int rc = whole.Open(name, wait_);
-  if (rc == 0) rc = whole.Write(bytes.data(), bytes.size(), wait_);
-  const int close_rc = whole.IsOpen() ? whole.Close() : 0;
+  if (rc != 0) {
+    Failed(rc, name);
+    return rc;
+  }
+  rc = whole.Write(bytes.data(), bytes.size(), wait_);
+  const int close_rc = whole.Close();
   if (rc == 0) rc = close_rc;
-  if (rc != 0) Failed(rc, name);
+  if (rc != 0) {
+    // A file with half a page is no page: it goes.
+    if (!whole.InPlace()) platform::EraseFile(name);
+    Failed(rc, name);
+  }
   return rc;
 }
 

@@ -28,8 +28,8 @@ bool AsOtherUser(const std::function<bool()>& plant) {
   const pid_t pid = ::fork();
   if (pid < 0) return false;
   if (pid == 0) {
-    const bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 &&
-                    plant();
+    const bool ok =
+        ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 && plant();
     ::_exit(ok ? 0 : 1);
   }
   int status = 0;
