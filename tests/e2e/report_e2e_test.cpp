@@ -64,6 +64,14 @@ bool Exists(TmuxSession& s, const std::string& name) {
   return ::testing::AssertionSuccess();
 }
 
+// eXit, and N to the question whether to save the changes: the program ends with 0.
+void ExitWithoutSaving(TmuxSession& s) {
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  ASSERT_TRUE(Shows(s, "Save? [Y/N]"));
+  ASSERT_TRUE(s.SendKeys({"n"}));
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+}
+
 // Report, Make: the viewer with the main report.
 ::testing::AssertionResult MakeMainReport(TmuxSession& s) {
   if (!s.SendKeys({"M-r"})) return ::testing::AssertionFailure() << "keys";
@@ -111,10 +119,7 @@ TEST(ReportE2eTest, MakeViewMoveSidewaysPrintAndLeave) {
   ASSERT_TRUE(PrintTo(s, "ASCII.RPT", "ASCII.RPT"));
   ASSERT_TRUE(QuitViewer(s));
   // The report evaluated the options, whose results are saved with the knowledge base.
-  ASSERT_TRUE(s.SendKeys({"M-x"}));
-  ASSERT_TRUE(Shows(s, "Save? [Y/N]"));
-  ASSERT_TRUE(s.SendKeys({"n"}));
-  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+  ExitWithoutSaving(s);
 
   // Epson: the title bold and underlined, basic attributes bold, junctions as code page 437.
   const std::string e = s.ReadFile("EPSON.RPT");
@@ -145,10 +150,7 @@ TEST(ReportE2eTest, MarkingATreesSectionChangesItsMarkAndCountAndModifies) {
   ASSERT_TRUE(s.SendKeys({"Escape"}));
   ASSERT_TRUE(Shows(s, "Trees                  5"));
   // eXit: the changed setting is a change of the knowledge base.
-  ASSERT_TRUE(s.SendKeys({"M-x"}));
-  ASSERT_TRUE(Shows(s, "Save? [Y/N]"));
-  ASSERT_TRUE(s.SendKeys({"n"}));
-  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+  ExitWithoutSaving(s);
 }
 
 TEST(ReportE2eTest, F3InTheViewerLeavesItAndOpensTheLoadDialog) {
@@ -209,10 +211,7 @@ TEST(ReportE2eTest, PrintingToAPipeWaitsForItsReaderUntilEscAndSurvivesAReaderTh
   ASSERT_TRUE(Gone(s, " Input/Output Error "));
   ASSERT_TRUE(QuitViewer(s));
   // Printing changed nothing, but the report's evaluation did.
-  ASSERT_TRUE(s.SendKeys({"M-x"}));
-  ASSERT_TRUE(Shows(s, "Save? [Y/N]"));
-  ASSERT_TRUE(s.SendKeys({"n"}));
-  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+  ExitWithoutSaving(s);
   EXPECT_TRUE(ScratchFiles(s).empty());
 }
 
@@ -260,10 +259,7 @@ TEST(ReportE2eTest, LinksPlantedInASharedDirectoryAreNeverWrittenThrough) {
   EXPECT_EQ(s.ReadFile("victim"), "victim");
   ASSERT_TRUE(s.SendKeys({"M-q"}));
   ASSERT_TRUE(Shows(s, "Main Screen"));
-  ASSERT_TRUE(s.SendKeys({"M-x"}));
-  ASSERT_TRUE(Shows(s, "Save? [Y/N]"));
-  ASSERT_TRUE(s.SendKeys({"n"}));
-  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+  ExitWithoutSaving(s);
   EXPECT_EQ(ScratchFiles(s), std::vector<std::string>{"KAV_RPT"});
   EXPECT_TRUE(std::filesystem::is_symlink(dir + "/KAV_RPT"));
   EXPECT_EQ(s.ReadFile("victim"), "victim");

@@ -11,6 +11,7 @@
 
 #include "files/ascii_load.h"
 #include "tests/files/kb_env.h"
+#include "tests/support/other_user.h"
 
 namespace kav::files {
 namespace {
@@ -398,6 +399,29 @@ TEST_F(TorvelTest, AFailureIsReportedWithTheFileNameAndEndsTheExport) {
     EXPECT_EQ(Files(), want);
     EXPECT_EQ(display.events.back(), "(cleared)");
   }
+}
+
+// Another user's links by the names of an export file and a graphics file, in a directory
+// shared as /tmp is: refused as access denied, the files they point to untouched.
+TEST_F(TorvelTest, AnotherUsersLinkIsNeverWrittenThrough) {
+  if (!testing::HaveOtherUser()) GTEST_SKIP() << "needs another user (run as root)";
+  Load(kCarKif);
+  const std::string victim = env.Path("victim");
+  WriteBytes(victim, {'v'});
+  fs::permissions(env.Dir(), fs::perms::others_exec, fs::perm_options::add);
+  fs::permissions(out_dir, fs::perms::all | fs::perms::sticky_bit);
+  ASSERT_TRUE(testing::AsOtherUser([&] {
+    return ::symlink(victim.c_str(), Path("VALUE000.CAR").c_str()) == 0 &&
+           ::symlink(victim.c_str(), Path("UK").c_str()) == 0;
+  }));
+  EXPECT_EQ(Export(), 5);
+  EXPECT_EQ(Shown(),
+            (std::vector<std::string>{"File access denied", "File: " + Path("VALUE000.CAR")}));
+  env.display.shown.clear();
+  EXPECT_EQ(WriteGraphicsTo(kb(), Top(1), 1, out_dir.string(), display), 5);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"File access denied", "File: " + Path("UK")}));
+  EXPECT_EQ(ReadBytes(victim), std::vector<std::uint8_t>{'v'});
+  EXPECT_EQ(Text("DS"), kValueAtt);
 }
 
 TEST_F(TorvelTest, ADirectoryThatIsNotThereStopsAtTheFirstFile) {
