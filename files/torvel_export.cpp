@@ -295,7 +295,7 @@ bool PlanNames(KnowledgeBase& kb, ExportNames& names) {
   bool refused = false;
   auto refuse = [&](const std::string& one, const std::string& other, const std::string& file) {
     std::string first = one + " and " + other;
-    first[0] = static_cast<char>(first[0] - 'a' + 'A');
+    if (first[0] >= 'a' && first[0] <= 'z') first[0] = static_cast<char>(first[0] - 'a' + 'A');
     kb.errors.Refusal({first, "would share the file " + file, "Nothing was exported."});
     refused = true;
   };

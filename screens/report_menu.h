@@ -93,6 +93,8 @@ class ReportMenu {
   void DeleteReport();
 
  private:
+  // Makes the report file anew, with text in it; false after a failure, reported.
+  bool WriteReportFile(const std::string& text);
   int SectionOf(tui::EntryId entry) const;
   void Modified() { s_.kb.modified = true; }
   // A number setting through its box under the entry; false when cancelled or unchanged.
@@ -109,9 +111,6 @@ class ReportMenu {
         advantages;
   } m_{};
   MadeReport made_;
-  // Makes the report file anew, with text in it.
-  bool WriteReportFile(const std::string& text);
-
   // The report file's name, held while the file exists.
   std::string base_;
   platform::NameClaim claim_;
