@@ -1,6 +1,7 @@
 // Claiming a scratch file's name for this process.
 #include "platform/name_claim.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -35,8 +36,10 @@ int NameClaim::Claim(const std::string& base, File& file) {
       return 0;
     }
     ForgetScratch(name_);
-    // Only a name that is taken already (5) is worth another try.
-    if (code != 5) return code;
+    // Only a name that is taken already is worth another try; a directory that refuses the
+    // file refuses them all.
+    struct stat st;
+    if (code != 5 || ::lstat(name_.c_str(), &st) != 0) return code;
   }
   return 5;
 }

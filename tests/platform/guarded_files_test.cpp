@@ -87,6 +87,20 @@ TEST_F(GuardedFilesTest, AScratchFileNeverUsesALinkOrAFileThatWasThereBefore) {
   EXPECT_TRUE(Exists("KAV_RPT"));
 }
 
+// A directory where the user may not make files refuses every name alike: the refusal names
+// the first, not the last one tried.
+TEST_F(GuardedFilesTest, AClaimInADirectoryThatRefusesFilesNamesTheFirstName) {
+  if (!HaveOtherUser()) GTEST_SKIP() << "needs another user (run as root)";
+  const std::string closed = dir_ + "closed";
+  ASSERT_EQ(::mkdir(closed.c_str(), 0755), 0);
+  EXPECT_TRUE(AsOtherUser([&] {
+    NameClaim claim;
+    File file;
+    return claim.Claim(closed + "/KAV_MEM", file) == 5 && claim.Name() == closed + "/KAV_MEM" &&
+           !claim.Held();
+  }));
+}
+
 TEST_F(GuardedFilesTest, ANamedFileIsWrittenThroughTheUsersOwnLinksOnly) {
   if (!HaveOtherUser()) GTEST_SKIP() << "needs another user to plant the links (run as root)";
   const std::string d = dir_;
