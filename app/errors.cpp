@@ -187,6 +187,16 @@ Message ModelErrorMessage(ErrCode code, std::string_view att_name) {
   return m;
 }
 
+Message RefusalMessage(std::vector<std::string> lines) {
+  Message m;
+  m.title = " Error ";
+  m.width = 40;
+  for (const std::string& l : lines) m.width = std::max(m.width, static_cast<int>(l.size()));
+  m.height = static_cast<int>(lines.size());
+  m.lines = std::move(lines);
+  return m;
+}
+
 void WritePlain(std::ostream& out, const Message& msg) {
   for (std::size_t i = 0; i < msg.lines.size(); ++i) {
     const std::string& line = msg.lines[i];
@@ -270,6 +280,11 @@ void Errors::DiskWarning(char drive) {
 void Errors::ModelError(ErrCode code, std::string_view att_name) {
   refusal_ = code;
   Display().Show(ModelErrorMessage(code, att_name));
+  Display().WaitAck();
+}
+
+void Errors::Refusal(std::vector<std::string> lines) {
+  Display().Show(RefusalMessage(std::move(lines)));
   Display().WaitAck();
 }
 

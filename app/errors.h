@@ -56,6 +56,9 @@ Message DataInputMessage(int kind, std::string_view file, int line_no, std::stri
                          std::string_view line, int column);
 Message DiskWarningMessage(char drive);
 Message ModelErrorMessage(ErrCode code, std::string_view att_name = {});
+// A refusal in words of its own (naming the objects it is about), in the model's " Error "
+// window, widened to its longest line.
+Message RefusalMessage(std::vector<std::string> lines);
 
 // A message as plain lines of text: control characters as ^M-style escapes (a terminal would
 // act on them or hide them), the caret under an excerpt moved so that it still stands under
@@ -151,6 +154,7 @@ class Errors {
                       int column);
   void DiskWarning(char drive);
   void ModelError(ErrCode code, std::string_view att_name = {});
+  void Refusal(std::vector<std::string> lines);
 
  private:
   MessageDisplay& Display() { return screen_open_ && screen_display_ ? *screen_display_ : *plain_; }

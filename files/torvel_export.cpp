@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "model/utility_function.h"
 #include "model/value_vectors.h"
 #include "platform/files.h"
+#include "platform/guarded_open.h"
 #include "store/file_names.h"
 
 namespace kav::files {
@@ -67,6 +69,24 @@ bool HasRuleTable(KnowledgeBase& kb, int a, int g) {
     return false;
   return kb.LockFnc(r.fnc[g])->Repr() == 0;
 }
+
+// The short text the files name each attribute by, and so the base name of its files.
+// Where the short-name rule gives a later aggregate attribute a file name already taken, its
+// short text's last character becomes the first letter A..Z that gives a free one (AGG1 is
+// written as "AGG1   A" and its files as AGG0000A.*), so that the files still name each other
+// consistently.
+class ExportNames {
+ public:
+  std::string Text(KnowledgeBase& kb, int a) const {
+    const auto it = renamed_.find(a);
+    return it != renamed_.end() ? it->second : ShortText(kb.A(a).text.Name());
+  }
+  std::string Base(KnowledgeBase& kb, int a) const { return ShortName(Text(kb, a), kShortLen); }
+  void Rename(int a, std::string text) { renamed_[a] = std::move(text); }
+
+ private:
+  std::map<int, std::string> renamed_;
+};
 
 // Aggregate attributes of a's subtree in preorder, descending only through aggregates.
 template <class F>
@@ -145,7 +165,7 @@ void FunctionBody(KnowledgeBase& kb, int a, int g, TextWriter& out) {
 
 // The structure of a's utility function: its arguments with their values, its own values and
 // the size of its rule table.
-void AttributeFile(KnowledgeBase& kb, int a, TextWriter& out) {
+void AttributeFile(KnowledgeBase& kb, const ExportNames& names, int a, TextWriter& out) {
   const AttRec& r = kb.A(a);
   out.WriteLine(LongText(kb.text.Desc()));
   out.WriteLine(Int(r.low_count, 4));
@@ -161,25 +181,25 @@ void AttributeFile(KnowledgeBase& kb, int a, TextWriter& out) {
   for (int i = 1; i <= r.low_count; ++i) {
     const int x = r.links[i];
     const AttRec& rx = kb.A(x);
-    out.WriteLine((rx.kind == model::kAggregate ? ">" : " ") + ShortText(rx.text.Name()));
+    out.WriteLine((rx.kind == model::kAggregate ? ">" : " ") + names.Text(kb, x));
     out.WriteLine(ValueTexts(kb, x));
   }
-  out.WriteLine("^" + ShortText(r.text.Name()));
+  out.WriteLine("^" + names.Text(kb, a));
   out.WriteLine(ValueTexts(kb, a));
   out.WriteLine(Int(size, 10));
   out.WriteLine("^");
 }
 
-void TreeFile(KnowledgeBase& kb, TextWriter& out) {
+void TreeFile(KnowledgeBase& kb, const ExportNames& names, TextWriter& out) {
   ForEachTree(kb, [&](int top) {
     PreorderDepth(kb, top, 0, [&](int a, int depth) {
-      out.WriteLine(Int(depth, 3) + Int(model::DomSize(kb, a), 3) + " " +
-                    ShortText(kb.A(a).text.Name()) + ValueTexts(kb, a));
+      out.WriteLine(Int(depth, 3) + Int(model::DomSize(kb, a), 3) + " " + names.Text(kb, a) +
+                    ValueTexts(kb, a));
     });
   });
   ForEachTree(kb, [&](int top) {
     AggregatesPost(kb, top, [&](int a) {
-      out.WriteLine("." + ShortText(kb.A(a).text.Name()));
+      out.WriteLine("." + names.Text(kb, a));
       FunctionBody(kb, a, 1, out);
     });
   });
@@ -231,8 +251,10 @@ class FileSet {
     if (failed_) return;
     const std::string path = store::JoinName(dir_, base, ext);
     TextWriter out;
-    int rc = out.Create(path);
+    int fd = -1;
+    int rc = platform::OpenNamed(path, false, &fd);
     if (rc == 0) {
+      out.Adopt(fd);
       body(out);
       rc = out.Close();
     }
@@ -247,6 +269,86 @@ class FileSet {
   const std::string& dir_;
   bool failed_ = false;  // the export error flag
 };
+
+std::string Quoted(std::string_view kind, std::string_view name) {
+  return std::string(kind) + " \"" + std::string(name) + "\"";
+}
+
+// The export's file names planned before anything is written: the tree and option files
+// keep the knowledge base's name, and each aggregate attribute in the order of writing takes
+// its attribute file and its function files, renamed by ExportNames where they are taken.
+// Where the files could not tell two objects apart (two groups with one function-file
+// extension, or a group's extension that is the knowledge base's), the export is refused,
+// naming both; false then.
+bool PlanNames(KnowledgeBase& kb, ExportNames& names) {
+  const std::string kb_name = kb.text.Name();
+  const std::string kb_base = ShortName(kb_name, kShortLen);
+  const std::string att_ext = "." + ShortName(kb_name, 3);
+  const std::string kb_obj = Quoted("knowledge base", kb_name);
+  std::map<std::string, std::string> taken;  // file name: the object that writes it
+  taken[kb_base + ".KKB"] = kb_obj;
+  if (kb.opt_count > 0) {
+    taken[kb_base + ".ALT"] = kb_obj;
+    taken[kb_base + ".OPT"] = kb_obj;
+  }
+  auto fnc_ext = [&](int g) { return ".0" + ShortName(kb.grp[g].Name(), 2); };
+  bool refused = false;
+  auto refuse = [&](const std::string& one, const std::string& other, const std::string& file) {
+    std::string first = one + " and " + other;
+    if (first[0] >= 'a' && first[0] <= 'z') first[0] = static_cast<char>(first[0] - 'a' + 'A');
+    kb.errors.Refusal({first, "would share the file " + file, "Nothing was exported."});
+    refused = true;
+  };
+  ForEachTree(kb, [&](int top) {
+    AggregatesPre(kb, top, [&](int a) {
+      if (refused) return;
+      std::vector<int> groups;
+      for (int g = 1; g <= kb.grp_count; ++g) {
+        if (HasRuleTable(kb, a, g)) groups.push_back(g);
+      }
+      const std::string base = names.Base(kb, a);
+      for (std::size_t i = 0; i < groups.size() && !refused; ++i) {
+        const std::string ext = fnc_ext(groups[i]);
+        const std::string group = Quoted("group", kb.grp[groups[i]].Name());
+        if (ext == att_ext) refuse(kb_obj, group, base + ext);
+        for (std::size_t j = 0; j < i && !refused; ++j) {
+          if (fnc_ext(groups[j]) == ext)
+            refuse(Quoted("groups", kb.grp[groups[j]].Name()),
+                   "\"" + kb.grp[groups[i]].Name() + "\"", base + ext);
+        }
+      }
+      if (refused) return;
+      auto files_of = [&](const std::string& b) {
+        std::vector<std::string> files{b + att_ext};
+        for (int g : groups) files.push_back(b + fnc_ext(g));
+        return files;
+      };
+      auto clash = [&](const std::string& b) -> const std::string* {
+        for (const std::string& f : files_of(b)) {
+          if (const auto it = taken.find(f); it != taken.end()) return &it->first;
+        }
+        return nullptr;
+      };
+      std::string text = names.Text(kb, a);
+      if (const std::string* first = clash(base)) {
+        const std::string file = *first;
+        bool free = false;
+        for (char letter = 'A'; letter <= 'Z' && !free; ++letter) {
+          text.back() = letter;
+          free = clash(ShortName(text, kShortLen)) == nullptr;
+        }
+        if (!free) {
+          refuse(taken[file], Quoted("attribute", kb.A(a).text.Name()), file);
+          return;
+        }
+        names.Rename(a, text);
+      }
+      const std::string att = Quoted("attribute", kb.A(a).text.Name());
+      for (const std::string& f : files_of(names.Base(kb, a))) taken[f] = att;
+    });
+  });
+  return !refused;
+}
 
 }  // namespace
 
@@ -271,17 +373,19 @@ std::string OptionName(std::string_view name) {
 }
 
 int WriteTorvelTo(KnowledgeBase& kb, const std::string& dir, ExportDisplay& display) {
+  ExportNames names;
+  if (!PlanNames(kb, names)) return kTorvelRefused;
   display.ShowStatus(kTorvelStatus);
   FileSet files(kb, dir);
   const std::string kb_name = kb.text.Name();
   ForEachTree(kb, [&](int top) {
     AggregatesPre(kb, top, [&](int a) {
-      const std::string base = ShortName(kb.A(a).text.Name(), kShortLen);
+      const std::string base = names.Base(kb, a);
       for (int g = 1; g <= kb.grp_count && !files.Failed(); ++g) {
         const std::string fnc_ext = ".0" + ShortName(kb.grp[g].Name(), 2);
         if (g == 1) {
           files.Write(base, "." + ShortName(kb_name, 3),
-                      [&](TextWriter& out) { AttributeFile(kb, a, out); });
+                      [&](TextWriter& out) { AttributeFile(kb, names, a, out); });
         }
         if (HasRuleTable(kb, a, g)) {
           files.Write(base, fnc_ext, [&](TextWriter& out) { FunctionBody(kb, a, g, out); });
@@ -290,7 +394,7 @@ int WriteTorvelTo(KnowledgeBase& kb, const std::string& dir, ExportDisplay& disp
     });
   });
   const std::string kb_base = ShortName(kb_name, kShortLen);
-  files.Write(kb_base, ".KKB", [&](TextWriter& out) { TreeFile(kb, out); });
+  files.Write(kb_base, ".KKB", [&](TextWriter& out) { TreeFile(kb, names, out); });
   if (kb.opt_count > 0) {
     files.Write(kb_base, ".ALT", [&](TextWriter& out) { OptionFile(kb, true, out); });
     files.Write(kb_base, ".OPT", [&](TextWriter& out) { OptionFile(kb, false, out); });
@@ -312,7 +416,8 @@ int WriteGraphicsTo(KnowledgeBase& kb, int a, int g, const std::string& dir,
                     ExportDisplay& display) {
   display.ShowStatus(kGraphicsStatus);
   FileSet files(kb, dir);
-  files.Write(kGraphicsAttFile, "", [&](TextWriter& out) { AttributeFile(kb, a, out); });
+  const ExportNames names;
+  files.Write(kGraphicsAttFile, "", [&](TextWriter& out) { AttributeFile(kb, names, a, out); });
   files.Write(kGraphicsFncFile, "", [&](TextWriter& out) { FunctionBody(kb, a, g, out); });
   display.ClearStatus();
   return files.Result();

@@ -35,11 +35,17 @@ std::string LongText(std::string_view desc);
 // An option's name in exactly 30 characters, as it is.
 std::string OptionName(std::string_view name);
 
+// What the export returns when it refused, before writing anything, because two objects would
+// share one file (the refusal names both).
+constexpr int kTorvelRefused = 1003;
+
 // Writes the tree file, the attribute and function files of every aggregate attribute and,
 // when there are options, the compact option file and the option file, all into the current
-// directory, existing files overwritten. The first file that cannot be created or written is
-// reported with its name and ends the export; its I/O code is returned (0 when all went
-// well).
+// directory, existing files overwritten (never through another user's link). Attributes whose
+// names give one file name are told apart by the last letter of the later one's short text;
+// groups that would share a function file's extension refuse the export (kTorvelRefused).
+// The first file that cannot be created or written is reported with its name and ends the
+// export; its I/O code is returned (0 when all went well).
 int WriteTorvel(model::KnowledgeBase& kb, ExportDisplay& display);
 int WriteTorvel(model::KnowledgeBase& kb);
 // The same into directory dir ("" is the current directory).

@@ -160,6 +160,11 @@ int File::OpenInPlace(const std::string& path) {
   return OpenFd(path, O_WRONLY, false);
 }
 
+void File::Adopt(int fd) {
+  if (fd_ >= 0) Close();
+  fd_ = fd;
+}
+
 bool File::IsRegular() const {
   struct stat st;
   return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
@@ -357,6 +362,12 @@ int TextWriter::Create(const std::string& path) {
   buf_.clear();
   error_ = file_.Create(path);
   return error_;
+}
+
+void TextWriter::Adopt(int fd) {
+  buf_.clear();
+  error_ = 0;
+  file_.Adopt(fd);
 }
 
 int TextWriter::Flush() {

@@ -39,6 +39,8 @@ class File {
   // An existing file, device or pipe, write-only and as it is: nothing is created, truncated
   // or replaced.
   int OpenInPlace(const std::string& path);
+  // Takes over a descriptor opened elsewhere (platform/guarded_open.h).
+  void Adopt(int fd);
   int Seek(std::int64_t pos);
   // Reads up to n bytes; got receives how many. Without got, fewer than n is error 100.
   int Read(void* buf, std::size_t n, std::size_t* got = nullptr);
@@ -88,6 +90,8 @@ class TextReader {
 class TextWriter {
  public:
   int Create(const std::string& path);
+  // Writes to a descriptor opened elsewhere (platform/guarded_open.h).
+  void Adopt(int fd);
   int Write(std::string_view text);
   int WriteLine(std::string_view line, bool crlf = true);
   int Close();  // flushes; the first error of any call is returned again here

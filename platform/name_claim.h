@@ -1,13 +1,15 @@
-// A file name held by this process with an advisory lock (flock) for as long as the file
-// exists, so that a second program started in the same directory sees the name in use and
-// takes one of its own (name.<pid>, then name.<pid>-1 ...) instead of sharing or destroying
-// the file. A file of the name that nobody holds is a leftover of a program that died, and
-// is taken over (emptied).
+// A scratch file's name taken for this process: the file is made exclusively (never through
+// a link, never a file that exists already, whoever made it), readable by this user alone,
+// and registered so that a signal that ends the program removes it (platform/scratch.h). A
+// second program started in the same directory, or anything else there by that name, makes
+// this one take the next name (name.<pid>, then name.<pid>-1 ...).
 #pragma once
 
 #include <string>
 
 namespace kav::platform {
+
+class File;
 
 class NameClaim {
  public:
@@ -17,24 +19,20 @@ class NameClaim {
   NameClaim() = default;
   NameClaim(const NameClaim&) = delete;
   NameClaim& operator=(const NameClaim&) = delete;
-  // The lock goes; the file stays.
-  ~NameClaim() { Release(); }
+  // A file still held is erased.
+  ~NameClaim() { EraseAndRelease(); }
 
-  // Takes base or the first free name after it: 0, with Name() held and the file existing,
-  // empty. Otherwise the DOS error code, with Name() the name that failed.
-  int Claim(const std::string& base);
+  // Makes base or the first free name after it: 0, with Name() held and file open on the new,
+  // empty file for reading and writing. Otherwise the DOS error code, with Name() the name
+  // that failed.
+  int Claim(const std::string& base, File& file);
   const std::string& Name() const { return name_; }
-  bool Held() const { return fd_ >= 0; }
-  // Erases the file, then gives up the lock, so that nobody can take the name while the
-  // old file is still there. The erase's code.
+  bool Held() const { return held_; }
+  // Erases the file and gives the name up; the erase's code (0 when nothing was held).
   int EraseAndRelease();
-  void Release();
 
  private:
-  // 0 and *busy false when name is ours now; 0 and *busy true when another program holds it.
-  int Try(const std::string& name, bool* busy);
-
-  int fd_ = -1;
+  bool held_ = false;
   std::string name_;
 };
 

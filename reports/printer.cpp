@@ -1,12 +1,11 @@
 // The printer types, the printed lines, the pages and the destination.
 #include "reports/printer.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 
 #include "app/version.h"
+#include "platform/files.h"
 #include "reports/report_file.h"
 
 namespace kav::reports {
@@ -323,12 +322,13 @@ Printer::Printer(app::Errors& errors, std::string dest) : errors_(errors) {
 }
 
 Printer::~Printer() {
-  // The program is ending: what is left is sent, a failure can no longer be told.
-  if (!file_.IsOpen()) return;
+  // The program is ending: what is left is sent, without waiting for a reader; a failure can
+  // no longer be told.
+  if (!dest_.IsOpen()) return;
   std::string out;
   pager_.Finish(out, ControlsOf(set_.type), set_.height > 0);
-  file_.Write(out.data(), out.size());
-  file_.Close();
+  dest_.Write(out.data(), out.size(), {});
+  dest_.Close();
 }
 
 void Printer::SetDest(const std::string& dest) {
@@ -337,33 +337,31 @@ void Printer::SetDest(const std::string& dest) {
   set_.dest = dest;
 }
 
-void Printer::Failed(int code) {
-  if (file_.IsOpen()) file_.Close();
-  ReportIoError(errors_, code, set_.dest);
+void Printer::Failed(int code, const std::string& name) {
+  if (dest_.IsOpen()) dest_.Close();
+  // Giving up was the user's own choice: nothing to report.
+  if (code != platform::kGaveUp) ReportIoError(errors_, code, name);
 }
 
 int Printer::Open() {
-  // A device or pipe is written as it is; a file is created anew.
-  struct stat st{};
-  const bool special = ::stat(set_.dest.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-  int rc = special ? file_.OpenInPlace(set_.dest) : file_.Create(set_.dest);
+  int rc = dest_.Open(set_.dest, wait_);
   if (rc == 0) {
     std::string out;
     pager_.Start(out, ControlsOf(set_.type));
-    rc = file_.Write(out.data(), out.size());
+    rc = dest_.Write(out.data(), out.size(), wait_);
   }
-  if (rc != 0) Failed(rc);
+  if (rc != 0) Failed(rc, set_.dest);
   return rc;
 }
 
 int Printer::Send(const std::string& bytes) {
-  const int rc = file_.Write(bytes.data(), bytes.size());
-  if (rc != 0) Failed(rc);
+  const int rc = dest_.Write(bytes.data(), bytes.size(), wait_);
+  if (rc != 0) Failed(rc, set_.dest);
   return rc;
 }
 
 int Printer::Print(std::string_view report, int width, const PageHeader& header) {
-  if (!file_.IsOpen()) {
+  if (!dest_.IsOpen()) {
     if (const int rc = Open(); rc != 0) return rc;
   }
   std::string out;
@@ -372,21 +370,40 @@ int Printer::Print(std::string_view report, int width, const PageHeader& header)
   return Send(out);
 }
 
+int Printer::PrintWhole(const std::string& name, const std::string& bytes) {
+  Close();
+  platform::Destination whole;
+  int rc = whole.Open(name, wait_);
+  if (rc != 0) {
+    Failed(rc, name);
+    return rc;
+  }
+  rc = whole.Write(bytes.data(), bytes.size(), wait_);
+  const int close_rc = whole.Close();
+  if (rc == 0) rc = close_rc;
+  if (rc != 0) {
+    // A file with half a page is no page: it goes.
+    if (!whole.InPlace()) platform::EraseFile(name);
+    Failed(rc, name);
+  }
+  return rc;
+}
+
 int Printer::Eject() {
-  if (!file_.IsOpen()) return 0;
+  if (!dest_.IsOpen()) return 0;
   std::string out;
   pager_.Eject(out);
   return Send(out);
 }
 
 int Printer::Close() {
-  if (!file_.IsOpen()) return 0;
+  if (!dest_.IsOpen()) return 0;
   std::string out;
   pager_.Finish(out, ControlsOf(set_.type), set_.height > 0);
-  int rc = file_.Write(out.data(), out.size());
-  const int close_rc = file_.Close();
+  int rc = dest_.Write(out.data(), out.size(), wait_);
+  const int close_rc = dest_.IsOpen() ? dest_.Close() : 0;
   if (rc == 0) rc = close_rc;
-  if (rc != 0) Failed(rc);
+  if (rc != 0) Failed(rc, set_.dest);
   return rc;
 }
 

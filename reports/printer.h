@@ -9,7 +9,7 @@
 
 #include "app/errors.h"
 #include "platform/date.h"
-#include "platform/files.h"
+#include "platform/destination.h"
 
 namespace kav::reports {
 
@@ -97,25 +97,34 @@ class Printer {
   void SetIndent(int indent) { set_.indent = indent; }
   void SetType(PrinterType type) { set_.type = type; }
 
+  // What is asked, about ten times a second, while the destination waits for a reader or
+  // takes nothing for the moment: false gives up (platform::kGaveUp, not reported). Without
+  // it nothing waits.
+  void SetWait(platform::Destination::KeepWaiting wait) { wait_ = std::move(wait); }
+
   // Prints the report text: the destination opened and initialised first when it is not
   // open. A failure is reported with the destination's name and leaves it closed. Returns 0
   // or the error code.
   int Print(std::string_view report, int width, const PageHeader& header);
+  // Bytes that make a whole of their own (an HTML page) to the destination name, opened for
+  // them alone; the open destination is closed first. A failure is reported with the name.
+  int PrintWhole(const std::string& name, const std::string& bytes);
   // A page feed when the destination is open.
   int Eject();
   // Page feed when paginated, the reset sequence, closed.
   int Close();
-  bool IsOpen() const { return file_.IsOpen(); }
+  bool IsOpen() const { return dest_.IsOpen(); }
   const Pager& Pages() const { return pager_; }
 
  private:
   int Open();
   int Send(const std::string& bytes);
-  void Failed(int code);
+  void Failed(int code, const std::string& name);
 
   app::Errors& errors_;
   PrintSettings set_;
-  platform::File file_;
+  platform::Destination dest_;
+  platform::Destination::KeepWaiting wait_;
   Pager pager_;
 };
 

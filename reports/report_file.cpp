@@ -161,12 +161,17 @@ void ReportIoError(app::Errors& errors, int code, std::string_view file) {
   errors.ClearIoResult();
 }
 
+int WriteRpt(platform::File& file, const std::string& data) {
+  int rc = file.Write(data.data(), data.size());
+  const int close_rc = file.IsOpen() ? file.Close() : 0;
+  return rc == 0 ? close_rc : rc;
+}
+
 int WriteRptFile(const std::string& path, const std::string& data) {
   platform::File f;
   int rc = f.Create(path);
-  if (rc == 0) rc = f.Write(data.data(), data.size());
-  const int close_rc = f.IsOpen() ? f.Close() : 0;
-  if (rc == 0) rc = close_rc;
+  if (rc != 0) return rc;  // a file that could not be opened is not ours to erase
+  rc = WriteRpt(f, data);
   if (rc != 0) platform::EraseFile(path);
   return rc;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/errors.h"
+#include "platform/files.h"
 
 namespace kav::reports {
 
@@ -138,5 +139,7 @@ void ReportIoError(app::Errors& errors, int code, std::string_view file);
 // Writes the report into the named file, created anew. Returns 0 or the DOS error code; a
 // file that failed part-way is deleted.
 int WriteRptFile(const std::string& path, const std::string& data);
+// Writes the report into a file open already, and closes it. 0 or the DOS error code.
+int WriteRpt(platform::File& file, const std::string& data);
 
 }  // namespace kav::reports

@@ -133,11 +133,7 @@ ReportMenu::ReportMenu(Session& session, std::string report_path)
 }
 
 void ReportMenu::DeleteReport() {
-  if (claim_.Held()) {
-    claim_.EraseAndRelease();
-  } else {
-    platform::EraseFile(made_.path);
-  }
+  claim_.EraseAndRelease();
 }
 
 bool ReportMenu::Owns(EntryId entry) const {
@@ -371,24 +367,31 @@ bool ReportMenu::Make(int section, ReportScope* scope) {
   return View(r);
 }
 
-bool ReportMenu::View(reports::Report& r) {
-  // The name is this program's while the file exists: another program in the same
-  // directory writes a report file of its own.
-  if (!claim_.Held()) {
-    if (const int code = claim_.Claim(base_); code != 0) {
-      reports::ReportIoError(s_.errors, code, claim_.Name());
-      s_.ui.cmds.DrawKeyBar();
-      return false;
-    }
-  }
+bool ReportMenu::WriteReportFile(const std::string& text) {
+  // Each report is a file made anew under a name this program holds while the file exists:
+  // another program in the same directory, or anything planted there, leaves it a name of
+  // its own.
+  platform::File file;
+  int rc = claim_.Claim(base_, file);
   made_.path = claim_.Name();
-  const int rc = reports::SaveReport(r, made_.path);
-  s_.ui.cmds.DrawKeyBar();
+  if (rc == 0) rc = reports::WriteRpt(file, text);
   if (rc != 0) {
-    // The partial file is gone already.
-    claim_.Release();
-    return false;
+    reports::ReportIoError(s_.errors, rc, made_.path);
+    claim_.EraseAndRelease();
   }
+  s_.ui.cmds.DrawKeyBar();
+  return rc == 0;
+}
+
+bool ReportMenu::MakeFromText(const std::string& text, std::string title) {
+  if (!WriteReportFile(text)) return false;
+  made_.title = std::move(title);
+  made_.charts = {};
+  return true;
+}
+
+bool ReportMenu::View(reports::Report& r) {
+  if (!WriteReportFile(r.out.Data())) return false;
   made_.title = r.lay.title;
   made_.charts = reports::MakeEvalCharts(r);
   s_.next = ScreenId::Report;

@@ -86,12 +86,15 @@ class ReportMenu {
   // report file; then the next screen is the viewer. False after a failure, reported.
   bool View(reports::Report& r);
   const MadeReport& Made() const { return made_; }
-  // A report file written at Made().path by other means, to be shown with this title.
-  void SetTitle(std::string title) { made_.title = std::move(title); }
+  // A report file made from text that is at hand already, to be shown with this title.
+  // False after a failure, reported.
+  bool MakeFromText(const std::string& text, std::string title);
   // The report file deleted (when the viewer is left); its name is free again.
   void DeleteReport();
 
  private:
+  // Makes the report file anew, with text in it; false after a failure, reported.
+  bool WriteReportFile(const std::string& text);
   int SectionOf(tui::EntryId entry) const;
   void Modified() { s_.kb.modified = true; }
   // A number setting through its box under the entry; false when cancelled or unchanged.

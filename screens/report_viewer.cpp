@@ -22,6 +22,8 @@ using tui::Role;
 namespace {
 
 constexpr std::uint8_t kAtLeastChar = 242, kAtMostChar = 243, kMoreChar = 4;
+// While a pipe has no reader yet, or a reader or device takes nothing.
+constexpr std::string_view kWaitStatus = "Waiting for a reader ... ESC gives up";
 // No report line is anywhere near this long.
 constexpr int kMaxOffset = 30000;
 
@@ -60,7 +62,20 @@ ReportViewer::ReportViewer(Session& session, ReportMenu& reports)
       reports_(reports),
       entries_(session.ui.menus),
       printer_(session.errors, session.start_dir + "KAV.RPT"),
-      date_(reports::DateText(reports::kDateTemplate, platform::Today())) {}
+      date_(reports::DateText(reports::kDateTemplate, platform::Today())) {
+  printer_.SetWait([this] { return KeepWaiting(); });
+}
+
+bool ReportViewer::KeepWaiting() {
+  tui::WrStatus(ui_.out, kWaitStatus);
+  ui_.out.Flush();
+  platform::Console& con = ui_.out.Con();
+  // Only Esc counts here; other keys are dropped.
+  while (con.KeyPressed()) {
+    if (con.ReadKey() == platform::KeyEsc) return false;
+  }
+  return !con.InputLost();
+}
 
 void ReportViewer::BuildMenus() {
   tui::Menus& m = ui_.menus;
@@ -335,11 +350,8 @@ void ReportViewer::PrintHtml(const std::string& text) {
     if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
       name += ".HTML";
   }
-  printer_.Close();
   const MadeReport& made = reports_.Made();
-  const int rc = reports::WriteRptFile(
-      name, reports::HtmlPage(text, s_.kb.settings.width, made.charts, made.title));
-  if (rc != 0) reports::ReportIoError(s_.errors, rc, name);
+  printer_.PrintWhole(name, reports::HtmlPage(text, s_.kb.settings.width, made.charts, made.title));
 }
 
 void ReportViewer::PrintTo() {

@@ -60,6 +60,8 @@ class ReportViewer : public Screen {
   // The report as one HTML page to the print destination.
   void PrintHtml(const std::string& text);
   void PrintTo();
+  // Asked while the print destination waits: shows so on the status line; false on Esc.
+  bool KeepWaiting();
   void AskSetting(tui::EntryId entry, std::string_view title, int low, int high, int& value);
   // The page-header texts and the whole report file, for printing; false after a read error.
   bool ReadAll(std::string& text);

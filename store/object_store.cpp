@@ -1,9 +1,9 @@
 // The object store: the object table with its recency list, eviction to the swap file and
 // reading back, best-fit reuse of swap-file holes, and the disk-space check.
 //
-// The swap file's name is claimed for this process (platform/name_claim.h), so that a second
-// program started in the same directory takes a name of its own (KAV_MEM.<pid>) instead of
-// replacing it.
+// The swap file's name is claimed for this process (platform/name_claim.h): the file is made
+// exclusively, so that a second program started in the same directory, or a file or link
+// planted there, makes this one take a name of its own (KAV_MEM.<pid>) instead of sharing it.
 #include "store/object_store.h"
 
 #include <unistd.h>
@@ -227,13 +227,12 @@ void ObjectStore::DiskCheck(std::int64_t new_virtual_size) {
 }
 
 void ObjectStore::CreateSwapFile() {
-  const int code = swap_claim_.Claim(swap_name_);
+  const int code = swap_claim_.Claim(swap_name_, swap_);
   swap_name_ = swap_claim_.Name();
   if (code != 0) errors_.FatalIoFailure(code, swap_name_);
-  // From here the file exists and is ours: it is erased at Close or destruction.
+  // From here the file exists, is ours and open: it is erased at Close or destruction.
   swap_created_ = true;
   swap_size_ = 0;
-  errors_.FatalIoCheck(swap_.Open(swap_name_, true), swap_name_);
 }
 
 int ObjectStore::RemoveSwapFile() {

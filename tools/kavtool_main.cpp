@@ -238,7 +238,7 @@ int Run(const std::string& verb, const std::string& in, const std::string& out,
   }
   Scratch scratch;
   // The swap file lives in a directory of this run's own.
-  const std::string work_dir = scratch.MakeDir();
+  const std::string work_dir = scratch.MakeDir("kavtool_");
   const std::string swap = work_dir + "/KAV_MEM";
   if (work_dir.empty() || !scratch.Add(swap, false)) {
     std::cerr << "Unable to create a directory for the swap file\n";

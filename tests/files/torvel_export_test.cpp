@@ -1,6 +1,6 @@
 // The TORVEL export and the graphics files: the exact text of every file of a small knowledge
-// base, the short-name rule and the text forms, shared file names, and write failures that
-// are reported with the file's name and end the export.
+// base, the short-name rule and the text forms, names that two objects would share, and write
+// failures that are reported with the file's name and end the export.
 #include "files/torvel_export.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "files/ascii_load.h"
 #include "tests/files/kb_env.h"
+#include "tests/support/other_user.h"
 
 namespace kav::files {
 namespace {
@@ -255,9 +256,9 @@ TEST_F(TorvelTest, GraphicsFilesOfOneFunction) {
   EXPECT_EQ(Text("UK"), kImageSport);
 }
 
-TEST_F(TorvelTest, NamesSharingTheirShortFormWriteOneFile) {
-  // Economy A and Economy B both make ECONOMY0; the later in preorder is what remains. No
-  // options: no option files.
+TEST_F(TorvelTest, AttributesSharingTheirShortFormAreToldApartByALastLetter) {
+  // Economy A and Economy B both make ECONOMY0: the later in preorder is written as
+  // "EconomyA" (ECONOMYA), and every file that names it says so. No options: no option files.
   Load(CrLf({" KAV I1.5",
              " KKB Shop",
              " ATT Economy A",
@@ -290,18 +291,72 @@ TEST_F(TorvelTest, NamesSharingTheirShortFormWriteOneFile) {
              "S3",
              "R3 r1:3 R1"}));
   ASSERT_EQ(Export(), 0);
-  EXPECT_EQ(Files(), (std::set<std::string>{"ECONOMY0.SHO", "ECONOMY0.0G0", "SHOP0000.KKB"}));
+  EXPECT_TRUE(env.display.shown.empty());
+  EXPECT_EQ(Files(), (std::set<std::string>{"ECONOMY0.SHO", "ECONOMY0.0G0", "ECONOMYA.SHO",
+                                            "ECONOMYA.0G0", "SHOP0000.KKB"}));
   const std::string blank70(70, ' ');
   EXPECT_EQ(Text("ECONOMY0.SHO"),
+            CrLf({blank70, "   1", "   2", "   2", " x       ", "a       b       ",
+                  "^Economy ", "lo      hi      ", "         2", "^"}));
+  EXPECT_EQ(Text("ECONOMYA.SHO"),
             CrLf({blank70, "   1", "   3", "   3", " y       ", "a       b       c       ",
-                  "^Economy ", "lo      mid     hi      ", "         3", "^"}));
-  EXPECT_EQ(Text("ECONOMY0.0G0"), CrLf({"     0.000", "F", "         2", "1 3 3", "3 1 1"}));
-  // The tree file still holds both.
-  const std::string tree = Text("SHOP0000.KKB");
-  EXPECT_NE(
-      tree.find("\r\n.Economy \r\n     0.000\r\nF\r\n         2\r\n1 1 1\r\n2 2 2\r\n.Economy "),
-      std::string::npos)
-      << tree;
+                  "^EconomyA", "lo      mid     hi      ", "         3", "^"}));
+  EXPECT_EQ(Text("ECONOMY0.0G0"), CrLf({"     0.000", "F", "         2", "1 1 1", "2 2 2"}));
+  EXPECT_EQ(Text("ECONOMYA.0G0"), CrLf({"     0.000", "F", "         2", "1 3 3", "3 1 1"}));
+  EXPECT_EQ(Text("SHOP0000.KKB"),
+            CrLf({"  0  2 Economy lo      hi      ", "  1  2 x       a       b       ",
+                  "  0  3 EconomyAlo      mid     hi      ",
+                  "  1  3 y       a       b       c       ", ".Economy ", "     0.000", "F",
+                  "         2", "1 1 1", "2 2 2", ".EconomyA", "     0.000", "F", "         2",
+                  "1 3 3", "3 1 1"}));
+}
+
+// AGG0 .. AGG3 all make AGG00000; the lower-level aggregates are named by their new short
+// texts in their parent's attribute file.
+TEST_F(TorvelTest, FourAggregatesOfOneShortNameTakeTheLettersInTurn) {
+  Load(CrLf({" KAV I1.5", " KKB Agg", " ATT AGG0", "L1", " ATT AGG1", "L2", " ATT AGG2", "L3",
+             " ATT AGG3", "L4", " ATT leaf", "L5", " DOM D+", "Na", "Nb", " GRP One"}));
+  ASSERT_EQ(Export(), 0);
+  EXPECT_EQ(Files(), (std::set<std::string>{"AGG00000.AGG", "AGG0000A.AGG", "AGG0000B.AGG",
+                                            "AGG0000C.AGG", "AGG00000.KKB"}));
+  EXPECT_NE(Text("AGG00000.AGG").find("\r\n>AGG1   A\r\n"), std::string::npos);
+  EXPECT_NE(Text("AGG0000B.AGG").find("\r\n>AGG3   C\r\n"), std::string::npos);
+  EXPECT_NE(Text("AGG0000C.AGG").find("\r\n^AGG3   C\r\n"), std::string::npos);
+  const std::string tree = Text("AGG00000.KKB");
+  for (const char* line : {"  0 -1 AGG0    ", "  1 -1 AGG1   A", "  2 -1 AGG2   B",
+                           "  3 -1 AGG3   C", "\r\n.AGG3   C\r\n"})
+    EXPECT_NE(tree.find(line), std::string::npos) << line << "\n" << tree;
+}
+
+// Nothing names a function file's group, so groups that would share one refuse the export,
+// naming both, before anything is written; so does a group whose extension is the
+// knowledge base's.
+TEST_F(TorvelTest, GroupsThatWouldShareAFileRefuseTheExportBeforeAnythingIsWritten) {
+  struct Case {
+    std::string kb_name, group1, group2;
+    std::vector<std::string> message;
+  };
+  const std::vector<Case> cases{
+      {"Car", "Group 1", "Group 2",
+       {"Groups \"Group 1\" and \"Group 2\"", "would share the file VALUE000.0GR",
+        "Nothing was exported."}},
+      {"1Fam", "Family", "Sport",
+       {"Knowledge base \"1Fam\" and group \"Family\"", "would share the file VALUE000.0FA",
+        "Nothing was exported."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kb_name);
+    std::string kif = kCarKif;
+    kif.replace(kif.find(" KKB Car"), 8, " KKB " + c.kb_name);
+    kif.replace(kif.find(" GRP Family"), 11, " GRP " + c.group1);
+    kif.replace(kif.find(" GRP Sport"), 10, " GRP " + c.group2);
+    Load(kif);
+    display.events.clear();
+    EXPECT_EQ(Export(), kTorvelRefused);
+    EXPECT_EQ(Shown(), c.message);
+    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(display.events.empty());
+  }
 }
 
 TEST_F(TorvelTest, AFailureIsReportedWithTheFileNameAndEndsTheExport) {
@@ -344,6 +399,29 @@ TEST_F(TorvelTest, AFailureIsReportedWithTheFileNameAndEndsTheExport) {
     EXPECT_EQ(Files(), want);
     EXPECT_EQ(display.events.back(), "(cleared)");
   }
+}
+
+// Another user's links by the names of an export file and a graphics file, in a directory
+// shared as /tmp is: refused as access denied, the files they point to untouched.
+TEST_F(TorvelTest, AnotherUsersLinkIsNeverWrittenThrough) {
+  if (!testing::HaveOtherUser()) GTEST_SKIP() << "needs another user (run as root)";
+  Load(kCarKif);
+  const std::string victim = env.Path("victim");
+  WriteBytes(victim, {'v'});
+  fs::permissions(env.Dir(), fs::perms::others_exec, fs::perm_options::add);
+  fs::permissions(out_dir, fs::perms::all | fs::perms::sticky_bit);
+  ASSERT_TRUE(testing::AsOtherUser([&] {
+    return ::symlink(victim.c_str(), Path("VALUE000.CAR").c_str()) == 0 &&
+           ::symlink(victim.c_str(), Path("UK").c_str()) == 0;
+  }));
+  EXPECT_EQ(Export(), 5);
+  EXPECT_EQ(Shown(),
+            (std::vector<std::string>{"File access denied", "File: " + Path("VALUE000.CAR")}));
+  env.display.shown.clear();
+  EXPECT_EQ(WriteGraphicsTo(kb(), Top(1), 1, out_dir.string(), display), 5);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"File access denied", "File: " + Path("UK")}));
+  EXPECT_EQ(ReadBytes(victim), std::vector<std::uint8_t>{'v'});
+  EXPECT_EQ(Text("DS"), kValueAtt);
 }
 
 TEST_F(TorvelTest, ADirectoryThatIsNotThereStopsAtTheFirstFile) {

@@ -2,7 +2,11 @@
 // headers and the section-keeping rules, and the destination kept open between prints.
 #include "reports/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -256,6 +260,41 @@ TEST(PrinterTest, TheDestinationStaysOpenUntilClosedAndAFailureLeavesItClosed) {
   std::string text;
   for (const std::string& l : m.lines) text += l + "\n";
   EXPECT_NE(text.find("no/such/dir/KAV.RPT"), std::string::npos) << text;
+}
+
+// A pipe as the destination: given up while nobody reads (not reported: the user chose to),
+// printed once a reader is there, and a reader that leaves is a write error naming it.
+TEST(PrinterTest, APipeIsWaitedForAndAReaderThatLeavesIsAWriteError) {
+  ::signal(SIGPIPE, SIG_IGN);
+  files::KbEnv env;
+  const std::string fifo = env.Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Printer printer(env.errors(), fifo);
+  printer.SetType(PrinterType::kLaserJet);
+  int reader = -1;
+  bool give_up = true;
+  printer.SetWait([&] { return !give_up; });
+  EXPECT_EQ(printer.Print(Section("a", 2), 78, kHeader), platform::kGaveUp);
+  EXPECT_FALSE(printer.IsOpen());
+  EXPECT_TRUE(env.display.shown.empty());
+
+  give_up = false;
+  printer.SetWait([&] {
+    if (reader < 0) reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    return true;
+  });
+  ASSERT_EQ(printer.Print(Section("a", 2), 78, kHeader), 0);
+  ASSERT_GE(reader, 0);
+  char buf[64] = {};
+  ASSERT_GT(::read(reader, buf, sizeof buf), 0);
+  EXPECT_EQ(std::string(buf, 10), "\x1b(s0P\x1b(17U");
+
+  ::close(reader);
+  EXPECT_EQ(printer.Print(Section("b", 2), 78, kHeader), 101);
+  EXPECT_FALSE(printer.IsOpen());
+  ASSERT_EQ(env.display.shown.size(), 1u);
+  EXPECT_EQ(env.display.shown[0].lines,
+            (std::vector<std::string>{"Disk write error", "File: " + fifo}));
 }
 
 }  // namespace

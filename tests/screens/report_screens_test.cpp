@@ -63,8 +63,7 @@ class ReportScreensTest : public ::testing::Test, protected test_support::Scenar
   // The viewer on a report file written here, entered from the main screen, left with Esc
   // after the keys: what it showed then stays readable. Returns the number of the first key.
   std::size_t View(const std::string& report, const std::string& keys) {
-    std::ofstream(reports_.Made().path, std::ios::binary) << report;
-    reports_.SetTitle(" TEST ");
+    EXPECT_TRUE(reports_.MakeFromText(report, " TEST "));
     session_.prev = ScreenId::Main;
     const std::size_t first = console.seen.size();
     Keys(keys.empty() ? "Esc" : keys + " Esc");
@@ -167,9 +166,10 @@ TEST_F(ReportScreensTest, MakeOpensTheViewerAndLeavingDeletesTheReportFile) {
 TEST_F(ReportScreensTest, AReportFileHeldByAnotherProgramIsLeftAlone) {
   // Another program in the same directory holds KAV_RPT: this one writes a file of its own.
   platform::NameClaim other;
-  ASSERT_EQ(other.Claim(RptPath()), 0);
+  platform::File other_file;
+  ASSERT_EQ(other.Claim(RptPath(), other_file), 0);
   ASSERT_EQ(other.Name(), RptPath());
-  std::ofstream(RptPath()) << "theirs";
+  ASSERT_EQ(other_file.Write("theirs", 6), 0);
   std::string ours;
   actions.on_report = [&] {
     ours = reports_.Made().path;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -467,7 +468,8 @@ TEST_F(StoreTest, SecondStoreNeitherSharesNorDestroysTheFirstsSwapFile) {
   EXPECT_TRUE(DirFiles().empty());
 }
 
-TEST_F(StoreTest, LeftoverSwapFileOfADeadProgramIsReplaced) {
+TEST_F(StoreTest, AFileAlreadyNamedKavMemIsNeverUsedOrTouched) {
+  // A leftover of a dead program, or a file planted there: either way not this run's.
   {
     std::ofstream old(SwapPath(), std::ios::binary);
     old << std::string(10000, 'x');
@@ -475,11 +477,14 @@ TEST_F(StoreTest, LeftoverSwapFileOfADeadProgramIsReplaced) {
   ObjectStore& s = MakeStore(100);
   ObjHandle a = Make(100, 1);
   ObjHandle b = Make(100, 2);
-  EXPECT_EQ(s.SwapFileName(), SwapPath());
-  EXPECT_EQ(s.FilePos(a), 0);
-  EXPECT_EQ(fs::file_size(SwapPath()), 100u);
+  const std::string own = SwapPath() + "." + std::to_string(::getpid());
+  EXPECT_EQ(s.SwapFileName(), own);
+  EXPECT_EQ(fs::file_size(SwapPath()), 10000u);
+  EXPECT_EQ(fs::status(own).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_TRUE(Reads(a, 100, 1));
-  EXPECT_EQ(s.FilePos(b), 100);  // appended after what this run wrote, not the old content
+  EXPECT_EQ(s.FilePos(b), 100);
+  s.Close();
+  EXPECT_EQ(DirFiles(), std::vector<std::string>{"KAV_MEM"});
 }
 
 // Random create/access/modify/delete/evict in a tiny arena, against a map of the contents.

@@ -1,10 +1,10 @@
-// kavtool's temporary files and directory, removed on every way out.
+// The files and directories of one run, removed on every way out.
 //
 // The registry lives in static storage because a signal handler must reach it; the handler
 // uses only async-signal-safe calls (unlink, rmdir, raise) on names copied in beforehand, and
 // every change of the registry is made with the signals held back, so the handler never sees
 // half an entry.
-#include "tools/scratch.h"
+#include "platform/scratch.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace kav::tools {
+namespace kav::platform {
 
 namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kMaxEntries = 8;
+constexpr int kMaxEntries = 16;
 constexpr std::size_t kMaxPath = 4096;
 
 struct Entry {
@@ -45,6 +45,10 @@ extern "C" void OnSignal(int sig) {
   ::raise(sig);
 }
 
+extern "C" void OnExit() {
+  RemoveScratch();
+}
+
 }  // namespace
 
 HoldSignals::HoldSignals() {
@@ -58,7 +62,34 @@ HoldSignals::~HoldSignals() {
   sigprocmask(SIG_SETMASK, &old_, nullptr);
 }
 
+bool AddScratch(const std::string& path, bool dir) {
+  HoldSignals hold;
+  if (g_count == kMaxEntries || path.size() >= kMaxPath) return false;
+  Entry& e = g_entries[g_count];
+  std::memcpy(e.path, path.c_str(), path.size() + 1);
+  e.dir = dir;
+  g_count = g_count + 1;
+  return true;
+}
+
+void ForgetScratch(const std::string& path) {
+  HoldSignals hold;
+  for (int i = g_count - 1; i >= 0; --i) {
+    if (path != g_entries[i].path) continue;
+    for (int j = i + 1; j < g_count; ++j) g_entries[j - 1] = g_entries[j];
+    g_count = g_count - 1;
+    return;
+  }
+}
+
+void RemoveScratch() {
+  HoldSignals hold;
+  RemoveEntries();
+}
+
 Scratch::Scratch() {
+  static const bool exit_hook = std::atexit(OnExit) == 0;
+  (void)exit_hook;
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sa.sa_flags = SA_RESETHAND;
@@ -76,9 +107,10 @@ Scratch::~Scratch() {
   RemoveAll();
 }
 
-std::string Scratch::MakeDir() {
+std::string Scratch::MakeDir(const std::string& prefix) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string tmpl = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kavtool_XXXXXX";
+  std::string tmpl =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
   HoldSignals hold;
   if (mkdtemp(tmpl.data()) == nullptr) return "";
   if (!Add(tmpl, true)) {
@@ -88,29 +120,4 @@ std::string Scratch::MakeDir() {
   return tmpl;
 }
 
-bool Scratch::Add(const std::string& path, bool dir) {
-  HoldSignals hold;
-  if (g_count == kMaxEntries || path.size() >= kMaxPath) return false;
-  Entry& e = g_entries[g_count];
-  std::memcpy(e.path, path.c_str(), path.size() + 1);
-  e.dir = dir;
-  g_count = g_count + 1;
-  return true;
-}
-
-void Scratch::Forget(const std::string& path) {
-  HoldSignals hold;
-  for (int i = 0; i < g_count; ++i) {
-    if (path != g_entries[i].path) continue;
-    for (int j = i + 1; j < g_count; ++j) g_entries[j - 1] = g_entries[j];
-    g_count = g_count - 1;
-    return;
-  }
-}
-
-void Scratch::RemoveAll() {
-  HoldSignals hold;
-  RemoveEntries();
-}
-
-}  // namespace kav::tools
+}  // namespace kav::platform
