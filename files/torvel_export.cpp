@@ -280,7 +280,7 @@ std::string Quoted(std::string_view kind, std::string_view name) {
 // Where the files could not tell two objects apart (two groups with one function-file
 // extension, or a group's extension that is the knowledge base's), the export is refused,
 // naming both; false then.
-bool PlanNames(KnowledgeBase& kb, ExportNames& names) {
+bool PlanNames(KnowledgeBase& kb, ExportNames& names, std::vector<std::string>* planned = nullptr) {
   const std::string kb_name = kb.text.Name();
   const std::string kb_base = ShortName(kb_name, kShortLen);
   const std::string att_ext = "." + ShortName(kb_name, 3);
@@ -347,6 +347,8 @@ bool PlanNames(KnowledgeBase& kb, ExportNames& names) {
       for (const std::string& f : files_of(names.Base(kb, a))) taken[f] = att;
     });
   });
+  if (planned != nullptr)
+    for (const auto& entry : taken) planned->push_back(entry.first);
   return !refused;
 }
 
@@ -370,6 +372,12 @@ std::string LongText(std::string_view desc) {
 }
 std::string OptionName(std::string_view name) {
   return Padded(name, kOptionLen, false);
+}
+
+bool TorvelFileNames(KnowledgeBase& kb, std::vector<std::string>& files) {
+  ExportNames names;
+  files.clear();
+  return PlanNames(kb, names, &files);
 }
 
 int WriteTorvelTo(KnowledgeBase& kb, const std::string& dir, ExportDisplay& display) {

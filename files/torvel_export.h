@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/knowledge_base.h"
 
@@ -47,6 +48,9 @@ constexpr int kTorvelRefused = 1003;
 // The first file that cannot be created or written is reported with its name and ends the
 // export; its I/O code is returned (0 when all went well).
 int WriteTorvel(model::KnowledgeBase& kb, ExportDisplay& display);
+// The names of the files the export writes, without a directory, in name order; false, with
+// the refusal shown, when it would refuse.
+bool TorvelFileNames(model::KnowledgeBase& kb, std::vector<std::string>& files);
 int WriteTorvel(model::KnowledgeBase& kb);
 // The same into directory dir ("" is the current directory).
 int WriteTorvelTo(model::KnowledgeBase& kb, const std::string& dir, ExportDisplay& display);

@@ -10,6 +10,7 @@
 #include "model/value_vectors.h"
 #include "reports/explanation.h"
 #include "reports/presentation.h"
+#include "screens/kb_file.h"
 #include "screens/report_scopes.h"
 #include "screens/setting_marks.h"
 #include "tui/screen_frame.h"
@@ -871,8 +872,11 @@ void FunctionEditor::SetReportView(int view) {
 }
 
 void FunctionEditor::Graphics() {
+  const std::vector<std::string> names{std::string(files::kGraphicsAttFile),
+                                       std::string(files::kGraphicsFncFile)};
+  if (!MayWriteFiles(s_, names)) return;
   GraphicsStatus status(ui_.out);
-  files::WriteGraphics(s_.kb, ctx_.attribute, ctx_.group, status);
+  if (files::WriteGraphics(s_.kb, ctx_.attribute, ctx_.group, status) == 0) OwnFiles(s_, names);
   s_.errors.ClearIoResult();
   ui_.cmds.DrawKeyBar();
 }

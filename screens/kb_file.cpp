@@ -1,6 +1,7 @@
 // The knowledge-base file commands that need no dialog.
 #include "screens/kb_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -59,7 +60,7 @@ bool KbFile::SaveKB() {
     s_.ui.out.Beep();
     return false;
   }
-  if (!MayWrite(s_.file_name)) return false;
+  if (!MayWriteFiles(s_, {s_.file_name})) return false;
   app::Errors& err = s_.errors;
   err.ClearIoResult();
   std::string report;
@@ -72,35 +73,41 @@ bool KbFile::SaveKB() {
     return false;
   }
   s_.name_chosen = true;
-  Own(s_.file_name);
+  OwnFiles(s_, {s_.file_name});
   return true;
 }
 
-bool KbFile::MayWrite(const std::string& name) {
-  for (const std::string& own : s_.own_files)
-    if (own == name) return true;
-  platform::FileInfo info;
-  const int rc = platform::LookAt(name, &info);
-  if (rc != 0) {
-    s_.errors.ClearIoResult();
-    s_.errors.SetIoResult(rc);
-    s_.errors.IoErrorReport(name);
-    s_.errors.ClearIoResult();
-    return false;
+bool MayWriteFiles(Session& s, const std::vector<std::string>& names) {
+  for (const std::string& given : names) {
+    const std::string name = platform::FExpand(given);
+    if (std::find(s.own_files.begin(), s.own_files.end(), name) != s.own_files.end()) continue;
+    platform::FileInfo info;
+    const int rc = platform::LookAt(name, &info);
+    if (rc != 0) {
+      s.errors.ClearIoResult();
+      s.errors.SetIoResult(rc);
+      s.errors.IoErrorReport(name);
+      s.errors.ClearIoResult();
+      return false;
+    }
+    // A directory of the name is no file to lose: writing reports it.
+    if (info.exists && !info.directory)
+      return tui::VerifyBox(s.ui, tui::OverwriteVerify(name)) == tui::CmdYes;
   }
-  if (!info.exists) return true;
-  return tui::VerifyBox(s_.ui, tui::OverwriteVerify(name)) == tui::CmdYes;
+  return true;
+}
+
+void OwnFiles(Session& s, const std::vector<std::string>& names) {
+  for (const std::string& given : names) {
+    const std::string name = platform::FExpand(given);
+    if (std::find(s.own_files.begin(), s.own_files.end(), name) == s.own_files.end())
+      s.own_files.push_back(name);
+  }
 }
 
 void KbFile::OwnOnly(const std::string& name) {
   s_.own_files.clear();
-  if (!name.empty()) s_.own_files.push_back(name);
-}
-
-void KbFile::Own(const std::string& name) {
-  for (const std::string& own : s_.own_files)
-    if (own == name) return;
-  s_.own_files.push_back(name);
+  if (!name.empty()) OwnFiles(s_, {name});
 }
 
 void KbFile::ResetToEmpty() {
@@ -124,8 +131,13 @@ bool KbFile::Load(const std::string& name) {
 }
 
 void KbFile::ExportTorvel() {
+  std::vector<std::string> names;
+  if (!files::TorvelFileNames(s_.kb, names) || !MayWriteFiles(s_, names)) {
+    s_.errors.ClearIoResult();
+    return;
+  }
   StatusExportDisplay display(s_.ui.out);
-  files::WriteTorvel(s_.kb, display);
+  if (files::WriteTorvel(s_.kb, display) == 0) OwnFiles(s_, names);
   s_.errors.ClearIoResult();
   s_.ui.cmds.DrawKeyBar();
 }
@@ -181,11 +193,11 @@ bool KbFile::ExportKif() {
   std::string name = s_.file_name;
   store::MakeFileName(name, s_.start_dir, "*", ".KIF", "  S");
   if (!Dialog(5, 11, " Save ASCII File $", name) || !Complete(name, ".KIF")) return false;
-  if (!MayWrite(name)) return false;
+  if (!MayWriteFiles(s_, {name})) return false;
   const int rc = Busy("Saving KAV ASCII Interchange [KIF] file",
                       [&] { return files::SaveKifFile(s_.kb, name); });
   if (rc != 0) s_.errors.IoErrorReport(name);
-  else Own(name);
+  else OwnFiles(s_, {name});
   s_.errors.ClearIoResult();
   return true;
 }

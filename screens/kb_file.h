@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screens/session.h"
 #include "tui/text_out.h"
@@ -13,6 +14,14 @@ namespace kav::screens {
 // The base name a knowledge base's name gives: its first characters, at most 8, upper-cased
 // where a file name allows them and '_' otherwise; "(UNDEF)" for an empty name.
 std::string BaseFromName(std::string_view name);
+
+// Whether the knowledge base may be written to the named files: a name that holds a file
+// which is not this knowledge base's own (Session::own_files) is replaced only after "File
+// exists. Overwrite? [Y/N]" for the first such name; a name that cannot be looked at is
+// reported. Names are taken in full (the current directory before a relative one).
+bool MayWriteFiles(Session& s, const std::vector<std::string>& names);
+// The files are the knowledge base's own from now on.
+void OwnFiles(Session& s, const std::vector<std::string>& names);
 
 class KbFile {
  public:
@@ -62,14 +71,8 @@ class KbFile {
     s_.ui.cmds.DrawKeyBar();
     return rc;
   }
-  // Whether the knowledge base may be written to name: a name that holds a file which is not
-  // this knowledge base's own is replaced only after "File exists. Overwrite? [Y/N]"; a name
-  // that cannot be looked at is reported.
-  bool MayWrite(const std::string& name);
-  // The association of the knowledge base with its files starts afresh (a load, Create new)
-  // or takes in one more file (a save, an export).
+  // The association of the knowledge base with its files starts afresh (a load, Create new).
   void OwnOnly(const std::string& name);
-  void Own(const std::string& name);
   // Completes a typed name with the start directory, "*" and the extension where it has none,
   // and picks a file from the listing when it has wildcards; false when cancelled.
   bool Complete(std::string& name, std::string_view ext);

@@ -313,6 +313,24 @@ TEST_F(FileFlowTest, SavingOverAnotherKnowledgeBasesFileAsksFirst) {
   EXPECT_EQ(ReadAll(Path("OTHER.KAV")), "other");
 }
 
+// The TORVEL export asks before it replaces files it did not write for this knowledge base,
+// once for the whole set, and not again after it wrote them.
+TEST_F(FileFlowTest, TheTorvelExportAsksBeforeReplacingAnotherFile) {
+  ASSERT_TRUE(LoadKif(kCarKif));
+  {
+    std::ofstream(Path("CAR0CHOI.KKB")) << "other";
+  }
+  // N writes nothing; Y writes the set; a third export asks nothing (keys from 0: Esc, Alt-F,
+  // e, t, n, Alt-F, e, t, y, Alt-F, e, t and the read that found no more).
+  RunOn("Esc Alt-F e t n Alt-F e t y Alt-F e t");
+  EXPECT_NE(SeenAt(4).find("File exists. Overwrite? [Y/N]"), std::string::npos) << SeenAt(4);
+  EXPECT_NE(SeenAt(4).find("CAR0CHOI.KKB"), std::string::npos) << SeenAt(4);
+  EXPECT_NE(SeenAt(8).find("File exists. Overwrite? [Y/N]"), std::string::npos) << SeenAt(8);
+  EXPECT_EQ(SeenAt(12).find("Overwrite?"), std::string::npos) << SeenAt(12);
+  EXPECT_NE(ReadAll(Path("CAR0CHOI.KKB")), "other");
+  EXPECT_TRUE(std::filesystem::exists(Path("CAR0CHOI.ALT")));
+}
+
 // A load that shows the disk-space warning waits in its box; F2 there must not write the
 // half-loaded knowledge base over the previous file.
 TEST_F(FileFlowTest, F2IsRefusedWhileALoadShowsItsWarning) {
