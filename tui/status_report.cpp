@@ -5,6 +5,7 @@
 
 #include "model/att_context.h"
 #include "model/utility_function.h"
+#include "platform/cp437.h"
 #include "store/file_names.h"
 #include "tui/box_chars.h"
 
@@ -53,7 +54,7 @@ StatusFigures GatherStatus(const StatusSources& src) {
   KnowledgeBase& kb = src.kb;
   const store::ObjectStore& st = kb.store;
   StatusFigures f;
-  f.file_name = std::string(store::NameText(src.file_name));
+  f.file_name = platform::FileNameShown(store::NameText(src.file_name));
   f.in_creation = !src.name_chosen;
   f.modified = kb.modified;
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/version.h"
+#include "platform/cp437.h"
 
 namespace kav::tui {
 
@@ -86,8 +87,9 @@ void WrName(ScreenOutput& out, std::string_view name, int width, Role colour1, R
   out.OutSpaces(width - static_cast<int>(shown.size()));
 }
 
-void WrFileName(ScreenOutput& out, std::string_view name, int cut) {
-  name = name.substr(0, 79);
+void WrFileName(ScreenOutput& out, std::string_view bytes, int cut) {
+  const std::string converted = platform::FileNameShown(bytes);
+  std::string_view name = std::string_view(converted).substr(0, 79);
   if (cut >= 0 && static_cast<std::size_t>(cut) < name.size()) name = name.substr(0, cut);
   out.OutText(name.substr(0, std::min(name.find(' '), name.size())));
 }

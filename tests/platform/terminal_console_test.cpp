@@ -352,9 +352,8 @@ const KeyCase kKeyCases[] = {
     {"a", 'a'},
     {"\xc3\xa9", 0x82},     // UTF-8 e acute is code page 437's 130
     {"\xe2\x95\x94", 201},  // a box corner typed as text
-    {"\xe2\x82\xac"
-     "z",
-     'z'},                // the euro sign has no code: dropped
+    {"\xe2\x82\xac", KeyOtherChar},  // the euro sign has no code: OtherChar tells it
+    {"\xc2\x85z", 'z'},              // a C1 control: dropped
     {"\x1b[1;3Dz", 'z'},  // unknown CSI: swallowed, never Alt-[
     {"\x1b[99~z", 'z'},
     {"\x1bO5Rz", 'z'},   // unknown SS3
@@ -376,6 +375,10 @@ TEST_P(TerminalKeysTest, DecodesTheKeyTable) {
     EXPECT_EQ(t.console().ReadKey(), c.key);
     EXPECT_FALSE(t.console().KeyPressed()) << "nothing may be left over";
   }
+  t.Type("\xc5\xbd");  // Z caron
+  ASSERT_TRUE(t.console().KeyPressed());
+  EXPECT_EQ(t.console().ReadKey(), KeyOtherChar);
+  EXPECT_EQ(t.console().OtherChar(), U'\u017D');
 }
 
 TEST_P(TerminalKeysTest, EscapeAloneAndTwice) {

@@ -241,6 +241,31 @@ TEST_F(PickFileTest, LongNamesShowCutAndArePickedWhole) {
   EXPECT_EQ(tops[1], TopFor(root_ + "a_long_directory/*.KAV"));
 }
 
+TEST_F(PickFileTest, NamesAreShownConvertedAndPickedByTheirBytes) {
+  Touch("bad\x82.KAV");                          // not UTF-8
+  Touch("caf\xc3\xa9.KAV");                      // e acute: code page 437 has it
+  Touch("\xc5\xbdiga_caf\xc3\xa9s.KAV");          // Z caron: it has not; 14 characters
+  MkDir("d\xc3\xa9j\xc3\xa0");
+  Touch("d\xc3\xa9j\xc3\xa0/in.KAV");
+  std::vector<std::vector<std::string>> pages;
+  std::vector<std::string> tops;
+  actions.on_report = [&] {
+    pages.push_back({Place(1), Place(2), Place(3), Place(4), Place(5)});
+    tops.push_back(TopLine());
+  };
+  EXPECT_TRUE(Pick(root_ + "*.KAV", "F4 Enter"));
+  EXPECT_EQ(name_, root_ + "bad\x82.KAV");
+  EXPECT_TRUE(Pick(root_ + "*.KAV", "Right Right Enter"));
+  EXPECT_EQ(name_, root_ + "\xc5\xbdiga_caf\xc3\xa9s.KAV");
+  EXPECT_TRUE(Pick(root_ + "*.KAV", "Right Right Right Right Enter F4 Enter"));
+  EXPECT_EQ(name_, root_ + "d\xc3\xa9j\xc3\xa0/in.KAV");
+  ASSERT_EQ(pages.size(), 2u);
+  // Cut by characters, never inside one.
+  EXPECT_EQ(pages[0], (std::vector<std::string>{"bad?.KAV", "caf\x82.KAV", "?iga_caf\x82s.K~",
+                                                "../", "d\x82j\x85/"}));
+  EXPECT_EQ(tops[1], TopFor(root_ + "d\x82j\x85/*.KAV"));
+}
+
 TEST_F(PickFileTest, NamesThatTheNameRulesWouldChangeArePickedAsListed) {
   Touch("odd.");
   Touch("two words.KAV");
