@@ -93,7 +93,7 @@ StatusFigures GatherStatus(const StatusSources& src) {
   f.swap_file = st.SwapFileCreated();
   f.in_memory = st.MemoryInUse();
   f.on_disk = f.total_size - f.in_memory;
-  f.start_dir = std::string(store::NameText(src.start_dir));
+  f.start_dir = platform::FileNameShown(store::NameText(src.start_dir));
   // A file system that cannot tell its free space shows none.
   f.disk_free = std::max<std::int64_t>(st.DiskFree(), 0);
   return f;
