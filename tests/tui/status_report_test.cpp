@@ -177,7 +177,7 @@ TEST_F(StatusReportTest, F4InsideDoesNothingAndF2SavesAndDrawsAgain) {
 TEST_F(StatusReportTest, FileNamesAreShownConverted) {
   file_name_ = "/work/caf\xc3\xa9/\xc5\xbdIGA.KAV";
   Show("Esc");
-  EXPECT_EQ(At(19, 2, 21), "/work/caf\x82/?IGA.KAV ");
+  EXPECT_EQ(At(19, 2, 20), "/work/caf\x82/?IGA.KAV ");
 }
 
 TEST_F(StatusReportTest, LeavingKeys) {
