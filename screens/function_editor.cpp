@@ -62,6 +62,9 @@ bool PromptYesNo(tui::Tui& ui, int x, int y, std::string_view prompt) {
   return AskYesNo(ui.cmds, {tui::CmdYes, tui::CmdEnter}, {tui::CmdNo, tui::CmdCancel});
 }
 constexpr std::string_view kEnterYN = "Enter? [#Y#/#N#]$";
+// The edit keys beside the key legend: of a rule's value, and of an argument's range.
+constexpr std::string_view kValueEditKeys = "*<>. Del ESC";
+constexpr std::string_view kArgEditKeys = "*<>. ESC";
 constexpr std::string_view kDeleteYN = "Delete? [#Y#/#N#]$";
 }  // namespace
 
@@ -276,16 +279,23 @@ void FunctionEditor::DrawHeadings() {
   heading(cols_.own_start, cols_.own_width, r.text);
 }
 
-void FunctionEditor::DrawLegend() {
+void FunctionEditor::DrawLegend() { DrawLegend(ctx_.domain, own_keys_, kValueEditKeys); }
+
+void FunctionEditor::DrawLegend(const store::DomView& dom, const tui::ValKeys& keys,
+                                std::string_view more) {
   tui::ScreenOutput& out = ui_.out;
+  // Also drawn while the complex-rule window is the text window.
+  const tui::WinState saved = out.GetWin();
+  out.WholeScreen();
   out.SetCol(Role::Text);
   out.GotoXY(kNumberCol, 23);
   out.OutSpaces(kLastCol - kNumberCol + 1);
   out.GotoXY(kNumberCol, 23);
-  tui::WrKeyLegend(out, ctx_.domain, own_keys_);
+  tui::WrKeyLegend(out, dom, keys);
   out.SetCol(Role::Text);
   out.GotoXY(68, 23);
-  out.OutText("*<>. Del ESC");
+  out.OutText(more);
+  out.SetWin(saved);
 }
 
 void FunctionEditor::WrOrders(int y) {
@@ -650,9 +660,18 @@ void FunctionEditor::ComplexRule() {
       out.SetCol(Role::Text);
     };
     for (int f = 1; f <= count + 1; ++f) draw(f, false);
+    // The legend follows the focus: the keys of the argument or of the value being edited.
+    auto legend = [&](int f) {
+      if (f == count + 1)
+        DrawLegend();
+      else
+        DrawLegend(ctx_.low_dom[arg[f]], arg_keys_[arg[f]], kArgEditKeys);
+    };
     int focus = 1;
+    int legend_of = 0;
     for (;;) {
       draw(focus, true);
+      if (legend_of != focus) legend(legend_of = focus);
       cmds.WaitCmd();
       const Cmd cmd = cmds.CurCmd();
       FieldBuf& b = field[focus];
@@ -696,6 +715,7 @@ void FunctionEditor::ComplexRule() {
       low[arg[f]] = field[f].low;
       high[arg[f]] = field[f].high;
     }
+    DrawLegend();
     if (enter) EnterBox(low, high, field[count + 1]);
     boxed_ = false;
   }
