@@ -255,6 +255,13 @@ void FunctionEditor::DrawHeader() {
   out.OutText(" (");
   out.OutInt(model::Percent(n > 0 ? static_cast<double>(e) / n : 0.0), 0);
   out.OutText("%)");
+  // A contradiction the user accepted stays in sight as long as it lasts.
+  if (const int conflicts = model::ConflictRules(s_.kb, ctx_); conflicts > 0) {
+    out.OutSpaces(3);
+    out.SetCol(Role::Bad);
+    out.OutText(tui::CountText(conflicts, tui::noun::kConflict));
+    out.SetCol(Role::Text);
+  }
   out.GotoXY(55, 4);
   out.OutText("Function determined:");
   out.OutInt(model::Percent(f.Determined()), 3);

@@ -52,12 +52,20 @@ void WrHot(ScreenOutput& out, int left, int right, int y, std::string_view field
   WrToggled(out, field, 20, colour1, colour2);
 }
 
+namespace {
+bool Plural(long n, std::string_view noun) { return n != 1 && noun.size() >= 10 && noun[9] == '$'; }
+}  // namespace
+
 void WrCount(ScreenOutput& out, int x, int y, long n, std::string_view noun) {
   out.GotoXY(x, y);
   out.OutInt(n, 4);
   out.Out(' ');
   out.OutText(FixText(noun, 10));
-  out.Out(n != 1 && noun.size() >= 10 && noun[9] == '$' ? 's' : ' ');
+  out.Out(Plural(n, noun) ? 's' : ' ');
+}
+
+std::string CountText(long n, std::string_view noun) {
+  return std::to_string(n) + ' ' + std::string(FixText(noun, 10)) + (Plural(n, noun) ? "s" : "");
 }
 
 std::string_view OrderName(int kind) {

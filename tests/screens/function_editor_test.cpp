@@ -271,6 +271,15 @@ TEST_F(FunctionEditorTest, ACheckedContradictionAcceptedIsListedByTheConsistency
   EXPECT_EQ(Rule(4).high, 3);
   EXPECT_EQ(Value(11), Pad("*"));
   EXPECT_FALSE(Shows(Text(), " Check Consistency "));
+  // The header keeps the contradiction in sight: both rules of it, in the Bad role.
+  EXPECT_EQ(Cut(4, 3, 44), "Defined rules: 2 of 9 (22%)   2 conflicts ");
+  EXPECT_EQ(Roles(4, 30, 43, {{Role::Bad, 'b'}}), "..." + std::string(11, 'b'));
+  // Mended, the count goes.
+  Rig t;
+  t.Load(kCarKif);
+  t.RunOn("3 Down 1 Down Y Esc Up 3 Down");
+  EXPECT_EQ(t.Cut(4, 3, 44), "Defined rules: 2 of 9 (22%)" + std::string(15, ' '));
+  EXPECT_EQ(t.Rule(1).low, 3);
 }
 
 TEST_F(FunctionEditorTest, AskProposesTheFarthestRuleAndRuleOneWhenAllAreEntered) {
