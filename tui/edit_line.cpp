@@ -202,23 +202,19 @@ void DrawField(ScreenOutput& out, int x, int y, const Buffer& buf, int width, in
            FirstShown(std::clamp(cursor, 1, width + 1), width, shown, 0), role);
 }
 
+template <typename Buffer, typename Text>
+Buffer Filled(Text text) {
+  Buffer buf;
+  buf.fill(kBlank);
+  text = text.substr(0, kEditBufSize);
+  std::copy(text.begin(), text.end(), buf.begin());
+  return buf;
+}
+
 }  // namespace
 
-EditBuffer EditText(std::string_view text) {
-  EditBuffer buf;
-  buf.fill(kBlank);
-  text = text.substr(0, kEditBufSize);
-  std::copy(text.begin(), text.end(), buf.begin());
-  return buf;
-}
-
-NameBuffer EditChars(std::u32string_view text) {
-  NameBuffer buf;
-  buf.fill(kBlank);
-  text = text.substr(0, kEditBufSize);
-  std::copy(text.begin(), text.end(), buf.begin());
-  return buf;
-}
+EditBuffer EditText(std::string_view text) { return Filled<EditBuffer>(text); }
+NameBuffer EditChars(std::u32string_view text) { return Filled<NameBuffer>(text); }
 
 int LastNonBlank(const EditBuffer& buf, int width) { return LastNonBlankOf(buf, width); }
 int LastNonBlank(const NameBuffer& buf, int width) { return LastNonBlankOf(buf, width); }
