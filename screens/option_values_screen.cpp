@@ -302,7 +302,7 @@ Cmd OptionValuesScreen::EditNumberCell(int a, int o) {
       const tui::CmdState state(cmds);
       cmds.DisableCmds({tui::CmdChar, tui::CmdEdit, tui::CmdDel});
       cmds.ShowCmds({tui::CmdEdit});
-      cmd = tui::EditNumber(ui_, x, y, width, decimals, value, changed);
+      cmd = tui::EditNumber(ui_, x, y, width, decimals, value, changed, true);
     }
     if (changed) {
       // As an interchange file gives it: the number in the first membership, the rest 0.

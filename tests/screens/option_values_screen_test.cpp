@@ -335,7 +335,7 @@ class ContiguousCellTest : public OptionValuesScreenTest {
 TEST_F(ContiguousCellTest, TheCellIsANumberFieldWithItsDecimalsAndUnit) {
   RunOn("Down");
   EXPECT_EQ(Cut(7, 8, 11), "Area");
-  EXPECT_EQ(Cut(7, 29, 44), "         52.5 m2");
+  EXPECT_EQ(Cut(7, 29, 44), "52.5          m2");
   EXPECT_EQ(Roles(7, 29, 44, {{Role::Highlight, 'h'}}), std::string(16, 'h'));
   EXPECT_EQ(Cut(23, 2, 30), "Number with 1 decimals, in m2");
   EXPECT_EQ(Cut(23, 71, 76), "F5 ESC");
@@ -351,7 +351,7 @@ TEST_F(ContiguousCellTest, ATypedNumberIsStoredAsAnInterchangeFileStoresIt) {
   for (int v = 2; v <= model::kMaxValues; ++v) EXPECT_EQ(e.mem[v - 1], 0.0) << v;
   EXPECT_EQ(e.flag, 1);
   EXPECT_EQ(kb->opt[2].grp_flag[1], 1);
-  EXPECT_EQ(Cut(7, 46, 61), "         64.0 m2");  // Enter on the last row stays there
+  EXPECT_EQ(Cut(7, 46, 61), "64.0          m2");  // Enter on the last row stays there
   // Saved and read back, it is the same element, and a report shows it.
   const std::string kif = Dir() + "/FLAT.KIF";
   ASSERT_EQ(files::SaveAsc(*kb, kif), 0);
@@ -371,7 +371,13 @@ TEST_F(ContiguousCellTest, ATypedNumberIsStoredAsAnInterchangeFileStoresIt) {
 TEST_F(ContiguousCellTest, EscPutsTheNumberBack) {
   RunOn("Down '99' Esc");
   EXPECT_EQ(Area(1).mem[0], 52.5);
-  EXPECT_EQ(Cut(7, 29, 44), "         52.5 m2");
+  EXPECT_EQ(Cut(7, 29, 44), "52.5          m2");
+}
+
+TEST_F(ContiguousCellTest, F5TypesOnAfterTheNumber) {
+  RunOn("Down F5 '1' Enter");
+  EXPECT_EQ(Area(1).mem[0], store::RoundReal48(52.51));
+  EXPECT_EQ(console.Beeps(), 0);
 }
 
 TEST_F(ContiguousCellTest, F5EditsTheNumberAsItIsAndANonNumberBeeps) {
