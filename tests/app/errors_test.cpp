@@ -168,8 +168,9 @@ TEST(Messages, PlainTextShowsControlCharactersAndKeepsTheCaret) {
   // A file name's bytes are converted for the message alone.
   WritePlain(out, IoErrorMessage(2, "caf\xc3\xa9 \xc5\xbd\xff.KAV", ""));
   // A file name's control characters have no glyph: they show as '?'.
-  EXPECT_EQ(out.str(), "File not found\nFile: a?]0;b?.KAV\nInternal error: Tag^?\n"
-                       "File not found\nFile: caf\xc3\xa9 ??.KAV\n");
+  EXPECT_EQ(out.str(),
+            "File not found\nFile: a?]0;b?.KAV\nInternal error: Tag^?\n"
+            "File not found\nFile: caf\xc3\xa9 ??.KAV\n");
   // The program's own plain display writes them so.
   std::ostringstream shown;
   std::istringstream in;

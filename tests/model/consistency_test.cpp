@@ -429,7 +429,7 @@ TEST(ConflictRules, EveryEnteredRuleAtAnEndOfAContradictionOnce) {
   const RuleTable before = t;
   EXPECT_EQ(ConflictRules(t, kChkDefault), 2);
   EXPECT_EQ(t.rules, before.rules);  // nothing derived, nothing changed
-  Enter(t, {2, 2}, 3, 4);             // mended
+  Enter(t, {2, 2}, 3, 4);            // mended
   EXPECT_EQ(ConflictRules(t, kChkDefault), 0);
   // One rule above three others' highs: all four take part.
   RuleTable line = MakeTable(3, kInc, {{4, kInc}});

@@ -366,8 +366,14 @@ TEST_F(FunctionEditorTest, ComplexRuleLegendFollowsTheField) {
   // On Comfort, Safety, the value, then back out with Esc.
   RunOn("F7 Right Right Esc");
   // The rows as seen are UTF-8: the frame's bar, then the legend from column 2.
-  const std::string comfort = "\u2502" "1-Low" + std::string(17, ' ') + "2-Mid";
-  const std::string car = "\u2502" "1-Bad" + std::string(17, ' ') + "2-Ok";
+  const std::string comfort =
+      "\u2502"
+      "1-Low" +
+      std::string(17, ' ') + "2-Mid";
+  const std::string car =
+      "\u2502"
+      "1-Bad" +
+      std::string(17, ' ') + "2-Ok";
   for (int k : {1, 2}) {
     SCOPED_TRACE(k);
     EXPECT_EQ(SeenRow(k, 23).rfind(comfort, 0), 0u) << SeenRow(k, 23);

@@ -194,9 +194,9 @@ TEST_F(FileFlowTest, LoadThroughTheDialogWithAWildcardPicksFromTheListing) {
 // converted, and a file picked from the listing opens by its exact bytes.
 TEST_F(FileFlowTest, FileNamesAreWrittenAsTypedAndLoadedAsListed) {
   struct Case {
-    const char* typed;      // UTF-8, as a terminal types it
-    const char* on_disk;    // the bytes of the file's name
-    const char* shown;      // the name on the main screen's file line
+    const char* typed;    // UTF-8, as a terminal types it
+    const char* on_disk;  // the bytes of the file's name
+    const char* shown;    // the name on the main screen's file line
   } cases[] = {
       {"PLAIN.KAV", "PLAIN.KAV", "PLAIN.KAV"},
       {"café.KAV", "caf\xc3\xa9.KAV", "caf\x82.KAV"},

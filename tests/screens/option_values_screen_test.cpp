@@ -6,17 +6,17 @@
 #include <gtest/gtest.h>
 
 #include "eval/evaluation.h"
+#include "eval/propagation.h"
 #include "files/ascii_load.h"
 #include "files/ascii_save.h"
-#include "eval/propagation.h"
 #include "model/value_vectors.h"
+#include "reports/ascii_print.h"
+#include "reports/main_report.h"
 #include "screens/dispatcher.h"
 #include "screens/kb_file.h"
 #include "screens/main_screen.h"
-#include "reports/ascii_print.h"
-#include "reports/main_report.h"
-#include "screens/report_menu.h"
 #include "screens/options_screen.h"
+#include "screens/report_menu.h"
 #include "store/real48.h"
 #include "tests/support/scenario.h"
 

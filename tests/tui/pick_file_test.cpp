@@ -252,9 +252,9 @@ TEST_F(PickFileTest, LongNamesShowCutAndArePickedWhole) {
 }
 
 TEST_F(PickFileTest, NamesAreShownConvertedAndPickedByTheirBytes) {
-  Touch("bad\x82.KAV");                          // not UTF-8
-  Touch("caf\xc3\xa9.KAV");                      // e acute: code page 437 has it
-  Touch("\xc5\xbdiga_caf\xc3\xa9s.KAV");          // Z caron: it has not; 14 characters
+  Touch("bad\x82.KAV");                   // not UTF-8
+  Touch("caf\xc3\xa9.KAV");               // e acute: code page 437 has it
+  Touch("\xc5\xbdiga_caf\xc3\xa9s.KAV");  // Z caron: it has not; 14 characters
   MkDir("d\xc3\xa9j\xc3\xa0");
   Touch("d\xc3\xa9j\xc3\xa0/in.KAV");
   WatchPages();
