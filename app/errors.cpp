@@ -6,6 +6,8 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/cp437.h"
+
 namespace kav::app {
 
 namespace {
@@ -20,19 +22,29 @@ int BoxWidth(const std::string& file_text, int minimum) {
 
 bool HasReasonLine(int code) { return code == -3 || code == -5; }
 
-// Control characters as ^@ .. ^_ and ^?.
+bool IsControl(unsigned char c) { return c < 32 || c == 127; }
+
+// Message text is code page 437: as plain text it becomes UTF-8, control characters ^@ .. ^_
+// and ^?.
 std::string Visible(std::string_view text) {
   std::string s;
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c < 32 || c == 127) {
+    if (IsControl(c)) {
       s += '^';
       s += static_cast<char>(c ^ 0x40);
     } else {
-      s += ch;
+      platform::AppendUtf8(s, platform::Cp437ToUnicode(c));
     }
   }
   return s;
+}
+
+// The columns Visible(text) takes on a terminal.
+std::size_t VisibleWidth(std::string_view text) {
+  return text.size() + static_cast<std::size_t>(std::count_if(
+                           text.begin(), text.end(),
+                           [](char c) { return IsControl(static_cast<unsigned char>(c)); }));
 }
 
 Message IoMessageBox(std::string title, int code, std::string_view file, std::string_view reason,
@@ -50,8 +62,10 @@ Message IoMessageBox(std::string title, int code, std::string_view file, std::st
 
 }  // namespace
 
-std::string BoxFileName(std::string_view file, int room) {
-  while (!file.empty() && file.back() == ' ') file.remove_suffix(1);
+std::string BoxFileName(std::string_view bytes, int room) {
+  while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
+  const std::string shown = platform::FileNameShown(bytes);
+  const std::string_view file = shown;
   const std::size_t fit = static_cast<std::size_t>(std::max(room, 4));
   if (file.size() <= fit) return std::string(file);
   return "..." + std::string(file.substr(file.size() - (fit - 3)));
@@ -205,8 +219,8 @@ void WritePlain(std::ostream& out, const Message& msg) {
     if (msg.excerpt >= 0 && i == static_cast<std::size_t>(msg.excerpt) + 1 &&
         blanks != std::string::npos) {
       // The caret's blanks stand for the excerpt's characters before the one it names.
-      const std::string before = Visible(std::string_view(msg.lines[i - 1]).substr(0, blanks));
-      text = std::string(before.size(), ' ') + Visible(std::string_view(line).substr(blanks));
+      const std::size_t before = VisibleWidth(std::string_view(msg.lines[i - 1]).substr(0, blanks));
+      text = std::string(before, ' ') + Visible(std::string_view(line).substr(blanks));
     }
     out << (i == 0 ? msg.plain_prefix : "") << text << '\n';
   }

@@ -388,6 +388,19 @@ void DerBnd(RuleTable& t, int global, ConflictList& out) {
   RstBnd(t);
 }
 
+int ConflictRules(const RuleTable& t, int global) {
+  if (!ChkOn(t.chk_mode, global) || t.own_order == kNone) return 0;
+  const Shape s = ShapeOf(t);
+  Closure c;
+  MakeClosure(t, s, c);
+  int count = 0;
+  for (int r = 0; r < static_cast<int>(t.rules.size()); ++r)
+    if (t.rules[r].entered &&
+        (StrictConflict(t, s, c, r, true) || StrictConflict(t, s, c, r, false)))
+      ++count;
+  return count;
+}
+
 bool CalcDet(RuleTable& t) {
   const double span = std::max(t.n - 1, 1);
   double sum = 0;

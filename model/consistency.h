@@ -73,6 +73,9 @@ void DerBnd(RuleTable& t, int global, ConflictList& out);
 // them for the order of its list; an entered interval can stop their propagation, so their
 // bounds may stay wider than DerBnd's.
 void PassBnd(RuleTable& t, ConflictList& out);
+// The number of entered rules that contradict another entered rule under the domain orders
+// (either end of a conflict counts); 0 when the function is not checked. Changes nothing.
+int ConflictRules(const RuleTable& t, int global);
 // Computes the mean rule determinedness; stores it and returns true when it differs.
 bool CalcDet(RuleTable& t);
 // The table part of UpdFnc: nothing (count 0) unless changed; else DerBnd or RstBnd as the

@@ -102,6 +102,22 @@ int UpdFnc(KnowledgeBase& kb, AttCtx& ctx) {
   return UpdFnc(kb, ctx, out);
 }
 
+int ConflictRules(KnowledgeBase& kb, const AttCtx& ctx) {
+  if (!ctx.function) return 0;
+  RuleTable t;
+  CtxTable(ctx, t);
+  return ConflictRules(t, kb.chk_setting);
+}
+
+int ConflictRules(KnowledgeBase& kb, int a, int g) {
+  if (kb.A(a).fnc_type != 1 || kb.A(a).fnc[g] == 0) return 0;
+  AttCtx ctx;
+  AccCtx(kb, a, g, ctx);
+  const int count = ConflictRules(kb, ctx);
+  RelCtx(kb, ctx);
+  return count;
+}
+
 int ChkState(KnowledgeBase& kb, const AttCtx& ctx) {
   RuleTable t;
   CtxShape(ctx, t);

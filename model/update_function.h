@@ -20,6 +20,12 @@ int UpdFnc(KnowledgeBase& kb, AttCtx& ctx, ConflictList& out);
 // The same for callers that do not show the conflicts.
 int UpdFnc(KnowledgeBase& kb, AttCtx& ctx);
 
+// The number of the function's entered rules that contradict the domain orders, as the
+// consistency check finds them (0 without a function or when it is not checked).
+int ConflictRules(KnowledgeBase& kb, const AttCtx& ctx);
+// The same for attribute a's function in group g, through a context of its own.
+int ConflictRules(KnowledgeBase& kb, int a, int g);
+
 // The effective checking of the context's function: 0 (off) or 2 (on).
 int ChkState(KnowledgeBase& kb, const AttCtx& ctx);
 

@@ -34,6 +34,8 @@ class Console {
   virtual KeyCode ReadKey() = 0;
   // True once the input is gone for good (the terminal hung up, end of file).
   virtual bool InputLost() const { return false; }
+  // The character of the last KeyOtherChar that ReadKey gave.
+  virtual char32_t OtherChar() const { return 0; }
 
   // The error tone.
   virtual void Beep() = 0;
@@ -63,7 +65,9 @@ class HeadlessConsole : public Console {
   void Beep() override { ++beeps_; }
 
   void PushKey(KeyCode k) { keys_.push_back(k); }
+  // Each character of UTF-8 text as its key: its code-page-437 byte, or KeyOtherChar.
   void PushText(const std::string& text);
+  char32_t OtherChar() const override { return other_; }
   bool IsOpen() const { return open_; }
   int Beeps() const { return beeps_; }
   int Presents() const { return presents_; }
@@ -73,6 +77,8 @@ class HeadlessConsole : public Console {
   bool colours_;
   bool open_ = false;
   std::deque<KeyCode> keys_;
+  std::deque<char32_t> others_;  // the characters of the KeyOtherChar keys, in order
+  char32_t other_ = 0;
   Screen shown_;
   int beeps_ = 0;
   int presents_ = 0;

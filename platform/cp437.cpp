@@ -320,35 +320,52 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+// The UTF-8 sequence at text[i]: its length, and the character in *ch; 0 when the bytes there
+// are not UTF-8 (an overlong form, a surrogate or a sequence cut short included).
+std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t* ch) {
+  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
+  const std::uint8_t b = byte(i);
+  if (b < 0x80) {
+    *ch = b;
+    return 1;
+  }
+  // The length of the sequence and the least value that needs it.
+  std::size_t n = 0;
+  char32_t c = 0, least = 0;
+  if ((b & 0xE0) == 0xC0) {
+    n = 2, c = b & 0x1F, least = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    n = 3, c = b & 0x0F, least = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    n = 4, c = b & 0x07, least = 0x10000;
+  }
+  bool ok = n > 0 && i + n <= text.size();
+  for (std::size_t k = 1; ok && k < n; ++k) {
+    ok = (byte(i + k) & 0xC0) == 0x80;
+    c = (c << 6) | (byte(i + k) & 0x3F);
+  }
+  ok = ok && c >= least && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+  if (!ok) return 0;
+  *ch = c;
+  return n;
+}
+
+// A byte of a file name that is not UTF-8 stands, while the name is edited, for a character
+// that nothing can type (a lone surrogate), so that writing the name back restores the byte.
+constexpr char32_t kRawByteBase = 0xDC00;
+
+}  // namespace
+
 bool Utf8ToCp437(std::string_view text, std::string& out, bool* all_mapped,
                  std::size_t* bad_at) {
   out.clear();
   *all_mapped = true;
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
   for (std::size_t i = 0; i < text.size();) {
-    const std::uint8_t b = byte(i);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    // The length of the sequence and the least value that needs it.
-    int n = 0;
-    char32_t ch = 0, least = 0;
-    if ((b & 0xE0) == 0xC0) {
-      n = 2, ch = b & 0x1F, least = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      n = 3, ch = b & 0x0F, least = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      n = 4, ch = b & 0x07, least = 0x10000;
-    }
-    bool ok = n > 0 && i + n <= text.size();
-    for (int k = 1; ok && k < n; ++k) {
-      ok = (byte(i + k) & 0xC0) == 0x80;
-      ch = (ch << 6) | (byte(i + k) & 0x3F);
-    }
-    ok = ok && ch >= least && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF);
-    if (!ok) {
+    char32_t ch = 0;
+    const std::size_t n = DecodeUtf8(text, i, &ch);
+    if (n == 0) {
       *bad_at = i;
       return false;
     }
@@ -358,9 +375,53 @@ bool Utf8ToCp437(std::string_view text, std::string& out, bool* all_mapped,
     } else {
       out += static_cast<char>(c);
     }
-    i += static_cast<std::size_t>(n);
+    i += n;
   }
   return true;
+}
+
+std::u32string FileNameChars(std::string_view bytes) {
+  std::u32string chars;
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t ch = 0;
+    const std::size_t n = DecodeUtf8(bytes, i, &ch);
+    chars += n == 0 ? kRawByteBase + static_cast<std::uint8_t>(bytes[i]) : ch;
+    i += n == 0 ? 1 : n;
+  }
+  return chars;
+}
+
+std::string FileNameBytes(std::u32string_view chars) {
+  std::string bytes;
+  for (const char32_t ch : chars) {
+    if (ch >= kRawByteBase + 0x80 && ch <= kRawByteBase + 0xFF)
+      bytes += static_cast<char>(ch - kRawByteBase);
+    else
+      AppendUtf8(bytes, ch);
+  }
+  return bytes;
+}
+
+std::uint8_t ShownChar(char32_t ch) {
+  const int c = UnicodeToCp437(ch);
+  return c < 0 ? static_cast<std::uint8_t>('?') : static_cast<std::uint8_t>(c);
+}
+
+std::string FileNameShown(std::string_view bytes) {
+  std::string shown;
+  for (const char32_t ch : FileNameChars(bytes)) shown += static_cast<char>(ShownChar(ch));
+  return shown;
+}
+
+std::uint8_t Cp437Upper(std::uint8_t byte) {
+  if (byte >= 'a' && byte <= 'z') return static_cast<std::uint8_t>(byte - 32);
+  // The lower-case letters whose capitals code page 437 holds: ç ü é ä å æ ö ñ σ φ.
+  static constexpr std::uint8_t kPairs[][2] = {{135, 128}, {129, 154}, {130, 144}, {132, 142},
+                                               {134, 143}, {145, 146}, {148, 153}, {164, 165},
+                                               {229, 228}, {237, 232}};
+  for (const auto& pair : kPairs)
+    if (pair[0] == byte) return pair[1];
+  return byte;
 }
 
 }  // namespace kav::platform

@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "platform/console.h"
+#include "platform/cp437.h"
 
 namespace kav::platform {
 
@@ -14,11 +15,31 @@ KeyCode HeadlessConsole::ReadKey() {
   if (keys_.empty()) throw KeyScriptExhausted();
   KeyCode k = keys_.front();
   keys_.pop_front();
+  if (k == KeyOtherChar && !others_.empty()) {
+    other_ = others_.front();
+    others_.pop_front();
+  }
   return k;
 }
 
 void HeadlessConsole::PushText(const std::string& text) {
-  for (char c : text) keys_.push_back(static_cast<unsigned char>(c));
+  // Text that is not UTF-8 goes in byte by byte, as the tests of raw key codes give it.
+  bool mapped = true;
+  std::size_t bad = 0;
+  std::string cp437;
+  if (!Utf8ToCp437(text, cp437, &mapped, &bad)) {
+    for (char c : text) keys_.push_back(static_cast<unsigned char>(c));
+    return;
+  }
+  for (const char32_t ch : FileNameChars(text)) {
+    const int byte = ch < 0x80 ? static_cast<int>(ch) : UnicodeToCp437(ch);
+    if (byte >= 0) {
+      keys_.push_back(static_cast<KeyCode>(byte));
+    } else {
+      keys_.push_back(KeyOtherChar);
+      others_.push_back(ch);
+    }
+  }
 }
 
 }  // namespace kav::platform

@@ -348,6 +348,7 @@ class TerminalConsole final : public Console {
   KeyCode MapCode(wint_t code);
   bool CheckInputLost() const;
   bool InputLost() const override { return lost_; }
+  char32_t OtherChar() const override { return other_; }
 
   TerminalOptions options_;
   SCREEN* scr_ = nullptr;
@@ -372,6 +373,7 @@ class TerminalConsole final : public Console {
   int next_free_code_ = 0;
   std::deque<RawKey> pushback_;
   KeyCode pending_ = kNoKey;
+  char32_t other_ = 0;
 };
 
 bool TerminalConsole::Open() {
@@ -738,8 +740,13 @@ KeyCode TerminalConsole::Decode(RawKey raw) {
   if (c == 127 || c == 8) return KeyBackspace;
   if (c < 32) return static_cast<KeyCode>(c);  // Ctrl letters, Tab, Ctrl-\ ...; 0 is no key
   if (c < 127) return static_cast<KeyCode>(c);
+  if (c < 0xA0) return kNoKey;  // DEL and the C1 controls
   int byte = UnicodeToCp437(static_cast<char32_t>(c));
-  return byte >= 128 ? static_cast<KeyCode>(byte) : kNoKey;
+  if (byte >= 128) return static_cast<KeyCode>(byte);
+  // A character that code page 437 lacks still arrives, so that the editor can refuse it
+  // aloud, or keep it in a file name.
+  other_ = static_cast<char32_t>(c);
+  return KeyOtherChar;
 }
 
 // ESC alone is Esc; ESC and a letter or digit in the same burst is an Alt key; the rest of a

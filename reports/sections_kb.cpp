@@ -5,6 +5,7 @@
 
 #include "model/attribute_tree.h"
 #include "model/domain.h"
+#include "platform/cp437.h"
 #include "reports/section_rows.h"
 #include "reports/sections.h"
 #include "reports/text_pieces.h"
@@ -34,7 +35,7 @@ void WriteIdentification(Report& r) {
   }
   r.out.Text("File: ");
   r.out.Blanks(12);
-  r.out.Text(r.file_name);
+  r.out.Text(platform::FileNameShown(r.file_name));
   r.out.EndLine();
   r.out.SectionEnd();
 }

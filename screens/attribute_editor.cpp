@@ -8,6 +8,7 @@
 #include "model/att_context.h"
 #include "model/attribute_tree.h"
 #include "model/domain.h"
+#include "model/update_function.h"
 #include "model/utility_function.h"
 #include "screens/list_pick.h"
 #include "screens/report_scopes.h"
@@ -292,7 +293,13 @@ void AttributeEditor::WrGroupLine(int att, int g) {
   model::KnowledgeBase& kb = s_.kb;
   const Role role = out.CurRole();
   tui::WrName(out, kb.grp[g].Name(), 20, role, role);
-  out.OutSpaces(14);
+  // The entered rules that contradict the domain orders, ending a blank before the share.
+  std::string conflicts;
+  if (const int n = model::ConflictRules(kb, att, g); n > 0)
+    conflicts = tui::CountText(n, tui::noun::kConflict);
+  out.OutSpaces(13 - static_cast<int>(conflicts.size()));
+  out.OutText(conflicts);
+  out.Out(' ');
   const store::ObjHandle h = kb.A(att).fnc[g];
   if (h == 0) {
     out.OutText(" No ");

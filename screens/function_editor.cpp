@@ -63,6 +63,9 @@ bool PromptYesNo(tui::Tui& ui, int x, int y, std::string_view prompt) {
   return AskYesNo(ui.cmds, {tui::CmdYes, tui::CmdEnter}, {tui::CmdNo, tui::CmdCancel});
 }
 constexpr std::string_view kEnterYN = "Enter? [#Y#/#N#]$";
+// The edit keys beside the key legend: of a rule's value, and of an argument's range.
+constexpr std::string_view kValueEditKeys = "*<>. Del ESC";
+constexpr std::string_view kArgEditKeys = "*<>. ESC";
 constexpr std::string_view kDeleteYN = "Delete? [#Y#/#N#]$";
 }  // namespace
 
@@ -253,6 +256,13 @@ void FunctionEditor::DrawHeader() {
   out.OutText(" (");
   out.OutInt(model::Percent(n > 0 ? static_cast<double>(e) / n : 0.0), 0);
   out.OutText("%)");
+  // A contradiction the user accepted stays in sight as long as it lasts.
+  if (const int conflicts = model::ConflictRules(s_.kb, ctx_); conflicts > 0) {
+    out.OutSpaces(3);
+    out.SetCol(Role::Bad);
+    out.OutText(tui::CountText(conflicts, tui::noun::kConflict));
+    out.SetCol(Role::Text);
+  }
   out.GotoXY(55, 4);
   out.OutText("Function determined:");
   out.OutInt(model::Percent(f.Determined()), 3);
@@ -277,16 +287,23 @@ void FunctionEditor::DrawHeadings() {
   heading(cols_.own_start, cols_.own_width, r.text);
 }
 
-void FunctionEditor::DrawLegend() {
+void FunctionEditor::DrawLegend() { DrawLegend(ctx_.domain, own_keys_, kValueEditKeys); }
+
+void FunctionEditor::DrawLegend(const store::DomView& dom, const tui::ValKeys& keys,
+                                std::string_view more) {
   tui::ScreenOutput& out = ui_.out;
+  // Also drawn while the complex-rule window is the text window.
+  const tui::WinState saved = out.GetWin();
+  out.WholeScreen();
   out.SetCol(Role::Text);
   out.GotoXY(kNumberCol, 23);
   out.OutSpaces(kLastCol - kNumberCol + 1);
   out.GotoXY(kNumberCol, 23);
-  tui::WrKeyLegend(out, ctx_.domain, own_keys_);
+  tui::WrKeyLegend(out, dom, keys);
   out.SetCol(Role::Text);
   out.GotoXY(68, 23);
-  out.OutText("*<>. Del ESC");
+  out.OutText(more);
+  out.SetWin(saved);
 }
 
 void FunctionEditor::WrOrders(int y) {
@@ -651,9 +668,18 @@ void FunctionEditor::ComplexRule() {
       out.SetCol(Role::Text);
     };
     for (int f = 1; f <= count + 1; ++f) draw(f, false);
+    // The legend follows the focus: the keys of the argument or of the value being edited.
+    auto legend = [&](int f) {
+      if (f == count + 1)
+        DrawLegend();
+      else
+        DrawLegend(ctx_.low_dom[arg[f]], arg_keys_[arg[f]], kArgEditKeys);
+    };
     int focus = 1;
+    int legend_of = 0;
     for (;;) {
       draw(focus, true);
+      if (legend_of != focus) legend(legend_of = focus);
       cmds.WaitCmd();
       const Cmd cmd = cmds.CurCmd();
       FieldBuf& b = field[focus];
@@ -697,6 +723,7 @@ void FunctionEditor::ComplexRule() {
       low[arg[f]] = field[f].low;
       high[arg[f]] = field[f].high;
     }
+    DrawLegend();
     if (enter) EnterBox(low, high, field[count + 1]);
     boxed_ = false;
   }

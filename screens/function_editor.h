@@ -74,6 +74,8 @@ class FunctionEditor : public Screen {
   void DrawHeader();
   void DrawHeadings();
   void DrawLegend();
+  // Row 23: the key legend of a domain and the edit keys beyond the value keys.
+  void DrawLegend(const store::DomView& dom, const tui::ValKeys& keys, std::string_view more);
   void DrawLines();
   void DrawLine(int k);
   // The rule line of rule k with the value rule at window row y of the current window; the

@@ -3,6 +3,7 @@
 
 #include "eval/propagation.h"
 #include "model/attribute_tree.h"
+#include "platform/cp437.h"
 #include "screens/setting_marks.h"
 #include "store/file_names.h"
 #include "tui/drawing.h"
@@ -176,7 +177,8 @@ void MainScreen::ShowFileName() {
   out.Window(2, 3, 79, 3);
   out.SetCol(Role::Text);
   out.ClrScr();
-  std::string_view name = store::NameText(s_.file_name);
+  const std::string shown = platform::FileNameShown(store::NameText(s_.file_name));
+  std::string_view name = shown;
   // A long path shows its end, which names the file.
   if (name.size() > 74) name = name.substr(name.size() - 74);
   out.GotoXY(76 - static_cast<int>(name.size()) + 1, 1);

@@ -41,6 +41,10 @@ bool OptionValuesScreen::Editable(int a) const {
          model::DomSize(s_.kb, a) >= 2;
 }
 
+bool OptionValuesScreen::Numeric(int a) const {
+  return a != 0 && s_.kb.A(a).dom_type == model::kDomContiguous && s_.kb.A(a).dom != 0;
+}
+
 store::ValElem OptionValuesScreen::ReadElem(int a, int o) const {
   model::KnowledgeBase& kb = s_.kb;
   auto vec = kb.LockVal(kb.opt[o].vec);
@@ -136,6 +140,16 @@ void OptionValuesScreen::DrawLegend(bool shown) {
   out.SetCol(Role::Text);
   out.OutSpaces(kLastCol - kNumberCol + 1);
   const int a = Att();
+  if (shown && Numeric(a)) {
+    auto dom = s_.kb.LockDom(s_.kb.A(a).dom);
+    const std::string unit = dom->Unit().Name();
+    out.GotoXY(kNumberCol, kLegendRow);
+    out.OutText("Number with " + std::to_string(dom->Decimals()) + " decimals" +
+                (unit.empty() ? std::string() : ", in " + unit));
+    out.GotoXY(kLegendKeysCol, kLegendRow);
+    out.OutText("F5 ESC");
+    return;
+  }
   if (!shown || !Editable(a)) return;
   auto dom = s_.kb.LockDom(s_.kb.A(a).dom);
   keys_ = tui::MakeValKeys(*dom, kLegendWidth);
@@ -220,6 +234,7 @@ Cmd OptionValuesScreen::EditCell() {
     cmds.WaitCmd();
     return cmds.CurCmd();
   }
+  if (Numeric(a)) return EditNumberCell(a, o);
   const bool editable = Editable(a);
   store::ValElem e = ReadElem(a, o);
   const store::ValElem backup = e;
@@ -256,6 +271,53 @@ Cmd OptionValuesScreen::EditCell() {
   }
   DrawCell(row_, o, e, false);
   return cmd;
+}
+
+Cmd OptionValuesScreen::EditNumberCell(int a, int o) {
+  tui::CommandQueue& cmds = ui_.cmds;
+  tui::ScreenOutput& out = ui_.out;
+  int decimals = 2;
+  std::string unit;
+  {
+    auto dom = s_.kb.LockDom(s_.kb.A(a).dom);
+    decimals = dom->Decimals();
+    unit = dom->Unit().Name();
+  }
+  // The unit keeps up to 7 columns after a blank; the number has the rest.
+  const int unit_cols = unit.empty() ? 0 : std::min<int>(static_cast<int>(unit.size()), 7) + 1;
+  const int width = kCellWidth - unit_cols;
+  const int x = CellCol(o - first_opt_), y = kFirstRow + row_ - first_row_;
+  store::ValElem e = ReadElem(a, o);
+  for (;;) {
+    out.GotoXY(x + width, y);
+    out.SetCol(Role::Highlight);
+    out.OutSpaces(unit_cols);
+    out.GotoXY(x + width + 1, y);
+    if (unit_cols > 0) out.OutText(unit.substr(0, static_cast<std::size_t>(unit_cols - 1)));
+    double value = e.mem[0];
+    bool changed = false;
+    Cmd cmd = tui::CmdNone;
+    {
+      // Typing and F5 go to the number field; the rest stays the screen's.
+      const tui::CmdState state(cmds);
+      cmds.DisableCmds({tui::CmdChar, tui::CmdEdit, tui::CmdDel});
+      cmds.ShowCmds({tui::CmdEdit});
+      cmd = tui::EditNumber(ui_, x, y, width, decimals, value, changed, true);
+    }
+    if (changed) {
+      // As an interchange file gives it: the number in the first membership, the rest 0.
+      e.mem.fill(0.0);
+      e.mem[0] = value;
+      e.flag = 1;
+      WriteElem(a, o, e);
+      e = ReadElem(a, o);
+    }
+    if (cmd == alt_e_) cmds.SimCmd(tui::CmdEdit, 0);
+    // Esc in the field put the number back; Esc or Alt-D on the waiting cell change nothing.
+    if (cmd == tui::CmdNone || cmd == tui::CmdCancel || cmd == alt_e_ || cmd == alt_d_) continue;
+    DrawCell(row_, o, e, false);
+    return cmd;
+  }
 }
 
 void OptionValuesScreen::EditDistribution(int a, store::ValElem& e) {

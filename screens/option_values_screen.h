@@ -40,6 +40,8 @@ class OptionValuesScreen : public Screen {
   int Att() const { return basics_.empty() ? 0 : basics_[row_ - 1]; }
   // The attribute's domain is discrete with at least 2 values.
   bool Editable(int a) const;
+  // The attribute's domain is contiguous: its cells hold a number.
+  bool Numeric(int a) const;
   store::ValElem ReadElem(int a, int o) const;
   // Stores the element at a's slot in option o and marks it for evaluation.
   void WriteElem(int a, int o, const store::ValElem& e);
@@ -62,6 +64,9 @@ class OptionValuesScreen : public Screen {
 
   // The current cell in edit until a command ends it; returns that command.
   tui::Cmd EditCell();
+  // The same for a cell of a contiguous attribute: a number field in the domain's decimals,
+  // the unit beside it.
+  tui::Cmd EditNumberCell(int a, int o);
   // The element as the key makes it; false when the key is no value key of the domain.
   bool ValueKey(int a, platform::KeyCode key, store::ValElem& e) const;
   void EditDistribution(int a, store::ValElem& e);

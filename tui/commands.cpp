@@ -1,6 +1,7 @@
 // Key table, queue, command stack and the waiting for commands.
 #include "tui/commands.h"
 
+#include "platform/cp437.h"
 #include "tui/key_bar.h"
 
 namespace kav::tui {
@@ -175,12 +176,19 @@ void CommandQueue::OldCmd() {
 
 void CommandQueue::PutCmd() {
   errors_.IntErr(static_cast<int>(queue_.size()) < kQueueSize, "PutCmd: Queue full");
-  queue_.push_back({cur_cmd_, cur_key_});
+  queue_.push_back({cur_cmd_, cur_key_, cur_char_});
 }
 
-void CommandQueue::SimCmd(Cmd cmd, KeyCode key) {
+void CommandQueue::SimCmd(Cmd cmd, KeyCode key, char32_t ch) {
   errors_.IntErr(static_cast<int>(queue_.size()) < kQueueSize, "SimCmd: Queue full");
-  queue_.push_back({cmd, key});
+  if (ch == 0 && key < 256) ch = Cp437ToUnicode(static_cast<std::uint8_t>(key));
+  queue_.push_back({cmd, key, ch});
+}
+
+Cmd CommandQueue::KeyCmd(KeyCode key) const {
+  // A character that code page 437 lacks is typed like any other; the editor decides.
+  if (key == KeyOtherChar) return enabled_.Has(CmdChar) ? CmdChar : CmdNone;
+  return key < kKeyTableSize ? key_table_[key] : CmdNone;
 }
 
 void CommandQueue::GetCmd() {
@@ -191,6 +199,9 @@ void CommandQueue::GetCmd() {
       Console& con = out_.Con();
       if (!con.KeyPressed()) out_.Flush();
       cur_key_ = con.ReadKey();
+      cur_char_ = cur_key_ == KeyOtherChar ? con.OtherChar()
+                  : cur_key_ < 256        ? Cp437ToUnicode(static_cast<std::uint8_t>(cur_key_))
+                                          : 0;
       if (con.InputLost()) errors_.LostInput();
       cur_cmd_ = KeyCmd(cur_key_);
       bar_suspended_ = false;
@@ -208,6 +219,7 @@ void CommandQueue::GetCmd() {
     } else {
       cur_cmd_ = queue_.back().cmd;
       cur_key_ = queue_.back().key;
+      cur_char_ = queue_.back().ch;
       queue_.pop_back();
     }
   } while (!enabled_.Has(cur_cmd_));

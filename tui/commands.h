@@ -123,7 +123,7 @@ class CommandQueue {
 
   // The queue, taken out last in first out.
   void PutCmd();
-  void SimCmd(Cmd cmd, platform::KeyCode key);
+  void SimCmd(Cmd cmd, platform::KeyCode key, char32_t ch = 0);
   int Queued() const { return static_cast<int>(queue_.size()); }
 
   // The next enabled command into CurCmd and CurKey. Waits for a key without using the
@@ -136,6 +136,9 @@ class CommandQueue {
   bool DoGlobalCmd();
   Cmd CurCmd() const { return cur_cmd_; }
   platform::KeyCode CurKey() const { return cur_key_; }
+  // The character CurKey typed: its Unicode character, also when code page 437 lacks it
+  // (CurKey is then KeyOtherChar).
+  char32_t CurChar() const { return cur_char_; }
   void SetCurCmd(Cmd cmd) { cur_cmd_ = cmd; }
 
   // The function-key bar on row 25.
@@ -145,7 +148,7 @@ class CommandQueue {
   bool BarSuspended() const { return bar_suspended_; }
 
   // What the table holds; for tests, the bar and the help.
-  Cmd KeyCmd(platform::KeyCode key) const { return key < kKeyTableSize ? key_table_[key] : 0; }
+  Cmd KeyCmd(platform::KeyCode key) const;
   std::string_view Label(Cmd cmd) const;
   // The key ranges bound to a command (low, high).
   std::vector<std::pair<platform::KeyCode, platform::KeyCode>> KeyRanges(Cmd cmd) const;
@@ -161,6 +164,7 @@ class CommandQueue {
   struct QueueEntry {
     Cmd cmd;
     platform::KeyCode key;
+    char32_t ch;
   };
   struct State {
     CmdSet enabled, shown;
@@ -186,6 +190,7 @@ class CommandQueue {
   std::vector<State> stack_;
   Cmd cur_cmd_ = 0;
   platform::KeyCode cur_key_ = 0;
+  char32_t cur_char_ = 0;
 };
 
 }  // namespace kav::tui

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/cp437.h"
 #include "store/file_names.h"
 #include "store/typed_access.h"
 #include "tui/box_chars.h"
@@ -53,8 +54,9 @@ void DirListing::SetHeader(int count, int current, int first) {
 }
 
 std::string DirListing::ShownForm(std::string_view name) {
-  std::string shown(name.substr(0, kShownLen));
-  if (name.size() > static_cast<std::size_t>(kShownLen)) shown.back() = '~';
+  const std::string converted = platform::FileNameShown(name);
+  std::string shown = converted.substr(0, kShownLen);
+  if (converted.size() > static_cast<std::size_t>(kShownLen)) shown.back() = '~';
   shown.resize(kShownLen, ' ');
   return shown;
 }
@@ -181,7 +183,7 @@ ListingWindow::ListingWindow(WindowStack& windows, ScreenOutput& out, const DirL
     : window_(windows, kWinX1, kWinY1, kWinX2, kWinY2, Role::Listing) {
   const int width = kWinX2 - kWinX1 + 1;
   DrawFrame(out, 1, 1, width, kWinY2 - kWinY1 + 1, kSingleFrame, Role::Listing);
-  const std::string top = " " + std::string(pattern.substr(0, kPatternShown)) + " ";
+  const std::string top = " " + platform::FileNameShown(pattern).substr(0, kPatternShown) + " ";
   out.GotoXY((width - static_cast<int>(top.size())) / 2 + 1, 1);
   out.SetCol(Role::Listing);
   out.OutText(top);

@@ -4,8 +4,9 @@
 // The listing is an object of the object store, as large as the store's largest object: a
 // count, the current and the first shown entry (16 bits each), then one entry of 14 bytes for
 // each name: the 13 characters the entry shows and its kind. The whole names, which a Linux
-// directory makes longer than 13 characters, are kept beside the object in entry order; a
-// longer name shows its first 12 characters and '~'.
+// directory makes longer than 13 characters, are kept beside the object in entry order as the
+// file system's bytes; an entry shows its name converted for the screen, and a name longer
+// than 13 characters shows its first 12 and '~'.
 #pragma once
 
 #include <cstdint>

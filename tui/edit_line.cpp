@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
 #include "tui/guards.h"
 
 namespace kav::tui {
@@ -10,6 +11,9 @@ namespace kav::tui {
 namespace {
 
 constexpr char kBlank = ' ';
+
+std::uint8_t Glyph(char c) { return static_cast<std::uint8_t>(c); }
+std::uint8_t Glyph(char32_t c) { return platform::ShownChar(c); }
 
 int ShownCols(int width, int shown) { return shown <= 0 || shown > width ? width : shown; }
 
@@ -23,19 +27,41 @@ int FirstShown(int cursor, int width, int shown, int first) {
   return first;
 }
 
-void DrawView(ScreenOutput& out, int x, int y, const EditBuffer& buf, int width, int shown,
+template <typename Buffer>
+void DrawView(ScreenOutput& out, int x, int y, const Buffer& buf, int width, int shown,
               int first, Role role) {
   out.SetCol(role);
   out.GotoXY(x, y);
   for (int i = first; i < first + shown; ++i)
-    out.Out(static_cast<std::uint8_t>(i < width ? buf[static_cast<std::size_t>(i)] : kBlank));
+    out.Out(i < width ? Glyph(buf[static_cast<std::size_t>(i)]) : Glyph(kBlank));
 }
 
-char Upper(char c, bool on) { return on && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+// What a typed character stores: model text takes code-page-437 bytes only.
+bool Typed(const CommandQueue& cmds, bool upper, char& c) {
+  if (cmds.CurKey() == platform::KeyOtherChar) return false;
+  const auto byte = static_cast<std::uint8_t>(cmds.CurKey() & 0xFF);
+  c = static_cast<char>(upper ? platform::Cp437Upper(byte) : byte);
+  return true;
+}
+// A file name takes every character as it was typed.
+bool Typed(const CommandQueue& cmds, bool, char32_t& c) {
+  c = cmds.CurChar();
+  return c != 0;
+}
 
+template <typename Buffer>
+int LastNonBlankOf(const Buffer& buf, int width) {
+  for (int i = std::min(width, kEditBufSize); i >= 1; --i)
+    if (buf[static_cast<std::size_t>(i - 1)] != kBlank) return i;
+  return 0;
+}
+
+template <typename Buffer>
 class LineEditor {
+  using Cell = typename Buffer::value_type;
+
  public:
-  LineEditor(Tui& ui, int x, int y, int width, EditBuffer& buf, Role edit)
+  LineEditor(Tui& ui, int x, int y, int width, Buffer& buf, Role edit)
       : ui_(ui), out_(ui.out), x_(x), y_(y), width_(std::clamp(width, 1, kEditBufSize)),
         shown_(0), buf_(buf), edit_(edit) {}
 
@@ -50,8 +76,8 @@ class LineEditor {
       const CmdState state(cmds);
       cmds.SetCmds((GlobalCmds | exit | EditCmds) - CmdSet{CmdAbort, CmdContinue});
       cmds.SetShown(GlobalCmds | EditShown);
-      const EditBuffer start = buf_;
-      cursor_ = LastNonBlank(buf_, width_) + 1;
+      const Buffer start = buf_;
+      cursor_ = LastNonBlankOf(buf_, width_) + 1;
       first_ = FirstShown(cursor_, width_, shown_, 0);
       Redraw();
       for (;;) {
@@ -62,10 +88,10 @@ class LineEditor {
           break;
         }
         if (cmd == CmdReturn || exit.Has(cmd)) {
-          length = std::max(LastNonBlank(buf_, width_), cursor_ - 1);
+          length = std::max(LastNonBlankOf(buf_, width_), cursor_ - 1);
           break;
         }
-        Step(cmd, cmds.CurKey());
+        Step(cmd);
       }
       DrawView(out_, x_, y_, buf_, width_, shown_, first_, done);
       out_.SetCursor(shape);
@@ -75,14 +101,19 @@ class LineEditor {
 
  private:
   // Position pos (1-based) of the buffer; width + 1 is one past the field.
-  char* P(int pos) { return buf_.data() + (pos - 1); }
-  char At(int pos) const { return buf_[static_cast<std::size_t>(pos - 1)]; }
+  Cell* P(int pos) { return buf_.data() + (pos - 1); }
+  Cell At(int pos) const { return buf_[static_cast<std::size_t>(pos - 1)]; }
 
-  void Step(Cmd cmd, platform::KeyCode key) {
+  void Step(Cmd cmd) {
     switch (cmd) {
-      case CmdChar:
-        Type(Upper(static_cast<char>(key & 0xFF), ui_.upper.on));
+      case CmdChar: {
+        Cell c{};
+        if (Typed(ui_.cmds, ui_.upper.on, c))
+          Type(c);
+        else
+          out_.Beep();
         break;
+      }
       case CmdLeft:
         MoveTo(cursor_ - 1);
         break;
@@ -93,7 +124,7 @@ class LineEditor {
         MoveTo(1);
         break;
       case CmdEnd:
-        MoveTo(LastNonBlank(buf_, width_) + 1);
+        MoveTo(LastNonBlankOf(buf_, width_) + 1);
         break;
       case CmdIns:
         insert_ = !insert_;
@@ -120,7 +151,7 @@ class LineEditor {
         break;
       }
       case CmdWordRight: {
-        const int last = LastNonBlank(buf_, width_);
+        const int last = LastNonBlankOf(buf_, width_);
         int c = std::min(cursor_ + 1, width_ + 1);
         while (c <= last && At(c) != kBlank) ++c;
         MoveTo(c);
@@ -131,7 +162,7 @@ class LineEditor {
     }
   }
 
-  void Type(char ch) {
+  void Type(Cell ch) {
     if (cursor_ > width_) {
       out_.Beep();
       return;
@@ -156,39 +187,56 @@ class LineEditor {
   Tui& ui_;
   ScreenOutput& out_;
   int x_, y_, width_, shown_;
-  EditBuffer& buf_;
+  Buffer& buf_;
   Role edit_;
   int cursor_ = 1, first_ = 0;
   bool insert_ = true;
 };
 
-}  // namespace
+template <typename Buffer>
+void DrawField(ScreenOutput& out, int x, int y, const Buffer& buf, int width, int shown,
+               Role role, int cursor) {
+  width = std::clamp(width, 1, kEditBufSize);
+  shown = ShownCols(width, shown);
+  DrawView(out, x, y, buf, width, shown,
+           FirstShown(std::clamp(cursor, 1, width + 1), width, shown, 0), role);
+}
 
-EditBuffer EditText(std::string_view text) {
-  EditBuffer buf;
+template <typename Buffer, typename Text>
+Buffer Filled(Text text) {
+  Buffer buf;
   buf.fill(kBlank);
   text = text.substr(0, kEditBufSize);
   std::copy(text.begin(), text.end(), buf.begin());
   return buf;
 }
 
-int LastNonBlank(const EditBuffer& buf, int width) {
-  for (int i = std::min(width, kEditBufSize); i >= 1; --i)
-    if (buf[static_cast<std::size_t>(i - 1)] != kBlank) return i;
-  return 0;
-}
+}  // namespace
+
+EditBuffer EditText(std::string_view text) { return Filled<EditBuffer>(text); }
+NameBuffer EditChars(std::u32string_view text) { return Filled<NameBuffer>(text); }
+
+int LastNonBlank(const EditBuffer& buf, int width) { return LastNonBlankOf(buf, width); }
+int LastNonBlank(const NameBuffer& buf, int width) { return LastNonBlankOf(buf, width); }
 
 Cmd EditLine(Tui& ui, int x, int y, int width, EditBuffer& buf, int& length, Role edit,
              Role done, CmdSet exit, int shown) {
-  return LineEditor(ui, x, y, width, buf, edit).Run(length, done, exit, shown);
+  return LineEditor<EditBuffer>(ui, x, y, width, buf, edit).Run(length, done, exit, shown);
+}
+
+Cmd EditLine(Tui& ui, int x, int y, int width, NameBuffer& buf, int& length, Role edit,
+             Role done, CmdSet exit, int shown) {
+  return LineEditor<NameBuffer>(ui, x, y, width, buf, edit).Run(length, done, exit, shown);
 }
 
 void DrawLineField(ScreenOutput& out, int x, int y, const EditBuffer& buf, int width, int shown,
                    Role role, int cursor) {
-  width = std::clamp(width, 1, kEditBufSize);
-  shown = ShownCols(width, shown);
-  DrawView(out, x, y, buf, width, shown, FirstShown(std::clamp(cursor, 1, width + 1), width, shown, 0),
-           role);
+  DrawField(out, x, y, buf, width, shown, role, cursor);
+}
+
+void DrawLineField(ScreenOutput& out, int x, int y, const NameBuffer& buf, int width, int shown,
+                   Role role, int cursor) {
+  DrawField(out, x, y, buf, width, shown, role, cursor);
 }
 
 }  // namespace kav::tui

@@ -98,10 +98,15 @@ Cmd EditDescr(Tui& ui, int x, int y, int width, TextRec& text, bool& changed) {
   return RunField(ui, f, changed);
 }
 
-Cmd EditNumber(Tui& ui, int x, int y, int width, int decimals, double& number, bool& changed) {
+Cmd EditNumber(Tui& ui, int x, int y, int width, int decimals, double& number, bool& changed,
+               bool left_aligned) {
   const int cols = std::clamp(width, 1, kEditBufSize);
   const Field f{x, y, cols, cols, false,
-                [&] { return EditText(FmtReal(number, width, decimals)); },
+                [&] {
+                  std::string text = FmtReal(number, width, decimals);
+                  if (left_aligned) text.erase(0, text.find_first_not_of(' '));
+                  return EditText(text);
+                },
                 [&](const EditBuffer& buf, int) {
                   return ParseReal(std::string_view(buf.data(), buf.size()), &number);
                 }};

@@ -26,8 +26,10 @@ Cmd EditName(Tui& ui, int x, int y, store::TextRec& text, bool& changed);
 // The description (58 characters) in width columns, scrolled when narrower.
 Cmd EditDescr(Tui& ui, int x, int y, int width, store::TextRec& text, bool& changed);
 // A real number shown with width and decimals; a text that is no number is refused with a
-// beep and stays in edit.
-Cmd EditNumber(Tui& ui, int x, int y, int width, int decimals, double& number, bool& changed);
+// beep and stays in edit. Left-aligned, the number leaves the rest of the field free to type
+// on after F5.
+Cmd EditNumber(Tui& ui, int x, int y, int width, int decimals, double& number, bool& changed,
+               bool left_aligned = false);
 
 // The name at (x, y), typed in upper case when names are, and the description on the next
 // row (58 columns), moving between them with Up, Down and Enter. A change sets modified; a

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
 #include "tui/edit_line.h"
 #include "tui/field_editors.h"
 #include "tui/guards.h"
@@ -43,8 +44,10 @@ Cmd FileNameBox(Tui& ui, int x, int y, std::string_view title, std::string& name
   if (x + kFileNameCols + 1 > platform::kScreenCols) x = 34;
   const OpenWindow box(ui.windows, x, y, x + kFileNameCols + 1, y + 2, Role::InputFrame,
                        kSingleFrame, Role::InputFrame, title, Role::InputTitle);
-  const EditBuffer start = EditText(name);
-  EditBuffer buf = start;
+  // The name's bytes as characters: what the field shows is converted, what it keeps is not.
+  const std::u32string chars = platform::FileNameChars(name);
+  const NameBuffer start = EditChars(chars);
+  NameBuffer buf = start;
   // The end of a long name is in sight: the file's own name is there.
   DrawLineField(ui.out, 2, 2, buf, kEditBufSize, kFileNameCols, Role::InputFrame,
                 LastNonBlank(buf, kEditBufSize) + 1);
@@ -53,7 +56,7 @@ Cmd FileNameBox(Tui& ui, int x, int y, std::string_view title, std::string& name
   cmds.SetCmds(GlobalCmds | EditCmds | CmdSet{CmdEdit});
   cmds.SetShown(GlobalCmds | EditShown | CmdSet{CmdEdit});
   cmds.WaitCmd();
-  if (cmds.CurCmd() == CmdChar) buf = EditText({});  // typing replaces the shown name
+  if (cmds.CurCmd() == CmdChar) buf = EditChars({});  // typing replaces it
   if (cmds.CurCmd() != CmdEdit) cmds.PutCmd();
   // File names keep the case they were typed in.
   const UpperCaseScope upper(ui.upper, false);
@@ -62,9 +65,9 @@ Cmd FileNameBox(Tui& ui, int x, int y, std::string_view title, std::string& name
                            Role::InputFinished, {}, kFileNameCols);
   // A name longer than the buffer stays whole unless it was edited.
   if (cmd == CmdReturn && buf != start) {
-    std::string edited(buf.data(), static_cast<std::size_t>(length));
-    while (!edited.empty() && edited.back() == ' ') edited.pop_back();
-    name = std::move(edited);
+    std::u32string edited(buf.data(), static_cast<std::size_t>(length));
+    while (!edited.empty() && edited.back() == U' ') edited.pop_back();
+    name = platform::FileNameBytes(edited);
   }
   return cmd;
 }

@@ -5,6 +5,7 @@
 
 #include "model/att_context.h"
 #include "model/utility_function.h"
+#include "platform/cp437.h"
 #include "store/file_names.h"
 #include "tui/box_chars.h"
 
@@ -53,7 +54,7 @@ StatusFigures GatherStatus(const StatusSources& src) {
   KnowledgeBase& kb = src.kb;
   const store::ObjectStore& st = kb.store;
   StatusFigures f;
-  f.file_name = std::string(store::NameText(src.file_name));
+  f.file_name = platform::FileNameShown(store::NameText(src.file_name));
   f.in_creation = !src.name_chosen;
   f.modified = kb.modified;
 
@@ -92,7 +93,7 @@ StatusFigures GatherStatus(const StatusSources& src) {
   f.swap_file = st.SwapFileCreated();
   f.in_memory = st.MemoryInUse();
   f.on_disk = f.total_size - f.in_memory;
-  f.start_dir = std::string(store::NameText(src.start_dir));
+  f.start_dir = platform::FileNameShown(store::NameText(src.start_dir));
   // A file system that cannot tell its free space shows none.
   f.disk_free = std::max<std::int64_t>(st.DiskFree(), 0);
   return f;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/version.h"
+#include "platform/cp437.h"
 
 namespace kav::tui {
 
@@ -51,12 +52,20 @@ void WrHot(ScreenOutput& out, int left, int right, int y, std::string_view field
   WrToggled(out, field, max, colour1, colour2);
 }
 
+namespace {
+bool Plural(long n, std::string_view noun) { return n != 1 && noun.size() >= 10 && noun[9] == '$'; }
+}  // namespace
+
 void WrCount(ScreenOutput& out, int x, int y, long n, std::string_view noun) {
   out.GotoXY(x, y);
   out.OutInt(n, 4);
   out.Out(' ');
   out.OutText(FixText(noun, 10));
-  out.Out(n != 1 && noun.size() >= 10 && noun[9] == '$' ? 's' : ' ');
+  out.Out(Plural(n, noun) ? 's' : ' ');
+}
+
+std::string CountText(long n, std::string_view noun) {
+  return std::to_string(n) + ' ' + std::string(FixText(noun, 10)) + (Plural(n, noun) ? "s" : "");
 }
 
 std::string_view OrderName(int kind) {
@@ -86,8 +95,9 @@ void WrName(ScreenOutput& out, std::string_view name, int width, Role colour1, R
   out.OutSpaces(width - static_cast<int>(shown.size()));
 }
 
-void WrFileName(ScreenOutput& out, std::string_view name, int cut) {
-  name = name.substr(0, 79);
+void WrFileName(ScreenOutput& out, std::string_view bytes, int cut) {
+  const std::string converted = platform::FileNameShown(bytes);
+  std::string_view name = std::string_view(converted).substr(0, 79);
   if (cut >= 0 && static_cast<std::size_t>(cut) < name.size()) name = name.substr(0, cut);
   out.OutText(name.substr(0, std::min(name.find(' '), name.size())));
 }

@@ -32,6 +32,8 @@ void WrToggled(ScreenOutput& out, std::string_view field, int width, Role colour
 
 // "   3 attributes" and its kin at window position (x, y).
 void WrCount(ScreenOutput& out, int x, int y, long n, std::string_view noun);
+// The same without the width: "3 attributes", "1 conflict".
+std::string CountText(long n, std::string_view noun);
 namespace noun {
 inline constexpr std::string_view kTree = "tree$    $";
 inline constexpr std::string_view kAttribute = "attribute$";
@@ -39,6 +41,8 @@ inline constexpr std::string_view kDomain = "domain$  $";
 inline constexpr std::string_view kGroup = "group$   $";
 inline constexpr std::string_view kFunction = "function$$";
 inline constexpr std::string_view kOption = "option$  $";
+// Entered rules of a function that contradict the domain orders.
+inline constexpr std::string_view kConflict = "conflict$$";
 inline constexpr std::string_view kAggregate = "aggregate ";
 inline constexpr std::string_view kBasic = "basic     ";
 inline constexpr std::string_view kChain = "chain     ";

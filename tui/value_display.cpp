@@ -158,9 +158,22 @@ ValKeys MakeValKeys(const DomView& dom, int width) {
   return k;
 }
 
+bool MisleadingName(const DomView& dom, const ValKeys& keys, int v) {
+  const TextRec t = dom.Value(v);
+  if (t.name_len == 0 || t.name[0] < '1' || t.name[0] > '9') return false;
+  for (int i = 1; i <= dom.Count(); ++i)
+    if (i != v && keys.number[i] == t.name[0]) return true;
+  return false;
+}
+
 void WrKeyLegend(ScreenOutput& out, const DomView& dom, const ValKeys& keys) {
+  const Role role = out.CurRole();
   for (int i = 1; i <= dom.Count(); ++i) {
+    // A name that begins with another value's number key: its own key stands out, so that
+    // nobody types the name's digit for it.
+    if (MisleadingName(dom, keys, i)) out.SetCol(Role::Highlight);
     out.Out(static_cast<std::uint8_t>(keys.number[i]));
+    out.SetCol(role);
     out.Out('-');
     std::string field = dom.Value(i).Name();
     field.resize(static_cast<std::size_t>(std::max(keys.legend_width, 0)), ' ');

@@ -41,8 +41,12 @@ struct ValKeys {
   int legend_width = 0;
 };
 ValKeys MakeValKeys(const store::DomView& dom, int width);
+// Whether value v's name begins with a digit that is another value's number key (in a domain
+// "2, 3, 4, 5more" typing 2 picks "3"); such a name's digit is never its letter key.
+bool MisleadingName(const store::DomView& dom, const ValKeys& keys, int v);
 // "1-Low  2-Medium ..." at the cursor: each value's number key, '-', its name in the legend
-// width with the letter key in place of its first character, and a blank.
+// width with the letter key in place of its first character, and a blank. The number key of
+// a misleading name is written in the highlight role.
 void WrKeyLegend(ScreenOutput& out, const store::DomView& dom, const ValKeys& keys);
 
 // Attribute a's domain in exactly width columns: its value names in their class colours, its

@@ -149,6 +149,7 @@ TEST(Messages, PlainTextShowsControlCharactersAndKeepsTheCaret) {
       {"\x1b[2JQ", 5, "^[[2JQ", "     ^"},
       {std::string("\0\x1fx\x7f", 4), 4, "^@^_x^?", "     ^"},
       {"\x01", 0, "^A", "^"},
+      {"caf\x82 Q", 6, "caf\xc3\xa9 Q", "     ^"},  // code page 437 as UTF-8, one column each
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.excerpt));
@@ -164,7 +165,12 @@ TEST(Messages, PlainTextShowsControlCharactersAndKeepsTheCaret) {
   std::ostringstream out;
   WritePlain(out, IoErrorMessage(2, "a\x1b]0;b\a.KAV", ""));
   WritePlain(out, InternalErrorMessage("Tag\x7f"));
-  EXPECT_EQ(out.str(), "File not found\nFile: a^[]0;b^G.KAV\nInternal error: Tag^?\n");
+  // A file name's bytes are converted for the message alone.
+  WritePlain(out, IoErrorMessage(2, "caf\xc3\xa9 \xc5\xbd\xff.KAV", ""));
+  // A file name's control characters have no glyph: they show as '?'.
+  EXPECT_EQ(out.str(),
+            "File not found\nFile: a?]0;b?.KAV\nInternal error: Tag^?\n"
+            "File not found\nFile: caf\xc3\xa9 ??.KAV\n");
   // The program's own plain display writes them so.
   std::ostringstream shown;
   std::istringstream in;

@@ -224,3 +224,38 @@ TEST(MainScreenE2eTest, F1ListsTheKeysAndEscLeavesTheScreenAsItWas) {
 
 }  // namespace
 }  // namespace kav::e2e
+
+namespace kav::e2e {
+namespace {
+
+// Typed at a UTF-8 terminal: a file name keeps every character as UTF-8 on disk and shows
+// '?' where code page 437 has no glyph; a name in the model refuses the character it lacks.
+TEST(MainScreenE2eTest, UnicodeTypedIntoAFileNameAndIntoTheProblemsName) {
+  TmuxSession s;
+  ASSERT_TRUE(s.Start(OnFlat("FLAT")));
+  ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
+  ASSERT_TRUE(s.SendKeys({"M-f"}));
+  ASSERT_TRUE(Shows(s, "Write to"));
+  ASSERT_TRUE(s.SendKeys({"w"}));
+  ASSERT_TRUE(Shows(s, "New File Name"));
+  ASSERT_TRUE(s.SendKeys({"Žiga café.KAV"}));
+  ASSERT_TRUE(Shows(s, "?iga café.KAV "));
+  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return std::filesystem::exists(s.Dir() + "/\xc5\xbdiga caf\xc3\xa9.KAV"); }, 10s))
+      << s.Capture();
+  EXPECT_NE(s.Row(3).find(s.Dir() + "/?iga café.KAV"), std::string::npos) << s.Capture();
+  // The problem's name: Ž is refused, é is upper-cased to É.
+  ASSERT_TRUE(s.SendKeys({"Up", "Enter"}));
+  ASSERT_TRUE(s.SendKeys({"Žé", "Enter"}));
+  ASSERT_TRUE(WaitUntil([&] { return s.Row(7).find("Name: É ") != std::string::npos; }, 10s))
+      << s.Capture();
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  ASSERT_TRUE(Shows(s, "Save? [Y/N]"));
+  ASSERT_TRUE(s.SendKeys({"n"}));
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+}
+
+}  // namespace
+}  // namespace kav::e2e

@@ -129,3 +129,44 @@ TEST(OptionsE2eTest, TwoNewOptionsValuedEvaluatedSavedAndEvaluatedAgainByKavtool
 
 }  // namespace
 }  // namespace kav::e2e
+
+namespace kav::e2e {
+namespace {
+
+// The flat's floor area is contiguous: typed into its cell, saved, and found by kavtool in
+// the interchange file and in the report.
+TEST(OptionsE2eTest, AFloorAreaTypedIntoItsCellIsWhatKavtoolReads) {
+  TmuxSession s;
+  ASSERT_TRUE(s.Start(std::string(KAVTOOL_BINARY) + " convert " + KAV_EXAMPLES_DIR +
+                      "/FLAT.KIF FLAT.KAV && " + KAV_BINARY + " FLAT"));
+  ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
+  ASSERT_TRUE(s.SendKeys({"o"}));
+  ASSERT_TRUE(Shows(s, " OPTIONS "));
+  ASSERT_TRUE(s.SendKeys({"F6"}));
+  ASSERT_TRUE(Shows(s, " OPTION VALUES "));
+  // End: the last basic attribute, the floor area, as a number field.
+  ASSERT_TRUE(s.SendKeys({"End"}));
+  ASSERT_TRUE(Shows(s, "Number with 1 decimals, in m2"));
+  // Enter on the last row stays there; Up leaves the cell, which shows it as reports do.
+  ASSERT_TRUE(s.SendKeys({"64.5", "Enter", "Up"}));
+  ASSERT_TRUE(Shows(s, "64.5m2"));
+  ASSERT_TRUE(s.SendKeys({"M-q"}));
+  ASSERT_TRUE(Shows(s, "Option_values"));
+  ASSERT_TRUE(s.SendKeys({"M-q"}));
+  ASSERT_TRUE(Shows(s, "DECISION PROBLEM"));
+  ASSERT_TRUE(s.SendKeys({"F2"}));
+  ASSERT_TRUE(WaitUntil([&] { return !s.ReadFile("FLAT.BAK").empty(); }, 10s));
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  ASSERT_EQ(s.WaitForExit(), 0) << s.Capture();
+
+  const std::string cmd = "cd '" + s.Dir() + "' && " + KAVTOOL_BINARY +
+                          " convert FLAT.KAV OUT.KIF && " + KAVTOOL_BINARY +
+                          " report FLAT.KAV OUT.TXT";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_NE(s.ReadFile("OUT.KIF").find(" I13\r\nV64.500000\r\n"), std::string::npos)
+      << s.ReadFile("OUT.KIF");
+  EXPECT_NE(s.ReadFile("OUT.TXT").find("64.5m2"), std::string::npos) << s.ReadFile("OUT.TXT");
+}
+
+}  // namespace
+}  // namespace kav::e2e

@@ -238,6 +238,9 @@ void CheckOne(const RuleTable& t0, bool points_only, Tally& tally) {
   ConflictList passes_out;
   const RuleTable passes = Passes(t0, passes_out);
   ++tally.cases;
+  // The count of contradicting rules is the closed form's, whatever the passes met.
+  ASSERT_EQ(ConflictRules(t0, kChkDefault),
+            std::count(ref.in_conflict.begin(), ref.in_conflict.end(), true));
 
   ASSERT_EQ(out.count > 0, ref.conflict);
   for (size_t r = 0; r < t.rules.size(); ++r) {
@@ -416,6 +419,29 @@ TEST(DerBnd, ContradictionResetsBounds) {
   DerBnd(t, kChkDefault, out);
   EXPECT_GT(out.count, 0);
   ExpectNonEntered(t, 1, 4);
+}
+
+TEST(ConflictRules, EveryEnteredRuleAtAnEndOfAContradictionOnce) {
+  RuleTable t = MakeTable(4, kInc, {{3, kInc}, {3, kInc}});
+  Enter(t, {1, 1}, 3, 3);
+  Enter(t, {2, 2}, 2, 2);
+  Enter(t, {3, 3}, 4, 4);  // above both, and as good as either: no part of it
+  const RuleTable before = t;
+  EXPECT_EQ(ConflictRules(t, kChkDefault), 2);
+  EXPECT_EQ(t.rules, before.rules);  // nothing derived, nothing changed
+  Enter(t, {2, 2}, 3, 4);            // mended
+  EXPECT_EQ(ConflictRules(t, kChkDefault), 0);
+  // One rule above three others' highs: all four take part.
+  RuleTable line = MakeTable(3, kInc, {{4, kInc}});
+  Enter(line, {1}, 3, 3);
+  for (int v = 2; v <= 4; ++v) Enter(line, {v}, 1, 2);
+  EXPECT_EQ(ConflictRules(line, kChkDefault), 4);
+  // Not checked, or an unordered own domain: no conflict to count.
+  line.chk_mode = kChkDefault;
+  EXPECT_EQ(ConflictRules(line, kChkNo), 0);
+  line.chk_mode = kChkYes;
+  line.own_order = kNone;
+  EXPECT_EQ(ConflictRules(line, kChkYes), 0);
 }
 
 TEST(DerBnd, UnorderedArgumentBlocksPropagation) {

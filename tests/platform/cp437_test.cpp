@@ -126,3 +126,50 @@ TEST(Cp437Test, Utf8Decoding) {
 
 }  // namespace
 }  // namespace kav::platform
+
+namespace kav::platform {
+namespace {
+
+// File names: the bytes on disk, shown converted, edited as characters and written back
+// unchanged.
+TEST(FileNames, ShownConvertedAndRoundTripped) {
+  struct Case {
+    std::string bytes;
+    std::string shown;
+  } cases[] = {
+      {"PLAIN.KAV", "PLAIN.KAV"},
+      {"caf\xc3\xa9 \xc3\xa4.KAV", "caf\x82 \x84.KAV"},        // UTF-8 accents: their glyphs
+      {"\xc5\xbdiga.KAV", "?iga.KAV"},                         // Z caron: no glyph
+      {"caf\x82.KAV", "caf?.KAV"},                             // a byte that is not UTF-8
+      {"a\xc3", "a?"},                                         // a sequence cut short
+      {"\xe2\x95\x94\xe2\x82\xac\xf0\x9f\x98\x80", "\xc9??"},  // a box corner, euro, emoji
+      {"a\tb", "a?b"},                                         // a control has no glyph
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(FileNameShown(c.bytes), c.shown);
+    EXPECT_EQ(FileNameBytes(FileNameChars(c.bytes)), c.bytes);
+  }
+  EXPECT_EQ(FileNameChars("\xc5\xbdZ"), std::u32string(U"\u017DZ"));
+  EXPECT_EQ(FileNameBytes(U"Caf\u00E9"), "Caf\xc3\xa9");
+}
+
+TEST(Cp437Upper, EveryLetterWhoseCapitalTheCodePageHas) {
+  std::string lower, upper;
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    if (Cp437Upper(byte) != byte) {
+      lower += static_cast<char>(byte);
+      upper += static_cast<char>(Cp437Upper(byte));
+    }
+  }
+  EXPECT_EQ(Cp437ToUtf8(lower),
+            "abcdefghijklmnopqrstuvwxyz\u00FC\u00E9\u00E4\u00E5\u00E7"
+            "\u00E6\u00F6\u00F1\u03C3\u03C6");
+  EXPECT_EQ(Cp437ToUtf8(upper),
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZ\u00DC\u00C9\u00C4\u00C5\u00C7"
+            "\u00C6\u00D6\u00D1\u03A3\u03A6");
+}
+
+}  // namespace
+}  // namespace kav::platform

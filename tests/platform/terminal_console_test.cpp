@@ -350,12 +350,11 @@ const KeyCase kKeyCases[] = {
     {"\x0b", CtrlKey('K')},
     {"\x13", CtrlKey('S')},
     {"a", 'a'},
-    {"\xc3\xa9", 0x82},     // UTF-8 e acute is code page 437's 130
-    {"\xe2\x95\x94", 201},  // a box corner typed as text
-    {"\xe2\x82\xac"
-     "z",
-     'z'},                // the euro sign has no code: dropped
-    {"\x1b[1;3Dz", 'z'},  // unknown CSI: swallowed, never Alt-[
+    {"\xc3\xa9", 0x82},              // UTF-8 e acute is code page 437's 130
+    {"\xe2\x95\x94", 201},           // a box corner typed as text
+    {"\xe2\x82\xac", KeyOtherChar},  // the euro sign has no code: OtherChar tells it
+    {"\xc2\x85z", 'z'},              // a C1 control: dropped
+    {"\x1b[1;3Dz", 'z'},             // unknown CSI: swallowed, never Alt-[
     {"\x1b[99~z", 'z'},
     {"\x1bO5Rz", 'z'},   // unknown SS3
     {"\x1b[23~z", 'z'},  // F11 is not a KAV key
@@ -376,6 +375,10 @@ TEST_P(TerminalKeysTest, DecodesTheKeyTable) {
     EXPECT_EQ(t.console().ReadKey(), c.key);
     EXPECT_FALSE(t.console().KeyPressed()) << "nothing may be left over";
   }
+  t.Type("\xc5\xbd");  // Z caron
+  ASSERT_TRUE(t.console().KeyPressed());
+  EXPECT_EQ(t.console().ReadKey(), KeyOtherChar);
+  EXPECT_EQ(t.console().OtherChar(), U'\u017D');
 }
 
 TEST_P(TerminalKeysTest, EscapeAloneAndTwice) {

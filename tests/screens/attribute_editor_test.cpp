@@ -14,7 +14,8 @@ namespace {
 using tui::Role;
 
 // Three cars to compare: Car and Van have arguments with equal value counts and orders, Bike's
-// first argument is ordered the other way. Van has a function in group Family.
+// first argument is ordered the other way. Van has a function in group Family, whose rules
+// all contradict the domain orders (Cost is Decreasing).
 const char kShopKif[] =
     " KAV I1.5\r\n KKB Shop\r\n"
     " ATT Car\r\nL1 I1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
@@ -62,7 +63,8 @@ TEST_F(AttributeEditorTest, PanelsOfAnAggregateAttribute) {
   EXPECT_EQ(Roles(16, 10, 12, {{Role::Bad, 'b'}}), "bbb");
   EXPECT_EQ(Roles(17, 10, 13, {{Role::Good, 'g'}}), "gggg");
   EXPECT_EQ(Cut(13, 38, 63), "Function of group:        ");
-  EXPECT_EQ(Cut(15, 38, 75), "Family" + std::string(28, ' ') + "100%");
+  // Its conflicts stand before the share of rules defined.
+  EXPECT_EQ(Cut(15, 38, 75), "Family" + std::string(16, ' ') + "6 conflicts 100%");
   EXPECT_EQ(Cut(16, 38, 75), "Single" + std::string(28, ' ') + " No ");
   // Every key of the screen's own is described in the help.
   EXPECT_EQ(LocalsWithoutHelp(), std::vector<int>{});
@@ -213,7 +215,7 @@ TEST_F(AttributeEditorTest, FunctionsAreCopiedBetweenEqualEnvironmentsOnly) {
   EXPECT_EQ(kb->A(car).fnc[1], 0);
   ASSERT_NE(kb->A(car).fnc[2], 0);
   ExpectSameRules(kb->A(van).fnc[1], kb->A(car).fnc[2]);
-  EXPECT_EQ(Cut(16, 38, 75), "Single" + std::string(28, ' ') + "100%");
+  EXPECT_EQ(Cut(16, 38, 75), "Single" + std::string(16, ' ') + "6 conflicts 100%");
   // Copying again onto the same group announces the replaced function.
   Edit("Car", "Alt-C f Right Enter Enter Down Enter");
   EXPECT_TRUE(Shows("delete  1 function")) << Text();
@@ -234,7 +236,7 @@ TEST_F(AttributeEditorTest, AllFunctionsAreCopiedAndDeletedTogether) {
   EXPECT_EQ(kb->A(car).fnc[2], 0);
   EXPECT_NE(kb->A(car).fnc[1], kb->A(van).fnc[1]);
   ExpectSameRules(kb->A(van).fnc[1], kb->A(car).fnc[1]);
-  EXPECT_EQ(Cut(15, 38, 75), "Family" + std::string(28, ' ') + "100%");
+  EXPECT_EQ(Cut(15, 38, 75), "Family" + std::string(16, ' ') + "6 conflicts 100%");
   // From Bike, ordered the other way: refused, Car keeps its function.
   Edit("Car", "Alt-C a Right Right Enter");
   EXPECT_TRUE(Shows("Incompatible function environments")) << Text();

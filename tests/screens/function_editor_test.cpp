@@ -271,6 +271,15 @@ TEST_F(FunctionEditorTest, ACheckedContradictionAcceptedIsListedByTheConsistency
   EXPECT_EQ(Rule(4).high, 3);
   EXPECT_EQ(Value(11), Pad("*"));
   EXPECT_FALSE(Shows(Text(), " Check Consistency "));
+  // The header keeps the contradiction in sight: both rules of it, in the Bad role.
+  EXPECT_EQ(Cut(4, 3, 44), "Defined rules: 2 of 9 (22%)   2 conflicts ");
+  EXPECT_EQ(Roles(4, 30, 43, {{Role::Bad, 'b'}}), "..." + std::string(11, 'b'));
+  // Mended, the count goes.
+  Rig t;
+  t.Load(kCarKif);
+  t.RunOn("3 Down 1 Down Y Esc Up 3 Down");
+  EXPECT_EQ(t.Cut(4, 3, 44), "Defined rules: 2 of 9 (22%)" + std::string(15, ' '));
+  EXPECT_EQ(t.Rule(1).low, 3);
 }
 
 TEST_F(FunctionEditorTest, AskProposesTheFarthestRuleAndRuleOneWhenAllAreEntered) {
@@ -350,6 +359,32 @@ TEST_F(FunctionEditorTest, ComplexRuleFieldsAndEscape) {
   EXPECT_EQ(t.Entered(), 6);
   EXPECT_EQ(t.Rule(0).entered, 0);
   EXPECT_EQ(t.Rule(3).low, 3);
+}
+
+TEST_F(FunctionEditorTest, ComplexRuleLegendFollowsTheField) {
+  Load(kCarKif);
+  // On Comfort, Safety, the value, then back out with Esc.
+  RunOn("F7 Right Right Esc");
+  // The rows as seen are UTF-8: the frame's bar, then the legend from column 2.
+  const std::string comfort =
+      "\u2502"
+      "1-Low" +
+      std::string(17, ' ') + "2-Mid";
+  const std::string car =
+      "\u2502"
+      "1-Bad" +
+      std::string(17, ' ') + "2-Ok";
+  for (int k : {1, 2}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(SeenRow(k, 23).rfind(comfort, 0), 0u) << SeenRow(k, 23);
+    EXPECT_NE(SeenRow(k, 23).find("High                *<>. ESC    "), std::string::npos);
+  }
+  EXPECT_EQ(SeenRow(3, 23).rfind(car, 0), 0u) << SeenRow(3, 23);
+  EXPECT_NE(SeenRow(3, 23).find("Good                *<>. Del ESC"), std::string::npos);
+  // The window closed, the own legend is back.
+  EXPECT_FALSE(Shows(Text(), " Enter Complex Rule "));
+  EXPECT_EQ(Cut(23, 2, 26), "1-Bad                 2-O");
+  EXPECT_EQ(Cut(23, 68, 79), "*<>. Del ESC");
 }
 
 TEST_F(FunctionEditorTest, CheckConsistencyNoResetsTheDerivedBoundsAtOnce) {

@@ -194,6 +194,53 @@ TEST_F(FileFlowTest, LoadThroughTheDialogWithAWildcardPicksFromTheListing) {
   EXPECT_EQ(Cut(15, 6, 21), "   4 attributes:");
 }
 
+// File names are the file system's bytes: typed names become UTF-8, shown names are only
+// converted, and a file picked from the listing opens by its exact bytes.
+TEST_F(FileFlowTest, FileNamesAreWrittenAsTypedAndLoadedAsListed) {
+  struct Case {
+    const char* typed;    // UTF-8, as a terminal types it
+    const char* on_disk;  // the bytes of the file's name
+    const char* shown;    // the name on the main screen's file line
+  } cases[] = {
+      {"PLAIN.KAV", "PLAIN.KAV", "PLAIN.KAV"},
+      {"café.KAV", "caf\xc3\xa9.KAV", "caf\x82.KAV"},
+      {"Žiga café.KAV", "\xc5\xbdiga caf\xc3\xa9.KAV", "?iga caf\x82.KAV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(LoadKif(kCarKif));
+    session_.file_name = Path("CAR.KAV");
+    session_.name_chosen = true;
+    session_.load_name.clear();  // each run starts as the program does without a file
+    // File, Write to, the name typed over the shown one; the file line shows it converted.
+    RunOn(std::string("Esc Alt-F w \"") + c.typed + "\" Enter");
+    EXPECT_EQ(session_.file_name, Path(c.on_disk));
+    std::string line = Cut(3, 2, 79);
+    line = line.substr(0, line.find_last_not_of(' ') + 1);
+    EXPECT_TRUE(line.ends_with(std::string("/") + c.shown)) << line;
+    ASSERT_TRUE(file_.SaveKB());
+    EXPECT_TRUE(std::filesystem::exists(Path(c.on_disk)));
+  }
+  // A name on disk that is not UTF-8 is listed with '?' and loaded by its bytes.
+  std::filesystem::copy_file(Path("PLAIN.KAV"), Path("bad\x82.KAV"));
+  for (const char* on_disk : {"bad\x82.KAV", "caf\xc3\xa9.KAV"}) {
+    SCOPED_TRACE(on_disk);
+    model::NewBase(*kb);
+    kb->modified = false;
+    session_.file_name = Path("(UNDEF).KAV");
+    session_.load_name.clear();
+    // File, Load, "*.KAV" lists; Right to the entry, Enter picks it.
+    std::string keys = "Esc Alt-F l Enter Right";  // PLAIN.KAV comes first
+    for (const std::string& seen : {std::string("bad\x82.KAV"), std::string("caf\xc3\xa9.KAV")}) {
+      if (seen == on_disk) break;
+      keys += " Right";
+    }
+    RunOn(keys + " Enter");
+    EXPECT_EQ(session_.file_name, Path(on_disk));
+    EXPECT_EQ(kb->text.Name(), "Car choice");
+  }
+}
+
 TEST_F(FileFlowTest, AFileThatCannotBeReadShowsTheErrorBoxAndResets) {
   {
     std::ofstream(Path("BAD.KAV")) << "garbage";

@@ -7,12 +7,17 @@
 
 #include "eval/evaluation.h"
 #include "eval/propagation.h"
+#include "files/ascii_load.h"
+#include "files/ascii_save.h"
 #include "model/value_vectors.h"
+#include "reports/ascii_print.h"
+#include "reports/main_report.h"
 #include "screens/dispatcher.h"
 #include "screens/kb_file.h"
 #include "screens/main_screen.h"
-#include "screens/report_menu.h"
 #include "screens/options_screen.h"
+#include "screens/report_menu.h"
+#include "store/real48.h"
 #include "tests/support/scenario.h"
 
 namespace kav::screens {
@@ -305,6 +310,80 @@ TEST_F(OptionValuesScreenTest, QuitGoesBackToTheOptionsScreen) {
   RunOn("F10 q");
   EXPECT_EQ(session_.prev, ScreenId::OptionValues);
   EXPECT_EQ(Cut(2, 36, 44), " OPTIONS ");
+}
+
+}  // namespace
+}  // namespace kav::screens
+
+namespace kav::screens {
+namespace {
+
+// A flat with a discrete Rooms and a contiguous Area (one decimal, in m2); Alpha's area 52.5.
+const char kFlatKif[] =
+    " KAV I1.5\r\n KKB Flat\r\n"
+    " ATT Flat\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+    " ATT Rooms\r\nL2\r\n DOM D+\r\nBone\r\nGtwo\r\n"
+    " ATT Area\r\nL2\r\n DOM C~ d1Nm2\r\n"
+    " GRP All\r\n OPT Alpha\r\n VAL I3\r\nV52.5\r\n OPT Beta\r\n";
+
+class ContiguousCellTest : public OptionValuesScreenTest {
+ protected:
+  ContiguousCellTest() { EXPECT_TRUE(LoadKif(kFlatKif)); }
+  store::ValElem Area(int o) { return Elem(2, o); }
+};
+
+TEST_F(ContiguousCellTest, TheCellIsANumberFieldWithItsDecimalsAndUnit) {
+  RunOn("Down");
+  EXPECT_EQ(Cut(7, 8, 11), "Area");
+  EXPECT_EQ(Cut(7, 29, 44), "52.5          m2");
+  EXPECT_EQ(Roles(7, 29, 44, {{Role::Highlight, 'h'}}), std::string(16, 'h'));
+  EXPECT_EQ(Cut(23, 2, 30), "Number with 1 decimals, in m2");
+  EXPECT_EQ(Cut(23, 71, 76), "F5 ESC");
+  // Beta's cell, not in edit, shows the number as the reports do (undefined: all 1).
+  EXPECT_EQ(Cut(7, 46, 61), "1.0m2           ");
+}
+
+TEST_F(ContiguousCellTest, ATypedNumberIsStoredAsAnInterchangeFileStoresIt) {
+  Evaluated();
+  RunOn("Down Right '64' Enter");
+  const store::ValElem e = Area(2);
+  EXPECT_EQ(e.mem[0], 64.0);
+  for (int v = 2; v <= model::kMaxValues; ++v) EXPECT_EQ(e.mem[v - 1], 0.0) << v;
+  EXPECT_EQ(e.flag, 1);
+  EXPECT_EQ(kb->opt[2].grp_flag[1], 1);
+  EXPECT_EQ(Cut(7, 46, 61), "64.0          m2");  // Enter on the last row stays there
+  // Saved and read back, it is the same element, and a report shows it.
+  const std::string kif = Dir() + "/FLAT.KIF";
+  ASSERT_EQ(files::SaveAsc(*kb, kif), 0);
+  test_support::Scenario back;
+  ASSERT_EQ(files::LoadAsc(*back.kb, kif), 0);
+  {
+    auto vec = back.kb->LockVal(back.kb->opt[2].vec);
+    const store::ValElem read = model::GetElem(*back.kb, Basic(2), 1, *vec);
+    EXPECT_EQ(read.mem, e.mem);
+  }
+  reports::Report r(*back.kb, Dir() + "/FLAT.KAV");
+  reports::ReportDisplay display;
+  reports::MainReport(r, display);
+  EXPECT_NE(reports::AsciiText(r.out.Data(), r.lay.width).find("64.0m2"), std::string::npos);
+}
+
+TEST_F(ContiguousCellTest, EscPutsTheNumberBack) {
+  RunOn("Down '99' Esc");
+  EXPECT_EQ(Area(1).mem[0], 52.5);
+  EXPECT_EQ(Cut(7, 29, 44), "52.5          m2");
+}
+
+TEST_F(ContiguousCellTest, F5TypesOnAfterTheNumber) {
+  RunOn("Down F5 '1' Enter");
+  EXPECT_EQ(Area(1).mem[0], store::RoundReal48(52.51));
+  EXPECT_EQ(console.Beeps(), 0);
+}
+
+TEST_F(ContiguousCellTest, F5EditsTheNumberAsItIsAndANonNumberBeeps) {
+  RunOn("Down F5 Backspace 'x' Enter Backspace '7' Enter");
+  EXPECT_EQ(Area(1).mem[0], store::RoundReal48(52.7));
+  EXPECT_EQ(console.Beeps(), 1);
 }
 
 }  // namespace

@@ -116,6 +116,14 @@ bool Scenario::LoadKif(std::string_view text) {
 }
 
 void Scenario::Keys(std::string_view names) {
+  // "..." is UTF-8 text as a terminal types it; the rest are key names and '...' bytes.
+  for (std::size_t open = names.find('"'); open != std::string_view::npos; open = names.find('"')) {
+    const std::size_t close = names.find('"', open + 1);
+    if (close == std::string_view::npos) throw std::invalid_argument("unclosed \" in keys");
+    for (platform::KeyCode k : KeysByName(names.substr(0, open))) console.PushKey(k);
+    console.PushText(std::string(names.substr(open + 1, close - open - 1)));
+    names.remove_prefix(close + 1);
+  }
   for (platform::KeyCode k : KeysByName(names)) console.PushKey(k);
 }
 

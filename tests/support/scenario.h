@@ -88,6 +88,8 @@ class Scenario {
   // Loads the knowledge base from the text of an interchange file; false when it does not
   // load.
   bool LoadKif(std::string_view text);
+  // Key names ("Enter", "F5", "Alt-X"), '...' code-page-437 bytes typed one by one and "..."
+  // UTF-8 text as a terminal types it.
   void Keys(std::string_view names);
 
   // What the screen showed when it was last presented.

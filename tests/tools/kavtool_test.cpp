@@ -593,6 +593,15 @@ TEST_F(KavtoolTest, ReportNamesARelativeInputByItsFullPathInUtf8) {
                 .substr(0, 70));
   EXPECT_NE(Slurp(P("OUT.TXT")).find("File:             " + P("CAFE.KAV") + "\n"),
             std::string::npos);
+  // A file name is shown as a name, never read as code page 437: é as é, Ž (which code page
+  // 437 lacks) as '?', in the text and in the HTML page.
+  Write("\xc5\xbdiga_caf\xc3\xa9.KIF", Kif({" KAV I1.5", " KKB Caf\x82", " GRP g"}));
+  for (const std::string out : {"U.TXT", "U.html"}) {
+    SCOPED_TRACE(out);
+    const Result u = Run("report \xc5\xbdiga_caf\xc3\xa9.KIF " + out, env.Dir().string());
+    ASSERT_EQ(u.code, 0) << u.err;
+    EXPECT_NE(Slurp(P(out)).find(P("?iga_caf\xc3\xa9.KAV")), std::string::npos) << Slurp(P(out));
+  }
 }
 
 // As for evaluate: a report whose evaluation a cycle refuses is not written.

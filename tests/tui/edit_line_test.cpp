@@ -145,6 +145,21 @@ TEST_F(EditLineBehaviour, UpperCaseModeUpperCasesTypedLetters) {
   EXPECT_EQ(Trimmed(buf, 10), "ABC-1Zx");
 }
 
+TEST_F(EditLineBehaviour, ACharacterCodePage437LacksIsRefusedAloudAndAccentsUpperCase) {
+  EditBuffer buf = EditText("");
+  int length = 0;
+  tui_->upper.on = true;
+  // As a UTF-8 terminal types "Žiga café ñß": Ž and € have no byte, é, ñ and ß have.
+  Keys("\"Žiga café ñß€\" Enter");
+  EditLine(*tui_, 1, 1, 20, buf, length, Role::Editing, Role::Entered);
+  EXPECT_EQ(Trimmed(buf, 20), "IGA CAF\x90 \xA5\xE1");  // É, Ñ; ß has no capital
+  EXPECT_EQ(console_.Beeps(), 2);
+  tui_->upper.on = false;
+  Keys("Home \"é\" Enter");
+  EditLine(*tui_, 1, 1, 20, buf, length, Role::Editing, Role::Entered);
+  EXPECT_EQ(Trimmed(buf, 20), "\x82IGA CAF\x90 \xA5\xE1");
+}
+
 TEST_F(EditLineBehaviour, OnlyItsOwnCommandsWorkAndTheCallersComeBack) {
   CommandQueue& q = tui_->cmds;
   q.SetCmds({CmdContinue, CmdYes, CmdMenu});

@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Home Del Down", "ABC", "BC", CmdDown, true},
         NameCase{"'zz' Up", "ABC", "ZZ", CmdUp, true},
         NameCase{"'zz' Esc", "ABC", "ABC", CmdNone, false},
-        NameCase{"Enter", "ABC", "ABC", CmdReturn, true}));
+        NameCase{"Enter", "ABC", "ABC", CmdReturn, true},
+        // Typing replaces the name; a character code page 437 lacks is refused aloud, é is É.
+        NameCase{"\"Žé\" Enter", "ABC", "\x90", CmdReturn, true}));
 
 TEST_F(FieldEditorsTest, ANameKeepsItsCaseOutsideTheUpperCaseMode) {
   TextRec t;

@@ -81,7 +81,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"A.KAV", "Enter", "A.KAV", CmdReturn},
                       FileCase{"A.KAV", "'b' Esc", "A.KAV", CmdCancel},
                       FileCase{"A.KAV", "F5 'x' Esc", "A.KAV", CmdCancel},
-                      FileCase{"A.KAV", "'b  ' Enter", "b", CmdReturn}));
+                      FileCase{"A.KAV", "'b  ' Enter", "b", CmdReturn},
+                      // Typed characters become UTF-8, those code page 437 lacks too; a
+                      // byte that is not UTF-8 survives an edit of the rest.
+                      FileCase{"A.KAV", "\"café.KAV\" Enter", "caf\xc3\xa9.KAV", CmdReturn},
+                      FileCase{"A.KAV", "\"Žiga\" Enter", "\xc5\xbdiga", CmdReturn},
+                      FileCase{"caf\x82.KAV", "F5 Backspace Backspace Backspace 'KIF' Enter",
+                               "caf\x82.KIF", CmdReturn},
+                      FileCase{"\xc5\xbdiga.KAV", "F5 Home Right Del \"é\" Enter",
+                               "\xc5\xbd\xc3\xa9ga.KAV", CmdReturn}));
+
+TEST_F(InputBoxesTest, FileNameBoxShowsTheNameConverted) {
+  std::string name = "caf\xc3\xa9 \xc5\xbd\x82.KAV";
+  Keys("Esc");
+  EXPECT_EQ(FileNameBox(*tui_, 3, 4, " Load File Name $", name), CmdCancel);
+  EXPECT_EQ(name, "caf\xc3\xa9 \xc5\xbd\x82.KAV");
+  EXPECT_EQ(Cut(5, 4, 14), "caf\x82 ??.KAV");
+}
 
 TEST_F(InputBoxesTest, FileNameBoxStartsAtColumn34WhenItWouldPassColumn80) {
   std::string name;

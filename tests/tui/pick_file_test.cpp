@@ -64,8 +64,18 @@ class PickFileTest : public TuiTest {
     return line;
   }
 
+  // F4 (the status report) notes the first five places and the top line of the page.
+  void WatchPages() {
+    actions.on_report = [this] {
+      pages_.push_back({Place(1), Place(2), Place(3), Place(4), Place(5)});
+      tops_.push_back(TopLine());
+    };
+  }
+
   std::string name_ = "unchanged";
   std::string root_;
+  std::vector<std::vector<std::string>> pages_;
+  std::vector<std::string> tops_;
 
  private:
   // The screen position of the blank that starts a place.
@@ -239,6 +249,26 @@ TEST_F(PickFileTest, LongNamesShowCutAndArePickedWhole) {
                                                 "a_long_direc~", "twelve_chars/"}));
   EXPECT_EQ(pages[1], (std::vector<std::string>{"inner_file_w~", "../", "", "", ""}));
   EXPECT_EQ(tops[1], TopFor(root_ + "a_long_directory/*.KAV"));
+}
+
+TEST_F(PickFileTest, NamesAreShownConvertedAndPickedByTheirBytes) {
+  Touch("bad\x82.KAV");                   // not UTF-8
+  Touch("caf\xc3\xa9.KAV");               // e acute: code page 437 has it
+  Touch("\xc5\xbdiga_caf\xc3\xa9s.KAV");  // Z caron: it has not; 14 characters
+  MkDir("d\xc3\xa9j\xc3\xa0");
+  Touch("d\xc3\xa9j\xc3\xa0/in.KAV");
+  WatchPages();
+  EXPECT_TRUE(Pick(root_ + "*.KAV", "F4 Enter"));
+  EXPECT_EQ(name_, root_ + "bad\x82.KAV");
+  EXPECT_TRUE(Pick(root_ + "*.KAV", "Right Right Enter"));
+  EXPECT_EQ(name_, root_ + "\xc5\xbdiga_caf\xc3\xa9s.KAV");
+  EXPECT_TRUE(Pick(root_ + "*.KAV", "Right Right Right Right Enter F4 Enter"));
+  EXPECT_EQ(name_, root_ + "d\xc3\xa9j\xc3\xa0/in.KAV");
+  ASSERT_EQ(pages_.size(), 2u);
+  // Cut by characters, never inside one.
+  EXPECT_EQ(pages_[0], (std::vector<std::string>{"bad?.KAV", "caf\x82.KAV", "?iga_caf\x82s.K~",
+                                                 "../", "d\x82j\x85/"}));
+  EXPECT_EQ(tops_[1], TopFor(root_ + "d\x82j\x85/*.KAV"));
 }
 
 TEST_F(PickFileTest, NamesThatTheNameRulesWouldChangeArePickedAsListed) {

@@ -174,6 +174,12 @@ TEST_F(StatusReportTest, F4InsideDoesNothingAndF2SavesAndDrawsAgain) {
             "/work/kbs/SAVED.KAV                     |saved                    ");
 }
 
+TEST_F(StatusReportTest, FileNamesAreShownConverted) {
+  file_name_ = "/work/caf\xc3\xa9/\xc5\xbdIGA.KAV";
+  Show("Esc");
+  EXPECT_EQ(At(19, 2, 20), "/work/caf\x82/?IGA.KAV ");
+}
+
 TEST_F(StatusReportTest, LeavingKeys) {
   struct Case {
     const char* keys;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -115,6 +116,39 @@ TEST_F(ValueDisplayTest, KeyLegendShowsLetterKeysInFrontOfTheNames) {
   const ValKeys k = MakeValKeys(*d, 50);  // 50 / 5 - 3 = 7 columns a name
   EXPECT_EQ(Written(50, [&] { WrKeyLegend(out, *d, k); }),
             "1-Low     2-Medium  3-High    4-late    5-Very lo ");
+}
+
+// A real data set's numeric names: in "2, 3, 4, 5more" the key 2 picks "3". The keys stay;
+// the key of each name that begins with another value's number key stands out.
+TEST_F(ValueDisplayTest, KeyLegendMarksNamesThatBeginWithAnotherValuesNumberKey) {
+  struct Case {
+    std::initializer_list<std::string_view> values;
+    int width;
+    std::string legend;
+    std::vector<int> marked;  // the values whose key is highlighted
+  };
+  const Case cases[] = {
+      {{"N2", "N3", "N4", "N5more"}, 40, "1-2       2-3       3-4       4-5more   ", {1, 2, 3}},
+      // A name's digit that is its own number key misleads nobody; a digit past the count
+      // is a letter key as before.
+      {{"N1st", "N2nd", "N9th"}, 30, "1-1st     2-2nd     3-9th     ", {}},
+      {{"N3x", "Nlow", "N1"}, 30, "1-3x      2-Low     3-1       ", {1, 3}},
+  };
+  for (const Case& c : cases) {
+    const int a = Discrete(c.values);
+    auto d = kb->LockDom(kb->A(a).dom);
+    const ValKeys k = MakeValKeys(*d, c.width);
+    SCOPED_TRACE(c.legend);
+    const int entry = k.legend_width + 3;
+    std::string roles(c.legend.size(), '.');  // the caller's role (the listing's here)
+    for (int v : c.marked) roles[static_cast<std::size_t>((v - 1) * entry)] = 'h';
+    EXPECT_EQ(Written(c.width, [&] { WrKeyLegend(out, *d, k); }), c.legend);
+    EXPECT_EQ(RolesOf(c.width), roles);
+    for (int v = 1; v <= d->Count(); ++v)
+      EXPECT_EQ(MisleadingName(*d, k, v),
+                std::find(c.marked.begin(), c.marked.end(), v) != c.marked.end())
+          << v;
+  }
 }
 
 TEST_F(ValueDisplayTest, FitNamesCutsEveryNameToOneLength) {
