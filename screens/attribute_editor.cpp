@@ -166,8 +166,8 @@ void AttributeEditor::BuildCmds() {
   screen_cmds_ = alt_->Cmds() | CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdBackslash,
                                        tui::CmdCtrlBackslash};
   CmdSet enabled = tui::GlobalCmds | screen_cmds_ |
-                   CmdSet{cmd_ident_,    tui::CmdUp,   tui::CmdLeft,  tui::CmdDown,
-                          tui::CmdRight, tui::CmdHome, tui::CmdReturn};
+                   CmdSet{cmd_ident_,    tui::CmdUp,   tui::CmdLeft,   tui::CmdDown,
+                          tui::CmdRight, tui::CmdHome, tui::CmdReturn, tui::CmdCancel};
   if (!chain_) enabled.Add(cmd_domain_);
   if (FunctionsUsable()) enabled.Add(cmd_functions_);
   cmds.SetCmds(enabled);
@@ -697,7 +697,7 @@ void AttributeEditor::Run(bool fresh) {
       MenuChoice();
     } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
       Leave(true);
-    } else if (cmd == tui::CmdBackslash) {
+    } else if (cmd == tui::CmdBackslash || cmd == tui::CmdCancel) {
       Leave(false);
     } else if (cmd == tui::CmdHome) {
       SetFocus(kIdent);

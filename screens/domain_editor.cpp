@@ -101,7 +101,8 @@ void DomainEditor::BuildCmds(bool discrete) {
     alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{{'R', t.report}, {'Q', t.quit}});
     alt_->Describe(ui_.menus, cmds);
     screen_cmds_ = alt_->Cmds() | leaving;
-    cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdDown});
+    cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
+                 CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdDown, tui::CmdTab, tui::CmdCancel});
     cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdMenu});
     return;
   }
@@ -134,7 +135,8 @@ void DomainEditor::BuildCmds(bool discrete) {
                                       tui::CmdInsert, tui::CmdIns, tui::CmdDel};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
                CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdLeft, tui::CmdDown, tui::CmdRight,
-                      tui::CmdHome, tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn});
+                      tui::CmdHome, tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn, tui::CmdTab,
+                      tui::CmdCancel});
   cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdInsert, tui::CmdMenu});
 }
 
@@ -303,8 +305,8 @@ Cmd DomainEditor::ChooseClass() {
       cls = model::kClsGood;
     else if (cmd == cmd_bad_)
       cls = model::kClsBad;
-    else if (cmd == tui::CmdCancel)
-      cls = start;
+    else if (cmd == tui::CmdCancel && cls != start)
+      cls = start;  // undone; a second Esc leaves the screen
     else if (cmd != tui::CmdNone)
       break;
   }
@@ -518,8 +520,10 @@ void DomainEditor::Handle(Cmd cmd) {
     MenuChoice();
   } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
     Leave(true);
-  } else if (cmd == tui::CmdBackslash) {
+  } else if (cmd == tui::CmdBackslash || cmd == tui::CmdCancel) {
     Leave(false);
+  } else if (cmd == tui::CmdTab) {
+    MoveCursor(tui::Backwards(ui_.cmds) ? tui::CmdLeft : tui::CmdRight);
   } else if (cmd == cmd_insert_ || cmd == tui::CmdInsert || cmd == tui::CmdIns) {
     InsertCmd();
   } else if (cmd == cmd_copy_) {
@@ -596,15 +600,16 @@ void DomainEditor::RunContiguous(bool fresh) {
         model::SetConDom(kb, Att(), unit, d);
       DrawContiguous();
     }
-    if (cmd == tui::CmdUp)
+    const bool back = cmd == tui::CmdTab && tui::Backwards(ui_.cmds);
+    if (cmd == tui::CmdUp || back)
       field_ = std::max(field_ - 1, 0);
-    else if (cmd == tui::CmdDown || cmd == tui::CmdReturn)
+    else if (cmd == tui::CmdDown || cmd == tui::CmdReturn || cmd == tui::CmdTab)
       field_ = std::min(field_ + 1, 2);
     else if (cmd == tui::CmdMenu)
       MenuChoice();
     else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash)
       Leave(true);
-    else if (cmd == tui::CmdBackslash)
+    else if (cmd == tui::CmdBackslash || cmd == tui::CmdCancel)
       Leave(false);
     else if (cmd != tui::CmdNone)
       alt_->Open(ui_.menus, cmd);

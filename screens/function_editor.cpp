@@ -390,7 +390,10 @@ void FunctionEditor::Run(bool fresh) {
     cmds.WaitCmd();
     const Cmd cmd = cmds.CurCmd();
     if (EditCmd(cmd)) continue;
+    // Esc undoes a rule being typed; on a rule as it is stored it leaves.
+    const FieldBuf typed = buf_;
     if (cmd == tui::CmdCancel) LoadBuffer();
+    const bool leave = cmd == tui::CmdCancel && typed == buf_;
     if (cmd == cmd_del_rule_) {
       LoadBuffer();
       buf_.entered = false;
@@ -422,7 +425,7 @@ void FunctionEditor::Run(bool fresh) {
       SetUndefDisplay(1);
     } else if (cmd == tui::CmdMinus) {
       SetUndefDisplay(0);
-    } else if (cmd == tui::CmdBackslash) {
+    } else if (cmd == tui::CmdBackslash || leave) {
       s_.next = ScreenId::AttributeEditor;
     } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
       // Carried out by the screens below, each passing it on.

@@ -144,6 +144,9 @@ void GroupsScreen::MoveCursor(Cmd cmd) {
     case tui::CmdDown:
       line_ = std::min(line_ + 1, last);
       break;
+    case tui::CmdTab:
+      MoveCursor(tui::Backwards(ui_.cmds) ? tui::CmdLeft : tui::CmdRight);
+      break;
     case tui::CmdLeft:
       if (!on_name_) {
         on_name_ = true;
@@ -309,7 +312,7 @@ void GroupsScreen::Carry(Cmd cmd) {
     MoveGroup();
   } else if (cmd == tui::CmdMenu) {
     MenuChoice();
-  } else if (cmd == tui::CmdBackslash) {
+  } else if (cmd == tui::CmdBackslash || cmd == tui::CmdCancel) {
     s_.next = ScreenId::KnowledgeBase;
   } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
     // Carried out further up, where they belong.
@@ -384,7 +387,8 @@ void GroupsScreen::Run(bool fresh) {
       alt_->Cmds() | CmdSet{cmd_insert_,  cmd_copy_,      cmd_join_,         cmd_move_,
                             cmd_delete_,  tui::CmdInsert, tui::CmdDel,       tui::CmdMenu,
                             tui::CmdLoad, tui::CmdAltX,   tui::CmdBackslash, tui::CmdCtrlBackslash};
-  cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | tui::ListCmds | CmdSet{tui::CmdReturn});
+  cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | tui::ListCmds |
+               CmdSet{tui::CmdReturn, tui::CmdTab, tui::CmdCancel});
   cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdInsert, tui::CmdMenu});
   ui_.menus.ShowBar(bar_);
 

@@ -177,7 +177,8 @@ Cmd KnowledgeBaseScreen::Carry(Cmd cmd) {
     // The main screen carries these out.
     s_.next = ScreenId::Main;
     cmds.SimCmd(cmd, cmds.CurKey());
-  } else if (cmd == tui::CmdBackslash) {
+  } else if (cmd == tui::CmdBackslash || (cmd == tui::CmdCancel && trees)) {
+    // Esc from the tree cursor, where nothing is under way.
     s_.next = ScreenId::Main;
   } else {
     alt_->Open(ui_.menus, cmd);

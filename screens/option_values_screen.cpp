@@ -223,7 +223,7 @@ Cmd OptionValuesScreen::EditCell() {
   const bool editable = Editable(a);
   store::ValElem e = ReadElem(a, o);
   const store::ValElem backup = e;
-  bool done = false;
+  bool done = false, typed = false;
   Cmd cmd = tui::CmdNone;
   for (;;) {
     DrawCell(row_, o, e, true);
@@ -242,13 +242,17 @@ Cmd OptionValuesScreen::EditCell() {
       model::ClrElem(e);
     } else if (cmd == tui::CmdEdit) {
       EditDistribution(a, e);
-    } else if (cmd == tui::CmdCancel) {
+    } else if (cmd == tui::CmdCancel && typed) {
+      // Esc undoes the cell's change (still written back and marked for evaluation); with
+      // none it leaves the screen.
       e = backup;
+      typed = false;
     } else {
       break;
     }
     e.flag = 1;
     done = true;
+    typed = cmd != tui::CmdCancel;
   }
   if (done) {
     WriteElem(a, o, e);

@@ -167,6 +167,9 @@ void OptionsScreen::MoveCursor(Cmd cmd) {
     case tui::CmdDown:
       Go(cur_ + 1, on_desc_);
       break;
+    case tui::CmdTab:
+      MoveCursor(tui::Backwards(ui_.cmds) ? tui::CmdLeft : tui::CmdRight);
+      break;
     case tui::CmdLeft:
       if (on_desc_)
         Go(cur_, false);
@@ -421,7 +424,7 @@ void OptionsScreen::Run(bool fresh) {
                         tui::CmdSet{tui::CmdReturn, tui::CmdUp,   tui::CmdDown,   tui::CmdLeft,
                                     tui::CmdRight,  tui::CmdHome, tui::CmdEnd,    tui::CmdPgUp,
                                     tui::CmdPgDn,   tui::CmdInsert, tui::CmdIns, tui::CmdDel,
-                                    tui::CmdBackslash};
+                                    tui::CmdBackslash, tui::CmdTab, tui::CmdCancel};
   if (values) enabled = enabled | tui::CmdSet{tui::CmdValues, tui::CmdEvaluation};
   cmds.SetCmds(enabled);
   cmds.SetShown(shown);

@@ -64,7 +64,7 @@ CommandQueue::CommandQueue(ScreenOutput& out, app::Errors& errors, GlobalActions
   }
   const std::initializer_list<KeyCode> unlabelled[] = {
       {KeyBackspace}, {'Y', 'y'}, {'N', 'n'}, {KeyCtrlLeft},      {KeyCtrlRight},
-      {'-'},          {'+'},      {'\\'},     {KeyCtrlBackslash},
+      {'-'},          {'+'},      {'\\'},     {KeyCtrlBackslash}, {KeyTab, KeyShiftTab},
   };
   for (const auto& keys : unlabelled) {
     CreKeyCmd();

@@ -64,6 +64,8 @@ constexpr Cmd CmdHelp = 3, CmdSave = 4, CmdLoad = 5, CmdStatus = 6, CmdEdit = 7,
 constexpr Cmd CmdMark = 36;
 constexpr Cmd CmdBack = 38, CmdYes = 39, CmdNo = 40, CmdWordLeft = 41, CmdWordRight = 42,
               CmdMinus = 43, CmdPlus = 44, CmdBackslash = 45, CmdCtrlBackslash = 46;
+// The next field (Tab) or the previous one (Shift-Tab, told apart by CurKey).
+constexpr Cmd CmdTab = 47;
 constexpr Cmd kFirstLocalCmd = 48;
 
 // The standard sets.

@@ -218,10 +218,10 @@ TEST_F(AttributeEditorTest, FunctionsAreCopiedBetweenEqualEnvironmentsOnly) {
   Edit("Car", "Alt-C f Right Enter Enter Down Enter");
   EXPECT_TRUE(Shows("delete  1 function")) << Text();
   // Bike's first argument is ordered the other way.
-  Edit("Car", "Esc Alt-C f Right Right Enter");
+  Edit("Car", "Alt-C f Right Right Enter");
   EXPECT_TRUE(Shows("Incompatible function environments")) << Text();
   // A group without a function ends the copy quietly.
-  Edit("Car", "Esc Alt-C f Right Enter Down Enter Down Enter");
+  Edit("Car", "Alt-C f Right Enter Down Enter Down Enter");
   EXPECT_EQ(kb->A(car).fnc[1], 0);
 }
 
@@ -240,7 +240,7 @@ TEST_F(AttributeEditorTest, AllFunctionsAreCopiedAndDeletedTogether) {
   EXPECT_TRUE(Shows("Incompatible function environments")) << Text();
   EXPECT_NE(kb->A(car).fnc[1], 0);
   // Deleting them all is weighed first; N keeps them, Y deletes them.
-  Edit("Car", "Esc Alt-D a");
+  Edit("Car", "Alt-D a");
   EXPECT_TRUE(Shows("delete  1 function")) << Text();
   Edit("Car", "Alt-D a N");
   EXPECT_NE(kb->A(car).fnc[1], 0);
@@ -338,6 +338,8 @@ TEST_F(AttributeEditorTest, QuitAndTheLeavingKeysReturnToTheKnowledgeBaseScreen)
   };
   const Case cases[] = {{"\\", {}},
                         {"Alt-Q", {}},
+                        {"Esc", {}},
+                        {"Enter Esc Esc", {}},  // the first ends the edit of the name
                         {"Alt-X", {tui::CmdAltX}},
                         {"F3", {tui::CmdLoad}},
                         {"Ctrl-\\", {tui::CmdCtrlBackslash}}};

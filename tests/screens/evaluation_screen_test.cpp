@@ -132,8 +132,12 @@ TEST_F(EvaluationScreenTest, ScrollingOverOptionsAndGroups) {
 }
 
 TEST_F(EvaluationScreenTest, QuitGoesBackToTheOptionsScreen) {
-  Enter(1, 2, 1, "F10 q");
-  EXPECT_EQ(session_.next, ScreenId::Options);
+  for (const char* keys : {"F10 q", "Esc", "F10 Esc Esc"}) {
+    SCOPED_TRACE(keys);
+    session_.next = ScreenId::None;
+    Enter(1, 2, 1, keys);
+    EXPECT_EQ(session_.next, ScreenId::Options);
+  }
 }
 
 }  // namespace

@@ -446,8 +446,9 @@ TEST_F(FunctionEditorTest, LeavingPassesTheMainLoopCommandsOn) {
     const char* keys;
     int queued;
   };
+  // Esc leaves from a rule as it is stored; a rule being typed it puts back first.
   for (const Case& c : {Case{"\\", 0}, Case{"Alt-X", 1}, Case{"F3", 1}, Case{"Ctrl-\\", 1},
-                        Case{"F10 q", 0}}) {
+                        Case{"F10 q", 0}, Case{"Esc", 0}, Case{"1 Esc Esc", 0}}) {
     SCOPED_TRACE(c.keys);
     Rig t;
     t.Load(kCarKif);

@@ -256,10 +256,12 @@ TEST_F(KnowledgeBaseScreenTest, F3AndAltXAreCarriedOutByTheMainScreen) {
 TEST_F(KnowledgeBaseScreenTest, BackslashAndQuitReturnToTheMainScreenWithTheSummaryRedrawn) {
   ASSERT_TRUE(LoadKif(kCar));
   // Backslash, then K and Quit (a choice of its own, at once on Alt-Q).
-  const auto shown = Steps({kIn, "Right Alt-D Enter Y \\", "k Alt-Q", kOut});
+  // Esc on the tree cursor as well.
+  const auto shown = Steps({kIn, "Right Alt-D Enter Y \\", "k Alt-Q", "k Esc", kOut});
   EXPECT_TRUE(Has(shown[1], "7 attributes")) << shown[1];
   EXPECT_TRUE(Has(shown[1], " KAV ")) << shown[1];
   EXPECT_TRUE(Has(shown[2], " KAV ")) << shown[2];
+  EXPECT_TRUE(Has(shown[3], " KAV ")) << shown[3];
   EXPECT_TRUE(Ended());
 }
 

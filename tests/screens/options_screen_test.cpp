@@ -90,6 +90,44 @@ TEST_F(OptionsScreenTest, TypingANameOnTheNewLineCreatesOptionOne) {
   EXPECT_EQ(Cut(7, 2, 27), "NEW.                      ");
 }
 
+TEST_F(OptionsScreenTest, TabAndRightAtTheEndOfATypedNameGoOnToTheDescription) {
+  struct Case {
+    const char* keys;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"'cheap' Tab 'by train' Enter", "CHEAP"},
+      // Right inside the text only moves the cursor.
+      {"'cheap' Left Left Right 'x' Right Right 'by train' Enter", "CHEAXP"},
+      // Shift-Tab keeps the description and goes back to the name.
+      {"'cheap' Tab 'by train' Shift-Tab 'dear' Enter", "DEAR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    test_support::Scenario fresh;
+    ASSERT_TRUE(fresh.LoadKif(kEmptyKif));
+    Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
+    ReportMenu reports(session, fresh.Dir() + "/KAV_RPT");
+    OptionsScreen screen(session, reports);
+    fresh.Keys(c.keys);
+    EXPECT_THROW(screen.Run(true), platform::KeyScriptExhausted);
+    ASSERT_EQ(fresh.kb->opt_count, 1);
+    EXPECT_EQ(fresh.kb->opt[1].text.Name(), c.name);
+    EXPECT_EQ(fresh.kb->opt[1].text.Desc(), "by train");
+  }
+}
+
+TEST_F(OptionsScreenTest, EscCancelsATypedNameThenLeaves) {
+  ASSERT_TRUE(LoadKif(kEmptyKif));
+  RunOn("'cheap' Esc Esc");
+  EXPECT_EQ(kb->opt_count, 0);
+  // When the second Esc was read (key 8, after "Esc o"): still the options, the name gone.
+  EXPECT_NE(SeenRow(8, 2).find(" OPTIONS "), std::string::npos) << SeenAt(8);
+  EXPECT_EQ(SeenRow(8, 6).substr(0, 12), "\u2502NEW.     ") << SeenAt(8);
+  EXPECT_EQ(session_.prev, ScreenId::Options);
+  EXPECT_NE(Row(2).find(" Main Screen "), std::string::npos) << Text();
+}
+
 TEST_F(OptionsScreenTest, MovesOverTheList) {
   struct Case {
     const char* keys;
@@ -108,6 +146,9 @@ TEST_F(OptionsScreenTest, MovesOverTheList) {
       {"PgDn", 4, false},
       {"End Home", 1, false},
       {"Enter Enter Up", 2, false},
+      {"Tab", 1, true},
+      {"Tab Tab", 2, false},
+      {"Down Shift-Tab", 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
