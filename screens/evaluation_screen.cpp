@@ -37,6 +37,8 @@ EvaluationScreen::EvaluationScreen(Session& session, ReportMenu& reports)
       entries_(session.ui.menus, session.tree_view),
       viewer_(session.ui, session.kb) {
   view_.content = 1;
+  // The first visit shows the options' values at once; later ones keep the zoom chosen.
+  view_.zoom = tui::kDetailed;
 }
 
 bool EvaluationScreen::CanScroll() const {
