@@ -11,6 +11,7 @@
 #include "model/utility_function.h"
 #include "screens/list_pick.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_help.h"
 #include "screens/sub_window.h"
 #include "tui/confirm_change.h"
 #include "tui/drawing.h"
@@ -160,9 +161,11 @@ void AttributeEditor::BuildCmds() {
   cmd_domain_ = keys({'D', 'd', platform::CtrlKey('D')});
   cmd_functions_ = keys({'F', 'f', platform::CtrlKey('F')});
   alt_->Describe(ui_.menus, cmds);
-  cmds.SetHelpText(cmd_ident_, "Identification");
-  cmds.SetHelpText(cmd_domain_, "Domain");
-  cmds.SetHelpText(cmd_functions_, "Utility functions");
+  DescribeKeys(cmds, "Back to the trees",
+               {{cmd_ident_, "Identification"},
+                {cmd_domain_, "Domain"},
+                {cmd_functions_, "Utility functions"},
+                {tui::CmdReturn, "Edit the panel"}});
   screen_cmds_ = alt_->Cmds() | CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdBackslash,
                                        tui::CmdCtrlBackslash};
   CmdSet enabled = tui::GlobalCmds | screen_cmds_ |

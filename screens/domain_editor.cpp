@@ -7,6 +7,7 @@
 #include "model/domain.h"
 #include "screens/list_pick.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_help.h"
 #include "screens/sub_window.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
@@ -100,6 +101,7 @@ void DomainEditor::BuildCmds(bool discrete) {
   if (!discrete) {
     alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{{'R', t.report}, {'Q', t.quit}});
     alt_->Describe(ui_.menus, cmds);
+    DescribeKeys(cmds, "Back to the attribute", {{tui::CmdChar, "Type the unit, description or decimals"}});
     screen_cmds_ = alt_->Cmds() | leaving;
     cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
                  CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdDown, tui::CmdTab, tui::CmdCancel});
@@ -121,13 +123,19 @@ void DomainEditor::BuildCmds(bool discrete) {
   cmd_bad_ = keys({'B', 'b'});
   cmd_none_ = keys({' '});
   alt_->Describe(ui_.menus, cmds);
-  cmds.SetHelpText(cmd_insert_, "Insert a value");
-  cmds.SetHelpText(cmd_copy_, "Copy a value");
-  cmds.SetHelpText(cmd_move_, "Move a value");
-  cmds.SetHelpText(cmd_delete_, "Delete a value");
-  cmds.SetHelpText(cmd_good_, "Class Good");
-  cmds.SetHelpText(cmd_bad_, "Class Bad");
-  cmds.SetHelpText(cmd_none_, "Class None");
+  DescribeKeys(cmds, "Back to the attribute",
+               {{tui::CmdChar, "Type a value's name or description"},
+                {tui::CmdReturn, "Keep it, on to the next line"},
+                {cmd_insert_, "Insert a value here"},
+                {tui::CmdInsert, "Insert a value here"},
+                {tui::CmdIns, "Insert a value here"},
+                {cmd_copy_, "Copy a value"},
+                {cmd_move_, "Move a value"},
+                {cmd_delete_, "Delete this value"},
+                {tui::CmdDel, "Delete this value"},
+                {cmd_good_, "Class Good"},
+                {cmd_bad_, "Class Bad"},
+                {cmd_none_, "Class None"}});
   // Ins is also the line editor's insert toggle: as the screen's own command it never starts
   // an edit of the field.
   screen_cmds_ =

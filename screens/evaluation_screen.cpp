@@ -5,6 +5,7 @@
 
 #include "screens/eval_display.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_help.h"
 #include "screens/screen_exit.h"
 #include "tui/screen_frame.h"
 
@@ -204,6 +205,9 @@ void EvaluationScreen::Run(bool fresh) {
   }
   cmds.SetCmds(enabled);
   cmds.SetShown(shown);
+  alt_->Describe(menus, cmds);
+  DescribeKeys(cmds, "Back to the options", {});
+  DescribeTreeKeys(cmds);
 
   while (s_.next == ScreenId::None) {
     int flag = 0;

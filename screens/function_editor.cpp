@@ -11,6 +11,7 @@
 #include "reports/explanation.h"
 #include "reports/presentation.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_help.h"
 #include "screens/setting_marks.h"
 #include "tui/screen_frame.h"
 #include "tui/text_out.h"
@@ -368,6 +369,17 @@ bool FunctionEditor::Open(bool fresh) {
                            tui::CmdPlus, tui::CmdMinus, tui::CmdBackslash});
   cmds.SetShown(tui::GlobalCmds |
                 tui::CmdSet{tui::CmdAsk, tui::CmdEnter, tui::CmdAnswer, tui::CmdMenu});
+  alt_->Describe(ui_.menus, cmds);
+  DescribeKeys(cmds, "Undo a typed rule, else back to the attribute",
+               {{tui::CmdReturn, "Keep the rule, next rule"},
+                {tui::CmdAsk, "Propose the next rule to enter"},
+                {tui::CmdEnter, "Enter a complex rule"},
+                {tui::CmdAnswer, "Explain the rule"},
+                {tui::CmdDel, "Clear the rule (not entered)"},
+                {cmd_del_rule_, "Clear the rule (not entered)"},
+                {tui::CmdMinus, "Hide the rules not entered"},
+                {tui::CmdPlus, "Show the rules not entered"}});
+  DescribeValueKeys(cmds, true);
   ui_.menus.ShowBar(fm_.bar);
 
   LoadBuffer();

@@ -5,6 +5,7 @@
 
 #include "model/attribute_tree.h"
 #include "model/groups.h"
+#include "screens/screen_help.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
 #include "tui/screen_frame.h"
@@ -390,6 +391,17 @@ void GroupsScreen::Run(bool fresh) {
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | tui::ListCmds |
                CmdSet{tui::CmdReturn, tui::CmdTab, tui::CmdCancel});
   cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdInsert, tui::CmdMenu});
+  alt_->Describe(ui_.menus, cmds);
+  DescribeKeys(cmds, "Back to the trees",
+               {{tui::CmdChar, "Type a name or description"},
+                {tui::CmdReturn, "Keep it, on to the next line"},
+                {tui::CmdInsert, "Insert a group here"},
+                {cmd_insert_, "Insert a group here"},
+                {cmd_copy_, "Copy a group"},
+                {cmd_join_, "Join two groups"},
+                {cmd_move_, "Move a group"},
+                {tui::CmdDel, "Delete this group"},
+                {cmd_delete_, "Delete this group"}});
   ui_.menus.ShowBar(bar_);
 
   while (s_.next == ScreenId::None) Carry(EditField());

@@ -8,6 +8,7 @@
 #include "model/att_context.h"
 #include "model/attribute_tree.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_help.h"
 #include "tui/confirm_change.h"
 #include "tui/input_boxes.h"
 #include "tui/screen_frame.h"
@@ -127,6 +128,17 @@ void KnowledgeBaseScreen::Run(bool fresh) {
                             cmd_copy_,      cmd_move_,         cmd_delete_,           tui::CmdDel};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_);
   cmds.SetShown(CmdSet{tui::CmdSave, tui::CmdMenu, tui::CmdEdit, tui::CmdInsert, tui::CmdReturn});
+  alt_->Describe(ui_.menus, cmds);
+  DescribeKeys(cmds, "Back to the main screen",
+               {{tui::CmdSelect, "Edit the attribute"},
+                {tui::CmdEdit, "Edit the attribute"},
+                {tui::CmdInsert, "Insert an attribute"},
+                {cmd_insert_, "Insert an attribute"},
+                {cmd_copy_, "Copy a subtree"},
+                {cmd_move_, "Move a subtree"},
+                {tui::CmdDel, "Delete a subtree"},
+                {cmd_delete_, "Delete a subtree"}});
+  DescribeTreeKeys(cmds);
   menus.ShowBar(km_.bar);
 
   Cmd pending = tui::CmdNone;

@@ -8,6 +8,7 @@
 #include "model/att_context.h"
 #include "model/value_vectors.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_help.h"
 #include "screens/screen_exit.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
@@ -441,6 +442,13 @@ void OptionValuesScreen::Run(bool fresh) {
                tui::CmdSet{tui::CmdChar, tui::CmdCancel, tui::CmdEdit, tui::CmdDel,
                            tui::CmdBackslash});
   cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdEdit, tui::CmdMenu, tui::CmdReturn});
+  alt_->Describe(menus, cmds);
+  DescribeKeys(cmds, "Undo a typed value, else back to the options",
+               {{tui::CmdEdit, "Edit a distribution"},
+                {alt_e_, "Edit a distribution"},
+                {tui::CmdDel, "Undefined (any value)"},
+                {alt_d_, "Undefined (any value)"}});
+  DescribeValueKeys(cmds, false);
 
   while (s_.next == ScreenId::None) {
     DrawLegend(true);

@@ -6,6 +6,7 @@
 #include "model/options.h"
 #include "screens/eval_display.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_help.h"
 #include "screens/screen_exit.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
@@ -428,6 +429,23 @@ void OptionsScreen::Run(bool fresh) {
   if (values) enabled = enabled | tui::CmdSet{tui::CmdValues, tui::CmdEvaluation};
   cmds.SetCmds(enabled);
   cmds.SetShown(shown);
+  alt_->Describe(menus, cmds);
+  DescribeKeys(cmds, "Back to the main screen",
+               {{tui::CmdChar, "Type a name or description"},
+                {tui::CmdReturn, "Keep it, on to the next line"},
+                {tui::CmdValues, "The options' values"},
+                {alt_v_, "The options' values"},
+                {alt_o_, "The options' values"},
+                {tui::CmdEvaluation, "Evaluate the options"},
+                {alt_e_, "Evaluate the options"},
+                {tui::CmdInsert, "Insert an option here"},
+                {tui::CmdIns, "Insert an option here"},
+                {alt_i_, "Insert an option here"},
+                {alt_c_, "Copy an option"},
+                {alt_j_, "Join two options"},
+                {alt_m_, "Move an option"},
+                {tui::CmdDel, "Delete this option"},
+                {alt_d_, "Delete this option"}});
   DrawList();
 
   while (s_.next == ScreenId::None) {

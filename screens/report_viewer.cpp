@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "reports/report_file.h"
+#include "screens/screen_help.h"
 #include "store/file_names.h"
 #include "tui/input_boxes.h"
 #include "tui/screen_frame.h"
@@ -505,6 +506,12 @@ void ReportViewer::Run(bool /*fresh*/) {
                            tui::CmdCancel});
   cmds.SetShown(tui::GlobalCmds | tui::ListCmds |
                 tui::CmdSet{tui::CmdPrevious, tui::CmdNext, tui::CmdMenu, tui::CmdCancel});
+  alt_->Describe(menus, cmds);
+  DescribeKeys(cmds, "Leave the report",
+               {{tui::CmdNext, "Next section"},
+                {tui::CmdPrevious, "Previous section"},
+                {tui::CmdWordLeft, "Ten columns left"},
+                {tui::CmdWordRight, "Ten columns right"}});
 
   leave_ = false;
   if (!Open()) {
