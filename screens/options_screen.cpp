@@ -395,6 +395,8 @@ void OptionsScreen::Run(bool fresh) {
   cur_ = std::clamp(cur_, 1, LastLine());
   Reveal(cur_);
   mark_ = move_pos_ = move_src_ = 0;
+  // What the last edit held is no text of the NEW line (the options may be new since).
+  buf_ = store::TextRec{};
 
   BuildMenus();
   menus.ShowBar(bar_);

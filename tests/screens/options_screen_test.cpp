@@ -128,6 +128,14 @@ TEST_F(OptionsScreenTest, EscCancelsATypedNameThenLeaves) {
   EXPECT_NE(Row(2).find(" Main Screen "), std::string::npos) << Text();
 }
 
+TEST_F(OptionsScreenTest, AfterCreateNewTheNewLineIsEmpty) {
+  ASSERT_TRUE(LoadKif(kThreeKif));
+  // On option 1 (its text in the edit buffer), back, Create new, and in again.
+  RunOn("\\ Alt-E c 'trip' Enter Enter o");
+  ASSERT_EQ(kb->opt_count, 0);
+  EXPECT_EQ(Cut(6, 2, 79), "NEW." + std::string(74, ' ')) << Text();
+}
+
 TEST_F(OptionsScreenTest, MovesOverTheList) {
   struct Case {
     const char* keys;
