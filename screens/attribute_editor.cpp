@@ -416,7 +416,8 @@ void AttributeEditor::EnterDomain() {
 int AttributeEditor::ChooseDomainType() {
   const PanelPlace& p = kPanels[kDomain];
   tui::ScreenOutput& out = ui_.out;
-  const int x1 = p.x1 + 2, y1 = p.y1 + 1, x2 = x1 + 17, y2 = y1 + 3;
+  // Wide enough to cover the "<undefined>" of the panel's first line.
+  const int x1 = p.x1 + 2, y1 = p.y1 + 1, x2 = x1 + 20, y2 = y1 + 3;
   const tui::OpenWindow box(ui_.windows, x1, y1, x2, y2, Role::Text, tui::kSingleFrame, Role::Text,
                             " Domain Type $", Role::Title);
   out.Window(x1 + 1, y1 + 1, x2 - 1, y2 - 1);

@@ -293,6 +293,9 @@ TEST_F(AttributeEditorTest, ANewDomainIsDiscreteOrContiguousAsChosenAndEscMakesN
               " ATT Price\r\nL2\r\n GRP g\r\n"));
   const int price = Att("Price");
   Edit("Price", "d Esc");
+  // The box (shown when Esc was read) covers the panel's "<undefined>" whole.
+  EXPECT_NE(SeenAt(1).find(" Domain Type "), std::string::npos) << SeenAt(1);
+  EXPECT_EQ(SeenAt(1).find("d>"), std::string::npos) << SeenAt(1);
   EXPECT_EQ(kb->A(price).dom_type, model::kDomUndefined);
   EXPECT_EQ(Cut(2, 35, 45), " ATTRIBUTE ");
   Edit("Price", "d Down Enter");
