@@ -324,7 +324,14 @@ void ReportViewer::Print() {
   }
   const std::string name = s_.kb.text.Name();
   const std::string desc = s_.kb.text.Desc();
-  printer_.Print(text, s_.kb.settings.width, {date_, name, desc});
+  // The destination stays open as a printer would: a further printout follows the one
+  // before, which the status line says until the next key.
+  const bool follows = printer_.IsOpen();
+  if (printer_.Print(text, s_.kb.settings.width, {date_, name, desc}) == 0 && follows) {
+    tui::WrStatus(ui_.out, "Printed after the printout before");
+    ui_.cmds.SuspendBar();
+    return;
+  }
   ui_.cmds.DrawKeyBar();
 }
 

@@ -222,7 +222,7 @@ void CommandQueue::SimCmd(Cmd cmd, KeyCode key) {
 void CommandQueue::GetCmd() {
   do {
     if (queue_.empty()) {
-      if (!bar_suspended_ && !(shown_ == drawn_)) DrawKeyBar();
+      if (!bar_suspended_ && (!bar_valid_ || !(shown_ == drawn_))) DrawKeyBar();
       // Waiting blocks in the console instead of polling: an idle program uses no processor.
       Console& con = out_.Con();
       if (!con.KeyPressed()) out_.Flush();
@@ -272,6 +272,7 @@ bool CommandQueue::DoGlobalCmd() {
 void CommandQueue::DrawKeyBar() {
   tui::DrawKeyBar(out_, shown_, [this](Cmd c) { return Label(c); });
   drawn_ = shown_;
+  bar_valid_ = true;
 }
 
 }  // namespace kav::tui

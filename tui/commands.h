@@ -142,8 +142,12 @@ class CommandQueue {
 
   // The function-key bar on row 25.
   void DrawKeyBar();
-  // Bar drawing waits for the first key from the keyboard (while the banner is on row 25).
-  void SuspendBar() { bar_suspended_ = true; }
+  // Bar drawing waits for the first key from the keyboard (while the banner or a message is
+  // on row 25); then the bar is drawn again.
+  void SuspendBar() {
+    bar_suspended_ = true;
+    bar_valid_ = false;
+  }
   bool BarSuspended() const { return bar_suspended_; }
 
   // What the table holds; for tests, the bar and the help.
@@ -205,7 +209,7 @@ class CommandQueue {
   int lab_counter_ = 3, key_counter_ = 38, loc_counter_ = kFirstLocalCmd;
   Cmd defining_ = 0;
   CmdSet enabled_, shown_, drawn_;
-  bool bar_suspended_ = false;
+  bool bar_suspended_ = false, bar_valid_ = false;
   std::vector<QueueEntry> queue_;
   std::vector<State> stack_;
   Cmd cur_cmd_ = 0;
