@@ -24,7 +24,7 @@ bool PickFile(Tui& ui, store::ObjectStore& store, app::Errors& errors, std::stri
   std::string came_from;
   int entered = 0;
   for (;;) {
-    const std::string shown_pattern = store::JoinName(directory, base, ext);
+    std::string shown_pattern = store::JoinName(directory, base, ext);
     WrStatus(ui.out, "Searching directory . . .");
     ui.out.Flush();
     const int rc = listing.Scan(directory, base + ext);
@@ -41,6 +41,7 @@ bool PickFile(Tui& ui, store::ObjectStore& store, app::Errors& errors, std::stri
       // A directory with nothing to pick: back to the one the user came from, so that the
       // dialog goes on.
       directory = came_from;
+      shown_pattern = store::JoinName(directory, base, ext);
       if (listing.Scan(directory, base + ext) != 0) {
         ui.cmds.SetCurCmd(CmdCancel);
         return false;

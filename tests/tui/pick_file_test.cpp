@@ -219,11 +219,12 @@ TEST_F(PickFileTest, AnEnteredDirectoryWithNothingToPickLeadsBackToTheListing) {
   Touch("x.KAV");
   MkDir("only_kif");
   Touch("only_kif/a.KIF");
-  std::vector<std::string> texts;
+  std::vector<std::string> texts, tops;
   std::vector<int> selected;
   actions.on_report = [&] {
     texts.push_back(Text());
     selected.push_back(Selected());
+    tops.push_back(TopLine());
   };
   // Into only_kif/ (x.KAV, ../, only_kif/): the box, then the listing with only_kif/ current.
   EXPECT_TRUE(Pick(root_ + "*.KAV", "Right Right Enter F4 Esc F4 Home Enter"));
@@ -233,6 +234,7 @@ TEST_F(PickFileTest, AnEnteredDirectoryWithNothingToPickLeadsBackToTheListing) {
   EXPECT_NE(texts[0].find("File: " + root_ + "only_kif/*.KAV"), std::string::npos) << texts[0];
   EXPECT_EQ(texts[1].find("File not found"), std::string::npos) << texts[1];
   EXPECT_EQ(selected[1], 3);
+  EXPECT_EQ(tops[1], TopFor(root_ + "*.KAV"));
   EXPECT_EQ(errors.IoResult(), 0);
   EXPECT_EQ(ui->windows.Depth(), 1);
 }
