@@ -25,6 +25,20 @@ const char kThreeKif[] =
     " KAV I1.5\r\n KKB Trip\r\n ATT Trip\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
     " OPT Alpha\r\nDthe first\r\n OPT Beta\r\n OPT Gamma\r\n";
 
+// The options screen alone on a knowledge base of its own, run on the keys.
+class OptionsAlone : public test_support::Scenario {
+ public:
+  OptionsAlone(const char* kif, std::string_view keys) {
+    EXPECT_TRUE(LoadKif(kif));
+    session.prev = ScreenId::Main;
+    Keys(keys);
+    EXPECT_THROW(screen.Run(true), platform::KeyScriptExhausted);
+  }
+  Session session{*ui, *kb, errors, Dir() + "/", ""};
+  ReportMenu reports{session, Dir() + "/KAV_RPT"};
+  OptionsScreen screen{session, reports};
+};
+
 class OptionsScreenTest : public ::testing::Test, protected test_support::Scenario {
  protected:
   OptionsScreenTest() : session_(*ui, *kb, errors, Dir() + "/", ""), file_(session_) {
@@ -104,13 +118,7 @@ TEST_F(OptionsScreenTest, TabAndRightAtTheEndOfATypedNameGoOnToTheDescription) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    test_support::Scenario fresh;
-    ASSERT_TRUE(fresh.LoadKif(kEmptyKif));
-    Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
-    ReportMenu reports(session, fresh.Dir() + "/KAV_RPT");
-    OptionsScreen screen(session, reports);
-    fresh.Keys(c.keys);
-    EXPECT_THROW(screen.Run(true), platform::KeyScriptExhausted);
+    OptionsAlone fresh(kEmptyKif, c.keys);
     ASSERT_EQ(fresh.kb->opt_count, 1);
     EXPECT_EQ(fresh.kb->opt[1].text.Name(), c.name);
     EXPECT_EQ(fresh.kb->opt[1].text.Desc(), "by train");
@@ -160,16 +168,9 @@ TEST_F(OptionsScreenTest, MovesOverTheList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    test_support::Scenario fresh;
-    ASSERT_TRUE(fresh.LoadKif(kThreeKif));
-    Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
-    ReportMenu reports(session, fresh.Dir() + "/KAV_RPT");
-    OptionsScreen screen(session, reports);
-    session.prev = ScreenId::Main;
-    fresh.Keys(c.keys);
-    EXPECT_THROW(screen.Run(true), platform::KeyScriptExhausted);
-    EXPECT_EQ(screen.Current(), c.current);
-    EXPECT_EQ(screen.OnDescription(), c.desc);
+    OptionsAlone fresh(kThreeKif, c.keys);
+    EXPECT_EQ(fresh.screen.Current(), c.current);
+    EXPECT_EQ(fresh.screen.OnDescription(), c.desc);
   }
 }
 
