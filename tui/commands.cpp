@@ -121,26 +121,29 @@ void CommandQueue::SetHelpText(Cmd cmd, std::string_view text) {
 void CommandQueue::AddHelpKeys(Cmd cmd, std::string_view keys, std::string_view text) {
   if (cmd >= 64) return;
   Help& h = help_[cmd];
-  if (!HelpHolds(h) || h.depth != stack_.size()) h = {{}, stack_.size(), ++clock_};
+  if (!HelpHolds(cmd) || h.depth != stack_.size()) h = {{}, stack_.size(), ++clock_};
   h.lines.push_back({std::string(keys), std::string(text)});
 }
 
 // A text holds in the state it was given in and in those pushed over it, unless one of
-// them has set a command set of its own since.
-bool CommandQueue::HelpHolds(const Help& h) const {
+// them has set a command set of its own since; a screen's local command means the same
+// wherever it is enabled (its menus keep it).
+bool CommandQueue::HelpHolds(Cmd cmd) const {
+  const Help& h = help_[cmd];
   if (h.lines.empty() || h.depth > stack_.size()) return false;
+  if (cmd >= kFirstLocalCmd) return true;
   for (std::size_t d = h.depth + 1; d <= stack_.size(); ++d)
     if (set_at_[d] > h.stamp) return false;
   return true;
 }
 
 std::vector<CommandQueue::HelpLine> CommandQueue::HelpLines(Cmd cmd) const {
-  if (cmd >= 64 || !HelpHolds(help_[cmd])) return {};
+  if (cmd >= 64 || !HelpHolds(cmd)) return {};
   return help_[cmd].lines;
 }
 
 std::string_view CommandQueue::HelpText(Cmd cmd) const {
-  if (cmd >= 64 || !HelpHolds(help_[cmd])) return {};
+  if (cmd >= 64 || !HelpHolds(cmd)) return {};
   return help_[cmd].lines.front().text;
 }
 

@@ -190,7 +190,7 @@ class CommandQueue {
   };
 
   Cmd CreCmd(int& counter, int limit);
-  bool HelpHolds(const Help& h) const;
+  bool HelpHolds(Cmd cmd) const;
   void Restore(const State& s);
   void EnterKeys(Cmd cmd);
   void ClearKeys(Cmd cmd);

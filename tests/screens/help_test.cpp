@@ -166,6 +166,8 @@ TEST_F(HelpTest, OnTheMainScreenAndInADialogTheListLeavesTheScreenAsItWas) {
   };
   const Case cases[] = {
       {"Esc F1 Esc Home", 1, "Main Screen", "Alt-F"},
+      // The open bar keeps the screen's own keys and their texts.
+      {"F1 Esc Esc", 0, "Main Screen", "File menu"},
       {"Esc F3 F1 Esc Esc", 2, "Load File Name", "Characters"},
   };
   for (const Case& c : cases) {
