@@ -214,7 +214,7 @@ TEST(MainScreenE2eTest, F1ListsTheKeysAndEscLeavesTheScreenAsItWas) {
   const std::string before = s.CaptureWithColours();
   ASSERT_TRUE(s.SendKeys({"F1"}));
   ASSERT_TRUE(Shows(s, " Help "));
-  EXPECT_NE(s.Capture().find("Alt-F          File menu"), std::string::npos) << s.Capture();
+  EXPECT_NE(s.Capture().find("Alt-F                   File menu"), std::string::npos) << s.Capture();
   EXPECT_EQ(s.Row(25).find(" ESC-Cancel"), 0u) << s.Capture();
   ASSERT_TRUE(s.SendKeys({"Escape"}));
   ASSERT_TRUE(WaitUntil([&] { return s.CaptureWithColours() == before; }, 10s)) << s.Capture();
