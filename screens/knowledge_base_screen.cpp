@@ -156,7 +156,13 @@ void KnowledgeBaseScreen::Run(bool fresh) {
         cmd = tui::CmdMenu;
       }
     }
+    const bool opened_at_once = cmd == tui::CmdMenu && pending == tui::CmdNone && !HasTrees();
     pending = Carry(cmd);
+    // On an empty knowledge base the bar is all there is: Esc closing it leaves, as Esc on
+    // the tree cursor does.
+    if (opened_at_once && pending == tui::CmdNone && s_.next == ScreenId::None && !HasTrees() &&
+        cmds.Queued() == 0)
+      s_.next = ScreenId::Main;
   }
   if (s_.next == ScreenId::Main) window_.reset();
 }
