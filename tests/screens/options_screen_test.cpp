@@ -332,6 +332,24 @@ TEST_F(OptionsScreenTest, TheMainScreensEditOptionsEntryLeadsHere) {
   EXPECT_EQ(Cut(8, 2, 12), "  3. Gamma ");
 }
 
+TEST_F(OptionsScreenTest, NamesKeepTheirCaseOnceSettingsNamesSaysAsTyped) {
+  ASSERT_TRUE(LoadKif(kEmptyKif));
+  // Settings, Names: the setting turns; the pull-down shows it.
+  Keys("Esc Alt-S n Alt-S");
+  try {
+    dispatcher_.RunScreens();
+  } catch (const platform::KeyScriptExhausted&) {
+  }
+  EXPECT_NE(Text().find("Names               As typed"), std::string::npos) << Text();
+  Keys("Esc Esc o 'Cheap' Enter");
+  try {
+    dispatcher_.RunScreens();
+  } catch (const platform::KeyScriptExhausted&) {
+  }
+  ASSERT_EQ(kb->opt_count, 1);
+  EXPECT_EQ(OptName(1), "Cheap");
+}
+
 TEST_F(OptionsScreenTest, JoinFillsOnlyTheDestinationsUndefinedValues) {
   ASSERT_TRUE(LoadKif(
       " KAV I1.5\r\n KKB Trip\r\n ATT Trip\r\nL1\r\n ATT Cost\r\nL2\r\n DOM D+\r\nBlow\r\nGhigh\r\n"
