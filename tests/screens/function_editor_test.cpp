@@ -676,6 +676,12 @@ TEST_F(FunctionEditorTest, TheConsistencyCheckListsEachConflictingEnteredRuleOnc
     EXPECT_EQ(box.find(rule, at + 1), std::string::npos) << rule << " twice\n" << box;
   }
   EXPECT_TRUE(Shows(box, "The above rules violate")) << box;
+  // No rule that was not entered: the box's rows hold these three alone.
+  const std::size_t top = box.find(" Check Consistency ");
+  const std::size_t end = box.find("The above rules");
+  int rows = 0;
+  for (std::size_t at = box.find(". ", top); at < end; at = box.find(". ", at + 1)) ++rows;
+  EXPECT_EQ(rows, 3) << box;
 }
 
 }  // namespace
