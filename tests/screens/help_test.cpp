@@ -68,6 +68,18 @@ class HelpTest : public ::testing::Test, protected test_support::Scenario {
     }
     for (const auto& [key, n] : seen) EXPECT_EQ(n, 1) << key << " in several lines";
   }
+  // Each expected line listed with its text.
+  static void ExpectListed(const std::map<std::string, std::string>& lines,
+                           const std::map<std::string, std::string>& expected) {
+    for (const auto& [keys, text] : expected) {
+      const auto it = lines.find(keys);
+      if (it == lines.end()) {
+        ADD_FAILURE() << keys << " not listed";
+        continue;
+      }
+      EXPECT_EQ(it->second, text) << keys;
+    }
+  }
   std::string CutOf(const std::string& screen, int y, int x1, int x2) const {
     std::size_t at = 0;
     for (int i = 1; i < y; ++i) at = screen.find('\n', at) + 1;
@@ -117,11 +129,7 @@ TEST_F(HelpTest, TheUtilityFunctionEditorNamesItsOwnKeys) {
       {"Del, Alt-D", "Clear the rule (not entered)"},
       {"Esc, \\", "Undo a typed rule, else back to the attribute"},
   };
-  for (const auto& [keys, text] : expected) {
-    const auto it = lines.find(keys);
-    ASSERT_NE(it, lines.end()) << keys << " not listed";
-    EXPECT_EQ(it->second, text) << keys;
-  }
+  ExpectListed(lines, expected);
   // The screen as it was when F1 was pressed.
   const std::string before = SeenAt(0), after = SeenAt(4);
   EXPECT_EQ(after.substr(0, after.rfind('\n')), before.substr(0, before.rfind('\n')));
@@ -149,11 +157,7 @@ TEST_F(HelpTest, TheGroupsScreensLongListScrollsToItsLastKeys) {
       {"Shift-Tab", "Previous field"},
       {"Esc, \\", "Back to the trees"},
   };
-  for (const auto& [keys, text] : expected) {
-    const auto it = lines.find(keys);
-    ASSERT_NE(it, lines.end()) << keys << " not listed:\n" << SeenAt(1) << SeenAt(2);
-    EXPECT_EQ(it->second, text) << keys;
-  }
+  ExpectListed(lines, expected);
   EXPECT_NE(SeenAt(1).find("The groups of functions"), std::string::npos) << SeenAt(1);
 }
 
