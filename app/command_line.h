@@ -1,7 +1,8 @@
-// The command line: KAV [file [.KAV]] [/H]. Parameters are gathered into an argument text
-// and a switch text; then the file name is taken from the one and the switch from the other.
+// The command line: KAV [file [.KAV]] [/H]. Parameters are sorted into file names and a switch
+// text; then the file name is taken from the one and the switch from the other.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,16 +23,23 @@ enum StartupError : int {
 };
 
 struct CommandLine {
-  // Both kWorkBufLen characters, blank-filled; the last position is always a blank.
-  std::string arg_text = std::string(kWorkBufLen, ' ');
+  // The parameters that named a file, in order, each cut to kMaxParamLen.
+  std::vector<std::string> names;
+  // kWorkBufLen characters, blank-filled; the last position is always a blank.
   std::string switch_text = std::string(kWorkBufLen, ' ');
-  // Parameters that named a file. The argument text can fill up and lose later names; a
-  // second name must still be refused.
-  int names = 0;
 };
 
-// params are the process arguments without the program name.
-CommandLine ParseCommandLine(const std::vector<std::string>& params);
+// Whether a file or folder of that name exists.
+using PathExists = std::function<bool(const std::string&)>;
+bool PathExistsOnDisk(const std::string& path);
+
+// params are the process arguments without the program name. '/' separates folders, so a
+// parameter is a switch only when it is "/" with at most one character after it, or when it
+// ends in "/" and a letter and names no file or folder (with ".KAV" added when it has no
+// extension): "kb/h" is kb with /H, "sub/car.KAV" and "/home/u/car" are file names. "-h" and
+// "--help" are /H.
+CommandLine ParseCommandLine(const std::vector<std::string>& params,
+                             const PathExists& exists = PathExistsOnDisk);
 
 // The file name, kFileNameLen characters blank-padded (all blanks when none was named), or
 // kTooManyArguments when a second name follows.

@@ -385,8 +385,9 @@ bool TerminalConsole::Open() {
   const int out_fd = fileno(options_.out);
   if (options_.require_tty) {
     int cols = 0, rows = 0;
+    // A terminal too small for the screen is not refused: the notice asks for more room and
+    // the program waits for it.
     if (!isatty(in_fd) || !SizeOfFd(out_fd, cols, rows)) return false;
-    if (cols < kScreenCols || rows < kScreenRows) return false;
   }
   const char* term = options_.term.empty() ? std::getenv("TERM") : options_.term.c_str();
   if (term == nullptr || *term == '\0') return false;
@@ -401,6 +402,16 @@ bool TerminalConsole::Open() {
     return false;
   }
   set_term(scr_);
+  // A terminal that cannot place the cursor ("dumb", a printing terminal) cannot show the
+  // screen at all.
+  if (CapString("cup").empty()) {
+    endwin();
+    delscreen(scr_);
+    scr_ = nullptr;
+    if (handlers_) RemoveEmergencyHandlers();
+    handlers_ = false;
+    return false;
+  }
   if (options_.cols > 0 && options_.rows > 0) resizeterm(options_.rows, options_.cols);
   raw();
   nonl();

@@ -12,6 +12,7 @@
 #include "model/utility_function.h"
 #include "screens/list_pick.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_help.h"
 #include "screens/sub_window.h"
 #include "tui/confirm_change.h"
 #include "tui/drawing.h"
@@ -161,14 +162,16 @@ void AttributeEditor::BuildCmds() {
   cmd_domain_ = keys({'D', 'd', platform::CtrlKey('D')});
   cmd_functions_ = keys({'F', 'f', platform::CtrlKey('F')});
   alt_->Describe(ui_.menus, cmds);
-  cmds.SetHelpText(cmd_ident_, "Identification");
-  cmds.SetHelpText(cmd_domain_, "Domain");
-  cmds.SetHelpText(cmd_functions_, "Utility functions");
+  DescribeKeys(cmds, "Back to the trees",
+               {{cmd_ident_, "Identification"},
+                {cmd_domain_, "Domain"},
+                {cmd_functions_, "Utility functions"},
+                {tui::CmdReturn, "Edit the panel"}});
   screen_cmds_ = alt_->Cmds() | CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdBackslash,
                                        tui::CmdCtrlBackslash};
   CmdSet enabled = tui::GlobalCmds | screen_cmds_ |
-                   CmdSet{cmd_ident_,    tui::CmdUp,   tui::CmdLeft,  tui::CmdDown,
-                          tui::CmdRight, tui::CmdHome, tui::CmdReturn};
+                   CmdSet{cmd_ident_,    tui::CmdUp,   tui::CmdLeft,   tui::CmdDown,
+                          tui::CmdRight, tui::CmdHome, tui::CmdReturn, tui::CmdCancel};
   if (!chain_) enabled.Add(cmd_domain_);
   if (FunctionsUsable()) enabled.Add(cmd_functions_);
   cmds.SetCmds(enabled);
@@ -420,7 +423,8 @@ void AttributeEditor::EnterDomain() {
 int AttributeEditor::ChooseDomainType() {
   const PanelPlace& p = kPanels[kDomain];
   tui::ScreenOutput& out = ui_.out;
-  const int x1 = p.x1 + 2, y1 = p.y1 + 1, x2 = x1 + 17, y2 = y1 + 3;
+  // Wide enough to cover the "<undefined>" of the panel's first line.
+  const int x1 = p.x1 + 2, y1 = p.y1 + 1, x2 = x1 + 20, y2 = y1 + 3;
   const tui::OpenWindow box(ui_.windows, x1, y1, x2, y2, Role::Text, tui::kSingleFrame, Role::Text,
                             " Domain Type $", Role::Title);
   out.Window(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
@@ -704,7 +708,7 @@ void AttributeEditor::Run(bool fresh) {
       MenuChoice();
     } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
       Leave(true);
-    } else if (cmd == tui::CmdBackslash) {
+    } else if (cmd == tui::CmdBackslash || cmd == tui::CmdCancel) {
       Leave(false);
     } else if (cmd == tui::CmdHome) {
       SetFocus(kIdent);

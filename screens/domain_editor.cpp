@@ -7,6 +7,7 @@
 #include "model/domain.h"
 #include "screens/list_pick.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_help.h"
 #include "screens/sub_window.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
@@ -100,8 +101,10 @@ void DomainEditor::BuildCmds(bool discrete) {
   if (!discrete) {
     alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{{'R', t.report}, {'Q', t.quit}});
     alt_->Describe(ui_.menus, cmds);
+    DescribeKeys(cmds, "Back to the attribute", {{tui::CmdChar, "Type the unit, description or decimals"}});
     screen_cmds_ = alt_->Cmds() | leaving;
-    cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdDown});
+    cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
+                 CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdDown, tui::CmdTab, tui::CmdCancel});
     cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdMenu});
     return;
   }
@@ -120,13 +123,19 @@ void DomainEditor::BuildCmds(bool discrete) {
   cmd_bad_ = keys({'B', 'b'});
   cmd_none_ = keys({' '});
   alt_->Describe(ui_.menus, cmds);
-  cmds.SetHelpText(cmd_insert_, "Insert a value");
-  cmds.SetHelpText(cmd_copy_, "Copy a value");
-  cmds.SetHelpText(cmd_move_, "Move a value");
-  cmds.SetHelpText(cmd_delete_, "Delete a value");
-  cmds.SetHelpText(cmd_good_, "Class Good");
-  cmds.SetHelpText(cmd_bad_, "Class Bad");
-  cmds.SetHelpText(cmd_none_, "Class None");
+  DescribeKeys(cmds, "Back to the attribute",
+               {{tui::CmdChar, "Type a value's name or description"},
+                {tui::CmdReturn, "Keep it, on to the next line"},
+                {cmd_insert_, "Insert a value here"},
+                {tui::CmdInsert, "Insert a value here"},
+                {tui::CmdIns, "Insert a value here"},
+                {cmd_copy_, "Copy a value"},
+                {cmd_move_, "Move a value"},
+                {cmd_delete_, "Delete this value"},
+                {tui::CmdDel, "Delete this value"},
+                {cmd_good_, "Class Good"},
+                {cmd_bad_, "Class Bad"},
+                {cmd_none_, "Class None"}});
   // Ins is also the line editor's insert toggle: as the screen's own command it never starts
   // an edit of the field.
   screen_cmds_ =
@@ -134,7 +143,8 @@ void DomainEditor::BuildCmds(bool discrete) {
                                       tui::CmdInsert, tui::CmdIns, tui::CmdDel};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
                CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdLeft, tui::CmdDown, tui::CmdRight,
-                      tui::CmdHome, tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn});
+                      tui::CmdHome, tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn, tui::CmdTab,
+                      tui::CmdCancel});
   cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdInsert, tui::CmdMenu});
 }
 
@@ -303,8 +313,8 @@ Cmd DomainEditor::ChooseClass() {
       cls = model::kClsGood;
     else if (cmd == cmd_bad_)
       cls = model::kClsBad;
-    else if (cmd == tui::CmdCancel)
-      cls = start;
+    else if (cmd == tui::CmdCancel && cls != start)
+      cls = start;  // undone; a second Esc leaves the screen
     else if (cmd != tui::CmdNone)
       break;
   }
@@ -518,8 +528,10 @@ void DomainEditor::Handle(Cmd cmd) {
     MenuChoice();
   } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
     Leave(true);
-  } else if (cmd == tui::CmdBackslash) {
+  } else if (cmd == tui::CmdBackslash || cmd == tui::CmdCancel) {
     Leave(false);
+  } else if (cmd == tui::CmdTab) {
+    MoveCursor(tui::Backwards(ui_.cmds) ? tui::CmdLeft : tui::CmdRight);
   } else if (cmd == cmd_insert_ || cmd == tui::CmdInsert || cmd == tui::CmdIns) {
     InsertCmd();
   } else if (cmd == cmd_copy_) {
@@ -596,15 +608,16 @@ void DomainEditor::RunContiguous(bool fresh) {
         model::SetConDom(kb, Att(), unit, d);
       DrawContiguous();
     }
-    if (cmd == tui::CmdUp)
+    const bool back = cmd == tui::CmdTab && tui::Backwards(ui_.cmds);
+    if (cmd == tui::CmdUp || back)
       field_ = std::max(field_ - 1, 0);
-    else if (cmd == tui::CmdDown || cmd == tui::CmdReturn)
+    else if (cmd == tui::CmdDown || cmd == tui::CmdReturn || cmd == tui::CmdTab)
       field_ = std::min(field_ + 1, 2);
     else if (cmd == tui::CmdMenu)
       MenuChoice();
     else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash)
       Leave(true);
-    else if (cmd == tui::CmdBackslash)
+    else if (cmd == tui::CmdBackslash || cmd == tui::CmdCancel)
       Leave(false);
     else if (cmd != tui::CmdNone)
       alt_->Open(ui_.menus, cmd);

@@ -5,6 +5,7 @@
 
 #include "screens/eval_display.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_help.h"
 #include "screens/screen_exit.h"
 #include "tui/screen_frame.h"
 
@@ -37,6 +38,8 @@ EvaluationScreen::EvaluationScreen(Session& session, ReportMenu& reports)
       entries_(session.ui.menus, session.tree_view),
       viewer_(session.ui, session.kb) {
   view_.content = 1;
+  // The first visit shows the options' values at once; later ones keep the zoom chosen.
+  view_.zoom = tui::kDetailed;
 }
 
 bool EvaluationScreen::CanScroll() const {
@@ -202,6 +205,9 @@ void EvaluationScreen::Run(bool fresh) {
   }
   cmds.SetCmds(enabled);
   cmds.SetShown(shown);
+  alt_->Describe(menus, cmds);
+  DescribeKeys(cmds, "Back to the options", {});
+  DescribeTreeKeys(cmds);
 
   while (s_.next == ScreenId::None) {
     int flag = 0;

@@ -12,6 +12,7 @@
 #include "reports/presentation.h"
 #include "screens/kb_file.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_help.h"
 #include "screens/setting_marks.h"
 #include "tui/screen_frame.h"
 #include "tui/text_out.h"
@@ -310,14 +311,18 @@ void FunctionEditor::WrOrders(int y) {
   tui::ScreenOutput& out = ui_.out;
   const model::AttRec& r = s_.kb.A(ctx_.attribute);
   out.SetCol(Role::Text);
-  auto order = [&](int x, int w, int kind) {
+  // Each name in its column, cut to leave a blank before the next column.
+  auto order = [&](int x, int w, int next, int kind) {
+    w = std::min({w, next - x - 1, kLastCol - x + 1});
     if (w <= 0) return;
     out.GotoXY(x, y);
-    out.OutText(
-        tui::OrderName(kind).substr(0, static_cast<std::size_t>(std::min(w, kLastCol - x + 1))));
+    out.OutText(tui::OrderName(kind).substr(0, static_cast<std::size_t>(w)));
   };
-  for (int i = 1; i <= r.low_count; ++i) order(cols_.start[i], cols_.width[i], ctx_.low_order[i]);
-  order(cols_.own_start, cols_.own_width, ctx_.domain.Order());
+  for (int i = 1; i <= r.low_count; ++i) {
+    const int next = i < r.low_count ? cols_.start[i + 1] : cols_.own_start;
+    order(cols_.start[i], cols_.width[i], next, ctx_.low_order[i]);
+  }
+  order(cols_.own_start, cols_.own_width, kLastCol + 2, ctx_.domain.Order());
 }
 
 // ---- Entering and leaving ----
@@ -386,6 +391,17 @@ bool FunctionEditor::Open(bool fresh) {
                            tui::CmdPlus, tui::CmdMinus, tui::CmdBackslash});
   cmds.SetShown(tui::GlobalCmds |
                 tui::CmdSet{tui::CmdAsk, tui::CmdEnter, tui::CmdAnswer, tui::CmdMenu});
+  alt_->Describe(ui_.menus, cmds);
+  DescribeKeys(cmds, "Undo a typed rule, else back to the attribute",
+               {{tui::CmdReturn, "Keep the rule, next rule"},
+                {tui::CmdAsk, "Propose the next rule to enter"},
+                {tui::CmdEnter, "Enter a complex rule"},
+                {tui::CmdAnswer, "Explain the rule"},
+                {tui::CmdDel, "Clear the rule (not entered)"},
+                {cmd_del_rule_, "Clear the rule (not entered)"},
+                {tui::CmdMinus, "Hide the rules not entered"},
+                {tui::CmdPlus, "Show the rules not entered"}});
+  DescribeValueKeys(cmds, true);
   ui_.menus.ShowBar(fm_.bar);
 
   LoadBuffer();
@@ -408,7 +424,10 @@ void FunctionEditor::Run(bool fresh) {
     cmds.WaitCmd();
     const Cmd cmd = cmds.CurCmd();
     if (EditCmd(cmd)) continue;
+    // Esc undoes a rule being typed; on a rule as it is stored it leaves.
+    const FieldBuf typed = buf_;
     if (cmd == tui::CmdCancel) LoadBuffer();
+    const bool leave = cmd == tui::CmdCancel && typed == buf_;
     if (cmd == cmd_del_rule_) {
       LoadBuffer();
       buf_.entered = false;
@@ -440,7 +459,7 @@ void FunctionEditor::Run(bool fresh) {
       SetUndefDisplay(1);
     } else if (cmd == tui::CmdMinus) {
       SetUndefDisplay(0);
-    } else if (cmd == tui::CmdBackslash) {
+    } else if (cmd == tui::CmdBackslash || leave) {
       s_.next = ScreenId::AttributeEditor;
     } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
       // Carried out by the screens below, each passing it on.
@@ -502,10 +521,23 @@ bool FunctionEditor::CommitRule(int k, const store::RuleRec& value) {
   return true;
 }
 
+std::vector<int> FunctionEditor::Listed(const model::ConflictList& list, int most) {
+  // The checks meet a rule once for each rule it conflicts with; a rule not entered only
+  // carries bounds.
+  std::vector<int> listed;
+  for (int i = 0; i < list.count && static_cast<int>(listed.size()) < most; ++i) {
+    const int k = list.rules[static_cast<std::size_t>(i)];
+    if (Stored(k).entered != 0 && std::find(listed.begin(), listed.end(), k) == listed.end())
+      listed.push_back(k);
+  }
+  return listed;
+}
+
 bool FunctionEditor::CheckNewRule(int k, const store::RuleRec& value,
                                   const model::ConflictList& list) {
   tui::ScreenOutput& out = ui_.out;
-  const int count = std::min(list.count, kMaxNewConflicts);
+  const std::vector<int> rules = Listed(list, kMaxNewConflicts);
+  const int count = static_cast<int>(rules.size());
   const tui::OpenWindow box(ui_.windows, 1, kFirstRow, platform::kScreenCols, 17 + count,
                             Role::Text, tui::kSingleFrame, Role::Text, " Check New Rule $",
                             Role::Title);
@@ -516,8 +548,8 @@ bool FunctionEditor::CheckNewRule(int k, const store::RuleRec& value,
   out.OutText("This rule contradicts to the following already defined rule");
   if (count > 1) out.Out('s');
   out.Out(':');
-  for (int i = 0; i < count; ++i) WrRuleLine(6 + i, list.rules[i], Stored(list.rules[i]),
-                                             Role::Entered, false, false);
+  for (int i = 0; i < count; ++i)
+    WrRuleLine(6 + i, rules[i], Stored(rules[i]), Role::Entered, false, false);
   out.GotoXY(3, count + 7);
   out.OutText("by violating the declared domain orders:");
   WrOrders(count + 8);
@@ -538,22 +570,24 @@ bool FunctionEditor::CheckConsistency() {
     }
   }
   if (count == 0) return changed;
+  const std::vector<int> rules = Listed(list, model::kMaxConflicts);
+  if (rules.empty()) return changed;
+  const int shown = static_cast<int>(rules.size());
 
   tui::ScreenOutput& out = ui_.out;
-  const tui::OpenWindow box(ui_.windows, 1, kFirstRow, platform::kScreenCols, 14 + count,
+  const tui::OpenWindow box(ui_.windows, 1, kFirstRow, platform::kScreenCols, 14 + shown,
                             Role::Text, tui::kSingleFrame, Role::Text, " Check Consistency $",
                             Role::Title);
-  for (int i = 0; i < count; ++i)
-    WrRuleLine(2 + i, list.rules[i], Stored(list.rules[i]), Role::Entered, false, false);
+  for (int i = 0; i < shown; ++i) WrRuleLine(2 + i, rules[i], Stored(rules[i]), Role::Entered, false, false);
   out.SetCol(Role::Text);
-  out.GotoXY(3, count + 3);
+  out.GotoXY(3, shown + 3);
   out.OutText("The above rule");
-  if (count > 1) out.Out('s');
+  if (shown > 1) out.Out('s');
   out.OutText(" violate");
-  if (count == 1) out.Out('s');
+  if (shown == 1) out.Out('s');
   out.OutText(" the declared domain orders:");
-  WrOrders(count + 5);
-  out.GotoXY(30, count + 7);
+  WrOrders(shown + 5);
+  out.GotoXY(30, shown + 7);
   out.OutText("Press ");
   out.SetCol(Role::PanelHot);
   out.OutText("ESC");

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "model/att_context.h"
 #include "model/consistency.h"
@@ -90,6 +91,9 @@ class FunctionEditor : public Screen {
   void Commit();
   // Stores rule k as value after the new-rule check; false when the user declined it.
   bool CommitRule(int k, const store::RuleRec& value);
+  // The conflicting rules a box lists: each entered rule once, in the order found, at most
+  // `most`.
+  std::vector<int> Listed(const model::ConflictList& list, int most);
   bool CheckNewRule(int k, const store::RuleRec& value, const model::ConflictList& list);
   // UpdFnc with the " Check Consistency " window when it lists contradictions; true when the
   // function changed.

@@ -5,6 +5,7 @@
 
 #include "model/attribute_tree.h"
 #include "model/groups.h"
+#include "screens/screen_help.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
 #include "tui/screen_frame.h"
@@ -143,6 +144,9 @@ void GroupsScreen::MoveCursor(Cmd cmd) {
       break;
     case tui::CmdDown:
       line_ = std::min(line_ + 1, last);
+      break;
+    case tui::CmdTab:
+      MoveCursor(tui::Backwards(ui_.cmds) ? tui::CmdLeft : tui::CmdRight);
       break;
     case tui::CmdLeft:
       if (!on_name_) {
@@ -309,7 +313,7 @@ void GroupsScreen::Carry(Cmd cmd) {
     MoveGroup();
   } else if (cmd == tui::CmdMenu) {
     MenuChoice();
-  } else if (cmd == tui::CmdBackslash) {
+  } else if (cmd == tui::CmdBackslash || cmd == tui::CmdCancel) {
     s_.next = ScreenId::KnowledgeBase;
   } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
     // Carried out further up, where they belong.
@@ -384,8 +388,20 @@ void GroupsScreen::Run(bool fresh) {
       alt_->Cmds() | CmdSet{cmd_insert_,  cmd_copy_,      cmd_join_,         cmd_move_,
                             cmd_delete_,  tui::CmdInsert, tui::CmdDel,       tui::CmdMenu,
                             tui::CmdLoad, tui::CmdAltX,   tui::CmdBackslash, tui::CmdCtrlBackslash};
-  cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | tui::ListCmds | CmdSet{tui::CmdReturn});
+  cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | tui::ListCmds |
+               CmdSet{tui::CmdReturn, tui::CmdTab, tui::CmdCancel});
   cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdInsert, tui::CmdMenu});
+  alt_->Describe(ui_.menus, cmds);
+  DescribeKeys(cmds, "Back to the trees",
+               {{tui::CmdChar, "Type a name or description"},
+                {tui::CmdReturn, "Keep it, on to the next line"},
+                {tui::CmdInsert, "Insert a group here"},
+                {cmd_insert_, "Insert a group here"},
+                {cmd_copy_, "Copy a group"},
+                {cmd_join_, "Join two groups"},
+                {cmd_move_, "Move a group"},
+                {tui::CmdDel, "Delete this group"},
+                {cmd_delete_, "Delete this group"}});
   ui_.menus.ShowBar(bar_);
 
   while (s_.next == ScreenId::None) Carry(EditField());

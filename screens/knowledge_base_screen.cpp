@@ -8,6 +8,7 @@
 #include "model/att_context.h"
 #include "model/attribute_tree.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_help.h"
 #include "tui/confirm_change.h"
 #include "tui/input_boxes.h"
 #include "tui/screen_frame.h"
@@ -127,6 +128,17 @@ void KnowledgeBaseScreen::Run(bool fresh) {
                             cmd_copy_,      cmd_move_,         cmd_delete_,           tui::CmdDel};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_);
   cmds.SetShown(CmdSet{tui::CmdSave, tui::CmdMenu, tui::CmdEdit, tui::CmdInsert, tui::CmdReturn});
+  alt_->Describe(ui_.menus, cmds);
+  DescribeKeys(cmds, "Back to the main screen",
+               {{tui::CmdSelect, "Edit the attribute"},
+                {tui::CmdEdit, "Edit the attribute"},
+                {tui::CmdInsert, "Insert an attribute"},
+                {cmd_insert_, "Insert an attribute"},
+                {cmd_copy_, "Copy a subtree"},
+                {cmd_move_, "Move a subtree"},
+                {tui::CmdDel, "Delete a subtree"},
+                {cmd_delete_, "Delete a subtree"}});
+  DescribeTreeKeys(cmds);
   menus.ShowBar(km_.bar);
 
   Cmd pending = tui::CmdNone;
@@ -144,7 +156,13 @@ void KnowledgeBaseScreen::Run(bool fresh) {
         cmd = tui::CmdMenu;
       }
     }
+    const bool opened_at_once = cmd == tui::CmdMenu && pending == tui::CmdNone && !HasTrees();
     pending = Carry(cmd);
+    // On an empty knowledge base the bar is all there is: Esc closing it leaves, as Esc on
+    // the tree cursor does.
+    if (opened_at_once && pending == tui::CmdNone && s_.next == ScreenId::None && !HasTrees() &&
+        cmds.Queued() == 0)
+      s_.next = ScreenId::Main;
   }
   if (s_.next == ScreenId::Main) window_.reset();
 }
@@ -177,7 +195,8 @@ Cmd KnowledgeBaseScreen::Carry(Cmd cmd) {
     // The main screen carries these out.
     s_.next = ScreenId::Main;
     cmds.SimCmd(cmd, cmds.CurKey());
-  } else if (cmd == tui::CmdBackslash) {
+  } else if (cmd == tui::CmdBackslash || (cmd == tui::CmdCancel && trees)) {
+    // Esc from the tree cursor, where nothing is under way.
     s_.next = ScreenId::Main;
   } else {
     alt_->Open(ui_.menus, cmd);

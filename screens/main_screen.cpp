@@ -20,6 +20,7 @@ using tui::Role;
 MainEntries::MainEntries(tui::Menus& m)
     : h_utility_functions(m.CreHeading(" Utility functions #", 0)),
       h_evaluation(m.CreHeading(" Evaluation #$", 0)),
+      h_typing(m.CreHeading(" Typing #$", 0)),
       // File (14), Edit (17), Settings (28) and their cascades.
       load(m.CreEntry('L', PadLabel("L#oad", 13), "F3$")),
       save(m.CreEntry('S', PadLabel("S#ave", 13), "F2$")),
@@ -44,7 +45,8 @@ MainEntries::MainEntries(tui::Menus& m)
       propagation(m.CreEntry('P', PadLabel("P#ropagation", 19))),
       fuzzy(m.CreEntry('F', "> F#uzzy")),
       fuzzy_normalized(m.CreEntry('F', "> F#uzzy normalized")),
-      probabilistic(m.CreEntry('P', "> P#robabilistic")) {}
+      probabilistic(m.CreEntry('P', "> P#robabilistic")),
+      upper_names(m.CreEntry('N', PadLabel("N#ames", 19))) {}
 
 MainScreen::MainScreen(Session& session, KbFile& file, ReportMenu& reports)
     : s_(session), ui_(session.ui), file_(file), reports_(reports), entries_(session.ui.menus) {}
@@ -103,6 +105,8 @@ MainMenus MainScreen::BuildMenus() {
   m.AddMenu(mm.propagation, a.fuzzy, MenuId::None, 0, false);
   m.AddMenu(mm.propagation, a.fuzzy_normalized, MenuId::None, 0, false);
   m.AddMenu(mm.propagation, a.probabilistic, MenuId::None, 0, false);
+  m.AddHead(mm.settings, a.h_typing);
+  m.AddMenu(mm.settings, a.upper_names, MenuId::None, 0, true);
 
   m.AddMainMenu(mm.bar, t.exit, MenuId::None, 0, 3);
   mm_ = mm;
@@ -117,6 +121,10 @@ void MainScreen::ShowUndefDisplay(int display) {
 void MainScreen::ShowCheckMode(int mode) {
   const MainEntries& a = entries_;
   ShowCheckSetting(ui_.menus, mm_.check, a.check, a.check_default, a.check_yes, a.check_no, mode);
+}
+
+void MainScreen::ShowUpperNames() {
+  ui_.menus.SetShortcut(entries_.upper_names, ui_.upper.names ? "Upper case" : "  As typed");
 }
 
 void MainScreen::ShowPropagation(int combination, int normalisation) {
@@ -284,6 +292,7 @@ void MainScreen::Reload() {
   ShowUndefDisplay(s_.kb.settings.undef_display);
   ShowCheckMode(s_.kb.chk_setting);
   ShowPropagation(s_.kb.prop_comb, s_.kb.prop_norm);
+  ShowUpperNames();
   ui_.menus.ShowBar(mm_.bar);
   DrawSummaries();
 }
@@ -299,6 +308,7 @@ void MainScreen::Run(bool fresh) {
   ShowUndefDisplay(s_.kb.settings.undef_display);
   ShowCheckMode(s_.kb.chk_setting);
   ShowPropagation(s_.kb.prop_comb, s_.kb.prop_norm);
+  ShowUpperNames();
 
   cmds.ResetLocCmds();
   alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{
@@ -465,6 +475,9 @@ void MainScreen::MenuChoice() {
       SetPropagation(1, 1);
     } else if (entry == a.probabilistic) {
       SetPropagation(2, 2);
+    } else if (entry == a.upper_names) {
+      ui_.upper.names = !ui_.upper.names;
+      ShowUpperNames();
     }
     return false;
   });

@@ -18,12 +18,15 @@ namespace kav::screens {
 struct MainEntries {
   explicit MainEntries(tui::Menus& menus);
 
-  tui::HeadingId h_utility_functions, h_evaluation;
+  tui::HeadingId h_utility_functions, h_evaluation, h_typing;
   tui::EntryId load, save, write_to, change_name, import, import_ascii, export_, export_ascii,
       export_torvel;
   tui::EntryId problem, knowledge_base, options, create_new;
   tui::EntryId undefined, undef_display, undef_hide, check, check_default, check_yes, check_no,
       propagation, fuzzy, fuzzy_normalized, probabilistic;
+  // Whether the names of the problem, the attributes and the options are typed in upper case
+  // (for the run; on from start).
+  tui::EntryId upper_names;
 };
 
 // The main screen's menus, numbered as BuildMenus makes them (the bar is menu 1).
@@ -52,6 +55,7 @@ class MainScreen : public Screen {
   void ShowUndefDisplay(int display);
   void ShowCheckMode(int mode);
   void ShowPropagation(int combination, int normalisation);
+  void ShowUpperNames();
 
   // The settings of the Settings pull-down: each stores a changed value, marks the knowledge
   // base modified and updates the menu; an unchanged value changes nothing.

@@ -40,7 +40,8 @@ void AltEntries::Describe(const tui::Menus& menus, tui::CommandQueue& cmds) cons
     std::string name;
     for (char c : tui::FixText(menus.EntryAt(l.entry).label, 20))
       if (c != '#') name += c;
-    cmds.SetHelpText(l.cmd, name + " menu");
+    const bool pulls_down = menus.EntryAt(l.entry).submenu != tui::MenuId::None;
+    cmds.SetHelpText(l.cmd, pulls_down ? name + " menu" : name);
   }
 }
 

@@ -38,7 +38,7 @@ class AltEntries {
   tui::CmdSet Cmds() const { return set_; }
   // Opens the entry of cmd; false when cmd is none of these.
   bool Open(tui::Menus& menus, tui::Cmd cmd) const;
-  // Gives each command its entry's name ("File menu") for the help.
+  // Gives each command its entry's name ("File menu", "Quit") for the help.
   void Describe(const tui::Menus& menus, tui::CommandQueue& cmds) const;
 
  private:

@@ -8,6 +8,7 @@
 #include "model/att_context.h"
 #include "model/value_vectors.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_help.h"
 #include "screens/screen_exit.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
@@ -238,7 +239,7 @@ Cmd OptionValuesScreen::EditCell() {
   const bool editable = Editable(a);
   store::ValElem e = ReadElem(a, o);
   const store::ValElem backup = e;
-  bool done = false;
+  bool done = false, typed = false;
   Cmd cmd = tui::CmdNone;
   for (;;) {
     DrawCell(row_, o, e, true);
@@ -257,13 +258,17 @@ Cmd OptionValuesScreen::EditCell() {
       model::ClrElem(e);
     } else if (cmd == tui::CmdEdit) {
       EditDistribution(a, e);
-    } else if (cmd == tui::CmdCancel) {
+    } else if (cmd == tui::CmdCancel && typed) {
+      // Esc undoes the cell's change (still written back and marked for evaluation); with
+      // none it leaves the screen.
       e = backup;
+      typed = false;
     } else {
       break;
     }
     e.flag = 1;
     done = true;
+    typed = cmd != tui::CmdCancel;
   }
   if (done) {
     WriteElem(a, o, e);
@@ -499,6 +504,13 @@ void OptionValuesScreen::Run(bool fresh) {
                tui::CmdSet{tui::CmdChar, tui::CmdCancel, tui::CmdEdit, tui::CmdDel,
                            tui::CmdBackslash});
   cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdEdit, tui::CmdMenu, tui::CmdReturn});
+  alt_->Describe(menus, cmds);
+  DescribeKeys(cmds, "Undo a typed value, else back to the options",
+               {{tui::CmdEdit, "Edit a distribution"},
+                {alt_e_, "Edit a distribution"},
+                {tui::CmdDel, "Undefined (any value)"},
+                {alt_d_, "Undefined (any value)"}});
+  DescribeValueKeys(cmds, false);
 
   while (s_.next == ScreenId::None) {
     DrawLegend(true);

@@ -6,6 +6,7 @@
 #include "model/options.h"
 #include "screens/eval_display.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_help.h"
 #include "screens/screen_exit.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
@@ -166,6 +167,9 @@ void OptionsScreen::MoveCursor(Cmd cmd) {
       break;
     case tui::CmdDown:
       Go(cur_ + 1, on_desc_);
+      break;
+    case tui::CmdTab:
+      MoveCursor(tui::Backwards(ui_.cmds) ? tui::CmdLeft : tui::CmdRight);
       break;
     case tui::CmdLeft:
       if (on_desc_)
@@ -391,6 +395,8 @@ void OptionsScreen::Run(bool fresh) {
   cur_ = std::clamp(cur_, 1, LastLine());
   Reveal(cur_);
   mark_ = move_pos_ = move_src_ = 0;
+  // What the last edit held is no text of the NEW line (the options may be new since).
+  buf_ = store::TextRec{};
 
   BuildMenus();
   menus.ShowBar(bar_);
@@ -421,10 +427,27 @@ void OptionsScreen::Run(bool fresh) {
                         tui::CmdSet{tui::CmdReturn, tui::CmdUp,   tui::CmdDown,   tui::CmdLeft,
                                     tui::CmdRight,  tui::CmdHome, tui::CmdEnd,    tui::CmdPgUp,
                                     tui::CmdPgDn,   tui::CmdInsert, tui::CmdIns, tui::CmdDel,
-                                    tui::CmdBackslash};
+                                    tui::CmdBackslash, tui::CmdTab, tui::CmdCancel};
   if (values) enabled = enabled | tui::CmdSet{tui::CmdValues, tui::CmdEvaluation};
   cmds.SetCmds(enabled);
   cmds.SetShown(shown);
+  alt_->Describe(menus, cmds);
+  DescribeKeys(cmds, "Back to the main screen",
+               {{tui::CmdChar, "Type a name or description"},
+                {tui::CmdReturn, "Keep it, on to the next line"},
+                {tui::CmdValues, "The options' values"},
+                {alt_v_, "The options' values"},
+                {alt_o_, "The options' values"},
+                {tui::CmdEvaluation, "Evaluate the options"},
+                {alt_e_, "Evaluate the options"},
+                {tui::CmdInsert, "Insert an option here"},
+                {tui::CmdIns, "Insert an option here"},
+                {alt_i_, "Insert an option here"},
+                {alt_c_, "Copy an option"},
+                {alt_j_, "Join two options"},
+                {alt_m_, "Move an option"},
+                {tui::CmdDel, "Delete this option"},
+                {alt_d_, "Delete this option"}});
   DrawList();
 
   while (s_.next == ScreenId::None) {

@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "reports/report_file.h"
+#include "screens/screen_help.h"
 #include "store/file_names.h"
 #include "tui/input_boxes.h"
 #include "tui/screen_frame.h"
@@ -338,7 +339,14 @@ void ReportViewer::Print() {
   }
   const std::string name = s_.kb.text.Name();
   const std::string desc = s_.kb.text.Desc();
-  printer_.Print(text, s_.kb.settings.width, {date_, name, desc});
+  // The destination stays open as a printer would: a further printout follows the one
+  // before, which the status line says until the next key.
+  const bool follows = printer_.IsOpen();
+  if (printer_.Print(text, s_.kb.settings.width, {date_, name, desc}) == 0 && follows) {
+    tui::WrStatus(ui_.out, "Printed after the printout before");
+    ui_.cmds.SuspendBar();
+    return;
+  }
   ui_.cmds.DrawKeyBar();
 }
 
@@ -517,6 +525,12 @@ void ReportViewer::Run(bool /*fresh*/) {
                            tui::CmdCancel});
   cmds.SetShown(tui::GlobalCmds | tui::ListCmds |
                 tui::CmdSet{tui::CmdPrevious, tui::CmdNext, tui::CmdMenu, tui::CmdCancel});
+  alt_->Describe(menus, cmds);
+  DescribeKeys(cmds, "Leave the report",
+               {{tui::CmdNext, "Next section"},
+                {tui::CmdPrevious, "Previous section"},
+                {tui::CmdWordLeft, "Ten columns left"},
+                {tui::CmdWordRight, "Ten columns right"}});
 
   leave_ = false;
   if (!Open()) {

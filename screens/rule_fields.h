@@ -27,6 +27,7 @@ struct FieldBuf {
   int high = 1;
   bool entered = false;
   bool range_mode = false;  // "." or ":" toggled: value keys extend the interval
+  bool operator==(const FieldBuf&) const = default;
 };
 
 // What a key does to the field of a domain with n values and its order; false when the key

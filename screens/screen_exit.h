@@ -11,10 +11,11 @@
 
 namespace kav::screens {
 
-// Whether cmd leaves the screen: the backslash key as Quit, and Alt-X, F3 and Ctrl-\, which
-// are then queued again (true). Nothing for any other command.
+// Whether cmd leaves the screen: the backslash key as Quit, and Esc when it reaches the screen
+// with nothing left to cancel; and Alt-X, F3 and Ctrl-\, which are then queued again (true).
+// Nothing for any other command.
 inline std::optional<bool> LeavingCmd(tui::Cmd cmd) {
-  if (cmd == tui::CmdBackslash) return false;
+  if (cmd == tui::CmdBackslash || cmd == tui::CmdCancel) return false;
   if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) return true;
   return std::nullopt;
 }

@@ -1,5 +1,7 @@
-// The screens' purposes.
+// The screens' purposes and the texts their keys share.
 #include "screens/screen_help.h"
+
+#include <string>
 
 namespace kav::screens {
 
@@ -30,6 +32,42 @@ std::string_view ScreenPurpose(ScreenId id) {
       break;
   }
   return {};
+}
+
+void DescribeKeys(tui::CommandQueue& cmds, std::string_view back,
+                  std::initializer_list<KeyText> texts) {
+  cmds.SetHelpText(tui::CmdBackslash, back);
+  cmds.SetHelpText(tui::CmdCancel, back);
+  cmds.AddHelpKeys(tui::CmdTab, "Tab", "Next field");
+  cmds.AddHelpKeys(tui::CmdTab, "Shift-Tab", "Previous field");
+  for (const KeyText& t : texts) cmds.SetHelpText(t.cmd, t.text);
+}
+
+void DescribeTreeKeys(tui::CommandQueue& cmds) {
+  const KeyText texts[] = {
+      {tui::CmdUp, "Up to the attribute above"},
+      {tui::CmdDown, "Down to one below"},
+      {tui::CmdLeft, "Along the level"},
+      {tui::CmdRight, "Along the level"},
+      {tui::CmdWordLeft, "To the tree before"},
+      {tui::CmdWordRight, "To the tree after"},
+      {tui::CmdPgUp, "Show a level more above"},
+      {tui::CmdPgDn, "Show a level less above"},
+      {tui::CmdHome, "To the top of the tree"},
+      {tui::CmdMinus, "Show a level less"},
+      {tui::CmdPlus, "Show a level more"},
+  };
+  for (const KeyText& t : texts) cmds.SetHelpText(t.cmd, t.text);
+}
+
+void DescribeValueKeys(tui::CommandQueue& cmds, bool rule_keys) {
+  cmds.AddHelpKeys(tui::CmdChar, "1..9, A..Z", "The value of that key, as the legend shows");
+  cmds.AddHelpKeys(tui::CmdChar, "*", rule_keys ? "Any value" : "Undefined (any value)");
+  if (!rule_keys) return;
+  cmds.AddHelpKeys(tui::CmdChar, ">", "At least the value in the field");
+  cmds.AddHelpKeys(tui::CmdChar, "<", "At most the value in the field");
+  cmds.AddHelpKeys(tui::CmdChar, ". or :", "Interval: value keys then extend it");
+  cmds.AddHelpKeys(tui::CmdChar, "?", "Explain the rule");
 }
 
 }  // namespace kav::screens

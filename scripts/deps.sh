@@ -1,6 +1,9 @@
-# Sourced by the other scripts: installs the Debian packages the build needs when some are
-# missing and we are root; otherwise only says what is missing.
-kav_packages="g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux"
+# Sourced by the other scripts: installs the Debian packages a script needs when some are
+# missing and we are root; otherwise says which are missing and how to install them.
+# The programs need these to build:
+kav_program_packages="g++ cmake ninja-build libncurses-dev"
+# The tests and the benchmarks need these as well:
+kav_test_packages="libgtest-dev libgmock-dev libbenchmark-dev tmux"
 # For the manual pages' test only; the test is skipped without them.
 kav_optional_packages="man-db groff-base"
 # The headless browser of the HTML report's test is large: installed only when asked for
@@ -13,9 +16,9 @@ kav_missing() {  # kav_missing PACKAGES...: those not installed
   done
 }
 
-kav_install_deps() {
-  missing=$(kav_missing $kav_packages)
-  optional=$(kav_missing $kav_optional_packages)
+kav_install_deps() {  # kav_install_deps "REQUIRED PACKAGES" ["OPTIONAL PACKAGES"]
+  missing=$(kav_missing $1)
+  optional=$(kav_missing ${2:-})
   [ -z "$missing$optional" ] && return 0
   if [ "$(id -u)" = 0 ]; then
     echo "Installing:$missing$optional"
@@ -34,12 +37,16 @@ kav_install_deps() {
     echo "Optional Debian packages missing:$optional (the tests that need them are skipped)" >&2
   fi
   if [ -n "$missing" ]; then
-    echo "Missing Debian packages:$missing (run this script as root to install them)" >&2
+    echo "Missing Debian packages:$missing" >&2
+    echo "Install them as root, for example:  sudo apt-get install$missing" >&2
+    echo "(or run this script as root, which installs them)" >&2
     return 1
   fi
 }
 
-kav_configure() {  # kav_configure BUILD_DIR [cmake options...]
+kav_configure() {  # kav_configure BUILD_DIR [cmake options...]: quiet unless it fails
   dir=$1; shift
-  cmake -S "$kav_root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  mkdir -p "$dir"
+  cmake -S "$kav_root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" \
+    >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log" >&2; return 1; }
 }

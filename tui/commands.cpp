@@ -65,7 +65,7 @@ CommandQueue::CommandQueue(ScreenOutput& out, app::Errors& errors, GlobalActions
   }
   const std::initializer_list<KeyCode> unlabelled[] = {
       {KeyBackspace}, {'Y', 'y'}, {'N', 'n'}, {KeyCtrlLeft},      {KeyCtrlRight},
-      {'-'},          {'+'},      {'\\'},     {KeyCtrlBackslash},
+      {'-'},          {'+'},      {'\\'},     {KeyCtrlBackslash}, {KeyTab, KeyShiftTab},
   };
   for (const auto& keys : unlabelled) {
     CreKeyCmd();
@@ -77,7 +77,7 @@ Cmd CommandQueue::CreCmd(int& counter, int limit) {
   errors_.IntErr(counter < limit, "CreCmd: Failed");
   const Cmd cmd = static_cast<Cmd>(counter++);
   ranges_[cmd] = {};
-  help_texts_[cmd].clear();
+  help_[cmd] = {};
   defining_ = cmd;
   return cmd;
 }
@@ -115,11 +115,37 @@ std::vector<std::pair<KeyCode, KeyCode>> CommandQueue::KeyRanges(Cmd cmd) const 
 }
 
 void CommandQueue::SetHelpText(Cmd cmd, std::string_view text) {
-  if (cmd < 64) help_texts_[cmd] = std::string(text);
+  if (cmd >= 64) return;
+  help_[cmd] = {{{std::string(), std::string(text)}}, stack_.size(), ++clock_};
+}
+
+void CommandQueue::AddHelpKeys(Cmd cmd, std::string_view keys, std::string_view text) {
+  if (cmd >= 64) return;
+  Help& h = help_[cmd];
+  if (!HelpHolds(cmd) || h.depth != stack_.size()) h = {{}, stack_.size(), ++clock_};
+  h.lines.push_back({std::string(keys), std::string(text)});
+}
+
+// A text holds in the state it was given in and in those pushed over it, unless one of
+// them has set a command set of its own since; a screen's local command means the same
+// wherever it is enabled (its menus keep it).
+bool CommandQueue::HelpHolds(Cmd cmd) const {
+  const Help& h = help_[cmd];
+  if (h.lines.empty() || h.depth > stack_.size()) return false;
+  if (cmd >= kFirstLocalCmd) return true;
+  for (std::size_t d = h.depth + 1; d <= stack_.size(); ++d)
+    if (set_at_[d] > h.stamp) return false;
+  return true;
+}
+
+std::vector<CommandQueue::HelpLine> CommandQueue::HelpLines(Cmd cmd) const {
+  if (cmd >= 64 || !HelpHolds(cmd)) return {};
+  return help_[cmd].lines;
 }
 
 std::string_view CommandQueue::HelpText(Cmd cmd) const {
-  return cmd < 64 ? std::string_view(help_texts_[cmd]) : std::string_view();
+  if (cmd >= 64 || !HelpHolds(cmd)) return {};
+  return help_[cmd].lines.front().text;
 }
 
 std::string_view CommandQueue::Label(Cmd cmd) const {
@@ -143,6 +169,7 @@ void CommandQueue::ClearKeys(Cmd cmd) {
 // Commands are entered in ascending order, so of two enabled commands sharing a key the
 // higher-numbered one (or the one enabled later) takes it.
 void CommandQueue::SetCmds(CmdSet set) {
+  set_at_.back() = ++clock_;
   key_table_.fill(0);
   enabled_ = set;
   for (int c = 0; c < 64; ++c)
@@ -164,13 +191,25 @@ void CommandQueue::DisableCmds(CmdSet set) {
 void CommandQueue::NewCmd() {
   errors_.IntErr(static_cast<int>(stack_.size()) < kStackSize, "NewCmd: Stack full");
   stack_.push_back({enabled_, shown_});
+  set_at_.push_back(0);
 }
 
 void CommandQueue::OldCmd() {
   errors_.IntErr(!stack_.empty(), "OldCmd: Stack empty");
   const State s = stack_.back();
   stack_.pop_back();
+  set_at_.pop_back();
+  // The texts given in the state left go with it.
+  for (Help& h : help_)
+    if (h.depth > stack_.size()) h = {};
+  Restore(s);
+}
+
+// The state as it was: not a command set of this state's own, for the help texts.
+void CommandQueue::Restore(const State& s) {
+  const std::uint64_t set_at = set_at_.back();
   SetCmds(s.enabled);
+  set_at_.back() = set_at;
   SetShown(s.shown);
 }
 
@@ -194,7 +233,7 @@ Cmd CommandQueue::KeyCmd(KeyCode key) const {
 void CommandQueue::GetCmd() {
   do {
     if (queue_.empty()) {
-      if (!bar_suspended_ && !(shown_ == drawn_)) DrawKeyBar();
+      if (!bar_suspended_ && (!bar_valid_ || !(shown_ == drawn_))) DrawKeyBar();
       // Waiting blocks in the console instead of polling: an idle program uses no processor.
       Console& con = out_.Con();
       if (!con.KeyPressed()) out_.Flush();
@@ -248,6 +287,7 @@ bool CommandQueue::DoGlobalCmd() {
 void CommandQueue::DrawKeyBar() {
   tui::DrawKeyBar(out_, shown_, [this](Cmd c) { return Label(c); });
   drawn_ = shown_;
+  bar_valid_ = true;
 }
 
 }  // namespace kav::tui

@@ -64,6 +64,8 @@ constexpr Cmd CmdHelp = 3, CmdSave = 4, CmdLoad = 5, CmdStatus = 6, CmdEdit = 7,
 constexpr Cmd CmdMark = 36;
 constexpr Cmd CmdBack = 38, CmdYes = 39, CmdNo = 40, CmdWordLeft = 41, CmdWordRight = 42,
               CmdMinus = 43, CmdPlus = 44, CmdBackslash = 45, CmdCtrlBackslash = 46;
+// The next field (Tab) or the previous one (Shift-Tab, told apart by CurKey).
+constexpr Cmd CmdTab = 47;
 constexpr Cmd kFirstLocalCmd = 48;
 
 // The standard sets.
@@ -143,8 +145,12 @@ class CommandQueue {
 
   // The function-key bar on row 25.
   void DrawKeyBar();
-  // Bar drawing waits for the first key from the keyboard (while the banner is on row 25).
-  void SuspendBar() { bar_suspended_ = true; }
+  // Bar drawing waits for the first key from the keyboard (while the banner or a message is
+  // on row 25); then the bar is drawn again.
+  void SuspendBar() {
+    bar_suspended_ = true;
+    bar_valid_ = false;
+  }
   bool BarSuspended() const { return bar_suspended_; }
 
   // What the table holds; for tests, the bar and the help.
@@ -152,9 +158,20 @@ class CommandQueue {
   std::string_view Label(Cmd cmd) const;
   // The key ranges bound to a command (low, high).
   std::vector<std::pair<platform::KeyCode, platform::KeyCode>> KeyRanges(Cmd cmd) const;
-  // What a command does, in a few words, for the help; a local command has none until its
-  // screen gives one.
+  // What a command does, in a few words, for the help: the keys ("" for the keys the command
+  // has now) and the text. A screen gives its own commands their texts, and its own meaning
+  // to a fixed command. The texts belong to the command state they were given in: a dialog
+  // that sets a command set of its own does not show them, and they go when that state is
+  // left. A local command has none until its screen gives one.
+  struct HelpLine {
+    std::string keys, text;
+  };
   void SetHelpText(Cmd cmd, std::string_view text);
+  // A further line for a command that stands for several keys (the typed characters).
+  void AddHelpKeys(Cmd cmd, std::string_view keys, std::string_view text);
+  // The lines given for cmd that hold now; empty when none.
+  std::vector<HelpLine> HelpLines(Cmd cmd) const;
+  // The text of the first of them.
   std::string_view HelpText(Cmd cmd) const;
 
  private:
@@ -170,7 +187,15 @@ class CommandQueue {
     CmdSet enabled, shown;
   };
 
+  struct Help {
+    std::vector<HelpLine> lines;
+    std::size_t depth = 0;    // the command-stack depth it was given at
+    std::uint64_t stamp = 0;  // when
+  };
+
   Cmd CreCmd(int& counter, int limit);
+  bool HelpHolds(Cmd cmd) const;
+  void Restore(const State& s);
   void EnterKeys(Cmd cmd);
   void ClearKeys(Cmd cmd);
 
@@ -179,13 +204,16 @@ class CommandQueue {
   GlobalActions& actions_;
   std::array<std::array<Range, 3>, 64> ranges_{};
   std::array<std::string, 38> labels_;
-  std::array<std::string, 64> help_texts_;
+  std::array<Help, 64> help_;
+  // When SetCmds last ran at each depth of the command stack (0: not at this depth yet).
+  std::vector<std::uint64_t> set_at_ = std::vector<std::uint64_t>(1, 0);
+  std::uint64_t clock_ = 0;
   bool helping_ = false;
   std::array<Cmd, kKeyTableSize> key_table_{};
   int lab_counter_ = 3, key_counter_ = 38, loc_counter_ = kFirstLocalCmd;
   Cmd defining_ = 0;
   CmdSet enabled_, shown_, drawn_;
-  bool bar_suspended_ = false;
+  bool bar_suspended_ = false, bar_valid_ = false;
   std::vector<QueueEntry> queue_;
   std::vector<State> stack_;
   Cmd cur_cmd_ = 0;

@@ -87,7 +87,9 @@ class LineEditor {
           buf_ = start;
           break;
         }
-        if (cmd == CmdReturn || exit.Has(cmd)) {
+        // Right leaves the field only from the end of its text; inside it moves the cursor.
+        const bool inside = cmd == CmdRight && cursor_ <= LastNonBlankOf(buf_, width_);
+        if (cmd == CmdReturn || (exit.Has(cmd) && !inside)) {
           length = std::max(LastNonBlankOf(buf_, width_), cursor_ - 1);
           break;
         }

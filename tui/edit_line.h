@@ -29,7 +29,7 @@ int LastNonBlank(const EditBuffer& buf, int width);
 int LastNonBlank(const NameBuffer& buf, int width);
 
 // Edits the field at window column x, row y. Leaves with CurCmd CmdReturn, CmdCancel or a
-// command of exit, and returns it; length is set on CmdReturn and on exit commands to the
+// command of exit (CmdRight in exit leaves only from the end of the text), and returns it; length is set on CmdReturn and on exit commands to the
 // larger of the last non-blank position and the cursor position - 1. A field wider than
 // `shown` columns (0: as wide as the field) shows `shown` columns of it, scrolled so that the
 // cursor stays in sight.

@@ -46,8 +46,10 @@ Cmd RunField(Tui& ui, const Field& f, bool& changed) {
       const UpperCaseScope upper(ui.upper, f.upper);
       for (;;) {
         int length = 0;
+        // The caller's moves to the next field also end an edit: Tab, and Right from the end.
         const Cmd end = EditLine(ui, f.x, f.y, f.width, buf, length, Role::Editing, Role::Entered,
-                                 {CmdUp, CmdDown}, f.shown);
+                                 CmdSet{CmdUp, CmdDown} | (caller & CmdSet{CmdTab, CmdRight}),
+                                 f.shown);
         if (end == CmdCancel) {
           cmds.SetCurCmd(CmdNone);
           break;
@@ -72,6 +74,8 @@ void PutText(char* field, int size, const EditBuffer& buf, int length, std::uint
 }
 
 }  // namespace
+
+bool Backwards(const CommandQueue& cmds) { return cmds.CurKey() == platform::KeyShiftTab; }
 
 void PutName(TextRec& text, const EditBuffer& buf, int length) {
   PutText(text.name.data(), TextRec::kNameLen, buf, length, text.name_len);
@@ -116,7 +120,7 @@ Cmd EditNumber(Tui& ui, int x, int y, int width, int decimals, double& number, b
 void EditNameDescr(Tui& ui, int x, int y, TextRec& text, bool& modified, CmdSet screen_cmds,
                    const std::function<void()>& on_name_change) {
   CommandQueue& cmds = ui.cmds;
-  const CmdSet own{CmdUp, CmdDown, CmdCancel, CmdReturn};
+  const CmdSet own{CmdUp, CmdDown, CmdCancel, CmdReturn, CmdTab};
   {
     const CmdState state(cmds);
     cmds.SetCmds(GlobalCmds | screen_cmds | own);
@@ -132,21 +136,21 @@ void EditNameDescr(Tui& ui, int x, int y, TextRec& text, bool& modified, CmdSet 
           if (on_name_change) on_name_change();
         }
         if (cmd == CmdNone) continue;
-        if (cmd == CmdReturn || cmd == CmdDown) {
+        if (cmd == CmdReturn || cmd == CmdDown || (cmd == CmdTab && !Backwards(cmds))) {
           on_name = false;
           continue;
         }
-        if (cmd != CmdCancel && cmd != CmdUp) cmds.PutCmd();
+        if (cmd != CmdCancel && cmd != CmdUp && cmd != CmdTab) cmds.PutCmd();
         break;
       }
       const Cmd cmd = EditDescr(ui, x, y + 1, TextRec::kDescLen, text, changed);
       if (changed) modified = true;
       if (cmd == CmdNone) continue;
-      if (cmd == CmdUp) {
+      if (cmd == CmdUp || (cmd == CmdTab && Backwards(cmds))) {
         on_name = true;
         continue;
       }
-      if (cmd != CmdReturn && cmd != CmdDown && cmd != CmdCancel) cmds.PutCmd();
+      if (cmd != CmdReturn && cmd != CmdDown && cmd != CmdCancel && cmd != CmdTab) cmds.PutCmd();
       break;
     }
   }

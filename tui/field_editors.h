@@ -13,12 +13,16 @@
 
 namespace kav::tui {
 
+// Whether the CmdTab just delivered was Shift-Tab, to the previous field.
+bool Backwards(const CommandQueue& cmds);
+
 // Stores the first length characters of buf as the name, blank-padded to 20, with its length.
 void PutName(store::TextRec& text, const EditBuffer& buf, int length);
 
 // Each leaves CurCmd as it returns it: a command of the caller's enabled set, CmdReturn,
 // CmdUp or CmdDown after an edit that was stored (changed is then true), or 0 after Esc in
-// the editor (nothing stored). Positions are window-relative.
+// the editor (nothing stored). When the caller has CmdTab or CmdRight enabled, Tab and Right
+// at the end of the text also store an edit and are returned. Positions are window-relative.
 
 // The name, 20 columns, in upper case while the upper-case mode is on (the caller sets it
 // for the names that follow the setting).

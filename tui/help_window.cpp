@@ -34,8 +34,8 @@ struct Standard {
   std::string_view text;
 };
 constexpr Standard kStandard[] = {
-    {CmdChar, "Type"},          {CmdReturn, "Accept"},       {CmdUp, "Up"},
-    {CmdLeft, "Left"},          {CmdDown, "Down"},           {CmdRight, "Right"},
+    {CmdChar, "Type"},          {CmdReturn, "Accept"},       {CmdUp, "Move"},
+    {CmdLeft, "Move"},          {CmdDown, "Move"},           {CmdRight, "Move"},
     {CmdHome, "First"},         {CmdEnd, "Last"},            {CmdPgUp, "Page up"},
     {CmdPgDn, "Page down"},     {CmdIns, "Insert/overwrite"}, {CmdDel, "Delete"},
     {CmdBack, "Delete left"},   {CmdYes, "Yes"},             {CmdNo, "No"},
@@ -44,8 +44,8 @@ constexpr Standard kStandard[] = {
 };
 
 constexpr int kX1 = 4, kY1 = 3, kX2 = 77, kY2 = 23;
-constexpr int kColumn = 35;  // width of one column of the key list
-constexpr int kKeyWidth = 15;
+constexpr int kKeyWidth = 24;  // the key column of the list
+constexpr int kFirstRow = 4;   // of the list, in the window
 }  // namespace
 
 std::string KeyName(KeyCode key) {
@@ -65,6 +65,8 @@ std::string CommandKeys(const CommandQueue& cmds, Cmd cmd) {
       names.push_back(high - low > 30 ? "Characters" : KeyName(low) + ".." + KeyName(high));
       continue;
     }
+    // A key that another enabled command has taken over is listed under that one.
+    if (cmds.Enabled().Has(cmd) && cmds.KeyCmd(low) != cmd) continue;
     std::string name = KeyName(low);
     // A letter bound in both cases is one key.
     if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
@@ -77,46 +79,90 @@ std::string CommandKeys(const CommandQueue& cmds, Cmd cmd) {
 }
 
 std::string CommandText(const CommandQueue& cmds, Cmd cmd) {
+  if (!cmds.HelpText(cmd).empty()) return std::string(cmds.HelpText(cmd));
   const std::string_view label = FixText(cmds.Label(cmd), 15);
   if (const std::size_t dash = label.find("#-"); dash != std::string_view::npos)
     return std::string(label.substr(dash + 2));
-  if (!cmds.HelpText(cmd).empty()) return std::string(cmds.HelpText(cmd));
   for (const Standard& s : kStandard)
     if (s.cmd == cmd) return std::string(s.text);
   return {};
 }
 
-void HelpWindow(Tui& ui, std::string_view purpose) {
-  CommandQueue& cmds = ui.cmds;
-  ScreenOutput& out = ui.out;
+std::vector<CommandQueue::HelpLine> HelpList(const CommandQueue& cmds) {
+  std::vector<CommandQueue::HelpLine> list;
   const CmdSet enabled = cmds.Enabled();
-  const OpenWindow box(ui.windows, kX1, kY1, kX2, kY2, Role::MenuText, kSingleFrame,
-                       Role::MenuText, " Help $", Role::MenuHot);
-  const int width = kX2 - kX1 - 3, rows = kY2 - kY1 - 3;
-  out.GotoXY(3, 2);
-  out.OutText(purpose.substr(0, static_cast<std::size_t>(width)));
-  int n = 0;
   for (int c = 1; c < 64; ++c) {
     const Cmd cmd = static_cast<Cmd>(c);
     if (!enabled.Has(cmd)) continue;
-    const std::string keys = CommandKeys(cmds, cmd);
-    if (keys.empty()) continue;
-    const int row = 4 + n % (rows - 2), col = 3 + (n / (rows - 2)) * kColumn;
-    if (col + kColumn > width + 4) break;
-    out.GotoXY(col, row);
-    out.SetCol(Role::MenuHot);
-    out.OutText(std::string_view(keys).substr(0, kKeyWidth - 1));
-    out.GotoXY(col + kKeyWidth, row);
-    out.SetCol(Role::MenuText);
-    out.OutText(std::string_view(CommandText(cmds, cmd)).substr(0, kColumn - kKeyWidth - 1));
-    ++n;
+    std::vector<CommandQueue::HelpLine> lines = cmds.HelpLines(cmd);
+    if (lines.empty()) lines.push_back({{}, CommandText(cmds, cmd)});
+    for (CommandQueue::HelpLine& line : lines) {
+      if (line.keys.empty()) line.keys = CommandKeys(cmds, cmd);
+      if (line.keys.empty()) continue;
+      // Keys that do the same are one line.
+      const auto same = std::find_if(list.begin(), list.end(), [&](const auto& l) {
+        return !line.text.empty() && l.text == line.text;
+      });
+      if (same != list.end())
+        same->keys += ", " + line.keys;
+      else
+        list.push_back(line);
+    }
   }
+  return list;
+}
+
+void HelpWindow(Tui& ui, std::string_view purpose) {
+  CommandQueue& cmds = ui.cmds;
+  ScreenOutput& out = ui.out;
+  const std::vector<CommandQueue::HelpLine> list = HelpList(cmds);
+  const OpenWindow box(ui.windows, kX1, kY1, kX2, kY2, Role::MenuText, kSingleFrame,
+                       Role::MenuText, " Help $", Role::MenuHot);
+  const int width = kX2 - kX1 - 3;
+  const int rows = kY2 - kY1 - kFirstRow;  // the row below tells of more keys
+  const int count = static_cast<int>(list.size());
+  const int last_top = std::max(0, count - rows);
+  out.GotoXY(3, 2);
+  out.OutText(purpose.substr(0, static_cast<std::size_t>(width)));
+
   const CmdState state(cmds);
-  cmds.SetCmds(GlobalCmds | CmdSet{CmdCancel, CmdReturn});
+  CmdSet keys = GlobalCmds | CmdSet{CmdCancel, CmdReturn};
+  if (last_top > 0) keys = keys | CmdSet{CmdUp, CmdDown, CmdPgUp, CmdPgDn, CmdHome, CmdEnd};
+  cmds.SetCmds(keys);
   cmds.SetShown(CmdSet{CmdCancel});
-  do {
+  int top = 0;
+  for (;;) {
+    for (int r = 0; r < rows; ++r) {
+      out.GotoXY(3, kFirstRow + r);
+      out.SetCol(Role::MenuText);
+      out.OutSpaces(width);
+      if (top + r >= count) continue;
+      const CommandQueue::HelpLine& line = list[static_cast<std::size_t>(top + r)];
+      out.GotoXY(3, kFirstRow + r);
+      out.SetCol(Role::MenuHot);
+      out.OutText(std::string_view(line.keys).substr(0, kKeyWidth - 1));
+      out.GotoXY(3 + kKeyWidth, kFirstRow + r);
+      out.SetCol(Role::MenuText);
+      out.OutText(std::string_view(line.text).substr(0, width - kKeyWidth));
+    }
+    out.GotoXY(3, kFirstRow + rows);
+    out.SetCol(Role::MenuText);
+    out.OutSpaces(width);
+    if (last_top > 0) {
+      out.GotoXY(3, kFirstRow + rows);
+      out.OutText(top < last_top ? "More keys: Down, PgDn" : "More keys: Up, PgUp");
+    }
     cmds.WaitCmd();
-  } while (cmds.CurCmd() != CmdCancel && cmds.CurCmd() != CmdReturn);
+    const Cmd cmd = cmds.CurCmd();
+    if (cmd == CmdCancel || cmd == CmdReturn) break;
+    if (cmd == CmdUp) top -= 1;
+    if (cmd == CmdDown) top += 1;
+    if (cmd == CmdPgUp) top -= rows;
+    if (cmd == CmdPgDn) top += rows;
+    if (cmd == CmdHome) top = 0;
+    if (cmd == CmdEnd) top = last_top;
+    top = std::clamp(top, 0, last_top);
+  }
 }
 
 }  // namespace kav::tui

@@ -1,6 +1,8 @@
 // The file-picking dialog over the directory listing.
 #include "tui/pick_file.h"
 
+#include <algorithm>
+
 #include "store/file_names.h"
 #include "tui/dir_listing.h"
 #include "tui/guards.h"
@@ -18,8 +20,11 @@ bool PickFile(Tui& ui, store::ObjectStore& store, app::Errors& errors, std::stri
   ui.cmds.SetCmds(cmds);
   ui.cmds.SetShown(cmds);
 
+  // The directory the user came from and the entry that led on, once one was entered.
+  std::string came_from;
+  int entered = 0;
   for (;;) {
-    const std::string shown_pattern = store::JoinName(directory, base, ext);
+    std::string shown_pattern = store::JoinName(directory, base, ext);
     WrStatus(ui.out, "Searching directory . . .");
     ui.out.Flush();
     const int rc = listing.Scan(directory, base + ext);
@@ -29,9 +34,21 @@ bool PickFile(Tui& ui, store::ObjectStore& store, app::Errors& errors, std::stri
       errors.SetIoResult(rc);
       errors.IoErrorReport(shown_pattern);
       errors.ClearIoResult();
-      ui.cmds.SetCurCmd(CmdCancel);
-      return false;
+      if (entered == 0) {
+        ui.cmds.SetCurCmd(CmdCancel);
+        return false;
+      }
+      // A directory with nothing to pick: back to the one the user came from, so that the
+      // dialog goes on.
+      directory = came_from;
+      shown_pattern = store::JoinName(directory, base, ext);
+      if (listing.Scan(directory, base + ext) != 0) {
+        ui.cmds.SetCurCmd(CmdCancel);
+        return false;
+      }
+      while (listing.Current() < std::min(entered, listing.Count())) listing.Move(CmdRight);
     }
+    entered = 0;
 
     const ListingWindow window(ui.windows, ui.out, listing, shown_pattern);
     Cmd cmd = CmdNone;
@@ -45,6 +62,8 @@ bool PickFile(Tui& ui, store::ObjectStore& store, app::Errors& errors, std::stri
 
     const int k = listing.Current();
     if (listing.IsDir(k)) {
+      came_from = directory;
+      entered = k;
       store::SubDir(directory, listing.Name(k));
       ui.cmds.SetCurCmd(CmdNone);
       continue;

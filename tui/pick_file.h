@@ -15,7 +15,9 @@ namespace kav::tui {
 // subdirectories of its directory; Enter on a subdirectory (or on "../") lists that one with
 // the same name pattern. Ends with CurCmd CmdReturn and name the picked file's full name
 // (true), or CmdCancel with name unchanged (false): on Esc, or after the input/output error
-// box for a directory that cannot be searched or holds nothing to list.
+// box for a first directory that cannot be searched or holds nothing to list. A directory
+// entered from the listing that holds nothing gets the box too, and the listing it was
+// entered from comes back, its entry current.
 bool PickFile(Tui& ui, store::ObjectStore& store, app::Errors& errors, std::string_view pattern,
               std::string& name);
 

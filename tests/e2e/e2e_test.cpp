@@ -352,21 +352,25 @@ TEST(KavE2eTest, WaitsForKeysWithoutUsingTheCpu) {
   EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
 }
 
-// Too small at start: start-up error 8, before the screen opens.
-struct SizeCase {
-  int cols;
-  int rows;
-};
-
-void PrintTo(const SizeCase& c, std::ostream* os) {
-  *os << c.cols << "x" << c.rows;
+// Too small at start: the notice, then the screen once the window is large enough.
+TEST(KavE2eTest, WaitsAtStartUntilTheTerminalIsLargeEnough) {
+  TmuxSession s;
+  ASSERT_TRUE(s.Start(KAV_BINARY, {70, 20, "xterm-256color"}));
+  ASSERT_TRUE(s.WaitForText("at least 80 columns and 25 rows")) << s.Capture();
+  // Keys typed meanwhile are not taken.
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  ASSERT_TRUE(s.Resize(80, 25));
+  ASSERT_TRUE(s.WaitForRow(25, "KAV V1.05")) << s.Capture();
+  EXPECT_EQ(s.Row(1), kBar);
+  ASSERT_TRUE(s.SendKeys({"M-x"}));
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+  ExpectTerminalRestored(s);
 }
 
-class KavTooSmallTest : public ::testing::TestWithParam<SizeCase> {};
-
-TEST_P(KavTooSmallTest, RefusesToStart) {
+// A terminal that cannot place the cursor: start-up error 8, before the screen opens.
+TEST(KavE2eTest, RefusesADumbTerminal) {
   TmuxSession s;
-  ASSERT_TRUE(s.Start(KAV_BINARY, {GetParam().cols, GetParam().rows, "xterm-256color"}));
+  ASSERT_TRUE(s.Start(KAV_BINARY, {80, 25, "dumb"}));
   EXPECT_EQ(s.WaitForExit(), 1) << s.Capture();
   const std::vector<std::string> expected = {
       "",
@@ -380,15 +384,7 @@ TEST_P(KavTooSmallTest, RefusesToStart) {
                                                            << s.Capture();
   }
   EXPECT_EQ(s.Row(static_cast<int>(expected.size()) + 1), "") << s.Capture();
-  ExpectTerminalRestored(s);
 }
-
-INSTANTIATE_TEST_SUITE_P(Sizes, KavTooSmallTest,
-                         ::testing::Values(SizeCase{79, 25}, SizeCase{70, 20}, SizeCase{80, 24}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.cols) + "x" +
-                                  std::to_string(info.param.rows);
-                         });
 
 struct KillCase {
   int signal;

@@ -214,7 +214,7 @@ TEST(MainScreenE2eTest, F1ListsTheKeysAndEscLeavesTheScreenAsItWas) {
   const std::string before = s.CaptureWithColours();
   ASSERT_TRUE(s.SendKeys({"F1"}));
   ASSERT_TRUE(Shows(s, " Help "));
-  EXPECT_NE(s.Capture().find("Alt-F          File menu"), std::string::npos) << s.Capture();
+  EXPECT_NE(s.Capture().find("Alt-F                   File menu"), std::string::npos) << s.Capture();
   EXPECT_EQ(s.Row(25).find(" ESC-Cancel"), 0u) << s.Capture();
   ASSERT_TRUE(s.SendKeys({"Escape"}));
   ASSERT_TRUE(WaitUntil([&] { return s.CaptureWithColours() == before; }, 10s)) << s.Capture();
@@ -255,6 +255,34 @@ TEST(MainScreenE2eTest, UnicodeTypedIntoAFileNameAndIntoTheProblemsName) {
   ASSERT_TRUE(Shows(s, "Save? [Y/N]"));
   ASSERT_TRUE(s.SendKeys({"n"}));
   EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+}
+
+// A file in a folder, by a relative and by an absolute path; "/" separates folders.
+TEST(MainScreenE2eTest, LoadsAFileNamedByItsPath) {
+  for (const bool absolute : {false, true}) {
+    SCOPED_TRACE(absolute ? "absolute" : "relative");
+    TmuxSession s;
+    const std::string path = absolute ? s.Dir() + "/sub/FLAT.KAV" : "sub/FLAT.KAV";
+    ASSERT_TRUE(s.Start(std::string("mkdir sub && ") + KAVTOOL_BINARY + " convert " +
+                        KAV_EXAMPLES_DIR + "/FLAT.KIF sub/FLAT.KAV && " + KAV_BINARY + " " +
+                        path));
+    ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
+    EXPECT_NE(s.Row(3).find(s.Dir() + "/sub/FLAT.KAV"), std::string::npos) << s.Capture();
+    ASSERT_TRUE(s.SendKeys({"M-x"}));
+    EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+  }
+}
+
+TEST(MainScreenE2eTest, HelpPrintsTheUsage) {
+  for (const char* arg : {"--help", "-h"}) {
+    SCOPED_TRACE(arg);
+    TmuxSession s;
+    ASSERT_TRUE(s.Start(std::string(KAV_BINARY) + " " + arg));
+    EXPECT_EQ(s.WaitForExit(), 1) << s.Capture();
+    EXPECT_NE(s.Capture().find("Usage: KAV  [ file [.KAV] ] [ /H ]"), std::string::npos)
+        << s.Capture();
+    EXPECT_EQ(s.Capture().find(".KAV\""), std::string::npos) << s.Capture();
+  }
 }
 
 }  // namespace

@@ -340,4 +340,15 @@ void ExpectTerminalRestored(TmuxSession& s) {
   EXPECT_EQ(s.Format("#{keypad_cursor_flag}"), "0") << "keypad mode left on";
 }
 
+::testing::AssertionResult TypeKeys(TmuxSession& s, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    const std::string before = s.CaptureWithColours();
+    if (!s.SendKeys({key})) return ::testing::AssertionFailure() << "send-keys " << key;
+    if (!WaitUntil([&] { return s.CaptureWithColours() != before; }, 10s))
+      return ::testing::AssertionFailure() << "nothing answered " << key << " on:\n"
+                                           << s.Capture();
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace kav::e2e

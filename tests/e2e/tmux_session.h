@@ -93,6 +93,9 @@ bool SttyIsSane(const std::string& stty, std::string* why);
 void ExpectTerminalRestored(TmuxSession& s);
 // Waits until the pane shows the text, or until it no longer does; the pane on failure.
 ::testing::AssertionResult Shows(TmuxSession& s, const std::string& text);
+// Sends tmux keys one at a time, each once the pane answered the one before (so that an
+// Escape never runs into the next key).
+::testing::AssertionResult TypeKeys(TmuxSession& s, const std::vector<std::string>& keys);
 ::testing::AssertionResult Gone(TmuxSession& s, const std::string& text);
 
 }  // namespace kav::e2e

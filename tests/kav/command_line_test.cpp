@@ -59,7 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
         CmdCase{"/x", {"/x"}, Banner() + "Invalid switch: /X\n" + Usage(), 1, ""},
         CmdCase{"a lone slash", {"/"}, Banner() + "Invalid switch: / \n" + Usage(), 1, ""},
         CmdCase{"only the first switch counts", {"/q", "/h"}, Banner() + "Invalid switch: /Q\n" + Usage(), 1, ""},
-        CmdCase{"a switch inside a name", {"a/b/c"}, Banner() + "Invalid switch: /B\n" + Usage(), 1, ""},
+        CmdCase{"a path", {"sub/car.KAV"}, "", 0, "sub/car.KAV"},
+        CmdCase{"an absolute path", {"/home/u/car.KAV"}, "", 0, "/home/u/car.KAV"},
+        CmdCase{"a path without extension", {"/tmp/car"}, "", 0, "/tmp/car"},
+        CmdCase{"a name with a blank", {"my car.KAV"}, "", 0, "my car.KAV"},
+        CmdCase{"a switch glued to a path", {"a/b/c"}, Banner() + "Invalid switch: /C\n" + Usage(), 1, ""},
+        CmdCase{"/ and two letters is a path", {"/ab"}, "", 0, "/ab"},
+        CmdCase{"--help", {"--help"}, Banner() + Usage(), 1, ""},
+        CmdCase{"-h after a name", {"file", "-h"}, Banner() + Usage(), 1, ""},
+        CmdCase{"-H is a file name", {"-H"}, "", 0, "-H"},
         CmdCase{"--version alone", {"--version"}, "KAV 1.05\n", 0, ""},
         CmdCase{"--version and a name are two names", {"--version", "a"},
                 Banner() + "Too many arguments\n" + Usage(), 1, ""},
@@ -95,9 +103,33 @@ TEST(CommandLine, ManyParametersNeverOverflow) {
 }
 
 TEST(CommandLine, BuffersFromParameters) {
-  CommandLine cl = ParseCommandLine({"kb", "/h", "x/y"});
-  EXPECT_EQ(cl.arg_text.substr(0, 6), "kb/x/ ");
+  CommandLine cl = ParseCommandLine({"kb", "/h", "x/y"}, [](const std::string&) { return false; });
+  EXPECT_EQ(cl.names, (std::vector<std::string>{"kb", "x"}));
   EXPECT_EQ(cl.switch_text.substr(0, 5), "/H/Y ");
+}
+
+// A name that ends like a glued switch is a name when that file or folder exists.
+TEST(CommandLine, AnExistingFileIsNeverASwitch) {
+  struct Case {
+    const char* param;
+    const char* existing;  // the one path that exists
+    std::vector<std::string> names;
+    const char* switches;
+  };
+  const Case cases[] = {
+      {"sub/x", "sub/x.KAV", {"sub/x"}, ""},  // the file is sub/x.KAV
+      {"sub/x", "sub/x", {"sub/x"}, ""},      // a folder (or a file without extension)
+      {"sub/x", "other", {"sub"}, "/X"},
+      {"sub/x.KIF/h", "sub/x.KIF/h.KAV", {"sub/x.KIF/h"}, ""},
+      {"sub/x.KIF/h", "sub/x.KIF", {"sub/x.KIF"}, "/H"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.param) + " with " + c.existing);
+    const CommandLine cl =
+        ParseCommandLine({c.param}, [&](const std::string& p) { return p == c.existing; });
+    EXPECT_EQ(cl.names, c.names);
+    EXPECT_EQ(cl.switch_text.substr(0, cl.switch_text.find(' ')), c.switches);
+  }
 }
 
 }  // namespace

@@ -282,6 +282,13 @@ TEST(TerminalConsoleTest, RefusesWhatIsNotATerminal) {
   EXPECT_EQ(t.TakeOutput(), "") << "the terminal is left untouched";
 }
 
+TEST(TerminalConsoleTest, RefusesATerminalThatCannotPlaceTheCursor) {
+  PipeTerminal t("dumb", 80, 25);
+  EXPECT_FALSE(t.console().Open());
+  // Nothing is left half open: a second try is refused the same way.
+  EXPECT_FALSE(t.console().Open());
+}
+
 TEST(TerminalConsoleTest, TooSmallShowsAMessageInsteadOfTheScreen) {
   ScopedLocale locale("C.UTF-8");
   PipeTerminal t("xterm-256color", 79, 25);

@@ -220,10 +220,10 @@ TEST_F(AttributeEditorTest, FunctionsAreCopiedBetweenEqualEnvironmentsOnly) {
   Edit("Car", "Alt-C f Right Enter Enter Down Enter");
   EXPECT_TRUE(Shows("delete  1 function")) << Text();
   // Bike's first argument is ordered the other way.
-  Edit("Car", "Esc Alt-C f Right Right Enter");
+  Edit("Car", "Alt-C f Right Right Enter");
   EXPECT_TRUE(Shows("Incompatible function environments")) << Text();
   // A group without a function ends the copy quietly.
-  Edit("Car", "Esc Alt-C f Right Enter Down Enter Down Enter");
+  Edit("Car", "Alt-C f Right Enter Down Enter Down Enter");
   EXPECT_EQ(kb->A(car).fnc[1], 0);
 }
 
@@ -242,7 +242,7 @@ TEST_F(AttributeEditorTest, AllFunctionsAreCopiedAndDeletedTogether) {
   EXPECT_TRUE(Shows("Incompatible function environments")) << Text();
   EXPECT_NE(kb->A(car).fnc[1], 0);
   // Deleting them all is weighed first; N keeps them, Y deletes them.
-  Edit("Car", "Esc Alt-D a");
+  Edit("Car", "Alt-D a");
   EXPECT_TRUE(Shows("delete  1 function")) << Text();
   Edit("Car", "Alt-D a N");
   EXPECT_NE(kb->A(car).fnc[1], 0);
@@ -295,6 +295,9 @@ TEST_F(AttributeEditorTest, ANewDomainIsDiscreteOrContiguousAsChosenAndEscMakesN
               " ATT Price\r\nL2\r\n GRP g\r\n"));
   const int price = Att("Price");
   Edit("Price", "d Esc");
+  // The box (shown when Esc was read) covers the panel's "<undefined>" whole.
+  EXPECT_NE(SeenAt(1).find(" Domain Type "), std::string::npos) << SeenAt(1);
+  EXPECT_EQ(SeenAt(1).find("d>"), std::string::npos) << SeenAt(1);
   EXPECT_EQ(kb->A(price).dom_type, model::kDomUndefined);
   EXPECT_EQ(Cut(2, 35, 45), " ATTRIBUTE ");
   Edit("Price", "d Down Enter");
@@ -340,6 +343,8 @@ TEST_F(AttributeEditorTest, QuitAndTheLeavingKeysReturnToTheKnowledgeBaseScreen)
   };
   const Case cases[] = {{"\\", {}},
                         {"Alt-Q", {}},
+                        {"Esc", {}},
+                        {"Enter Esc Esc", {}},  // the first ends the edit of the name
                         {"Alt-X", {tui::CmdAltX}},
                         {"F3", {tui::CmdLoad}},
                         {"Ctrl-\\", {tui::CmdCtrlBackslash}}};

@@ -97,6 +97,9 @@ TEST_F(DomainEditorTest, CursorMoves) {
       {"End Right Enter", 4, DomainEditor::kName},
       {"Down Down PgUp", 1, DomainEditor::kName},
       {"End Home", 1, DomainEditor::kName},
+      // Tab and Shift-Tab as Right and Left.
+      {"Tab Tab Tab", 2, DomainEditor::kName},
+      {"Down Shift-Tab", 1, DomainEditor::kClass},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -104,6 +107,19 @@ TEST_F(DomainEditorTest, CursorMoves) {
     EXPECT_EQ(dom_editor_.Line(), c.line);
     EXPECT_EQ(dom_editor_.Col(), c.col);
   }
+}
+
+TEST_F(DomainEditorTest, TabAndRightAtTheEndOfATypedNameGoOnToTheDescription) {
+  const int a = Att("Empty");
+  model::MakeDom(*kb, a, model::kDomDiscrete);
+  // Right inside the text only moves the cursor; at its end it goes on, as Tab does.
+  EditDomain("Empty", "'lox' Left Right Backspace 'w' Right 'cheap' Enter 'high' Tab 'dear' Enter");
+  ASSERT_EQ(Count("Empty"), 2);
+  auto d = kb->LockDom(kb->A(a).dom);
+  EXPECT_EQ(d->Value(1).Name(), "low");
+  EXPECT_EQ(d->Value(1).Desc(), "cheap");
+  EXPECT_EQ(d->Value(2).Name(), "high");
+  EXPECT_EQ(d->Value(2).Desc(), "dear");
 }
 
 TEST_F(DomainEditorTest, TenValuesHaveNoNewLineAndInsertDoesNothing) {
@@ -266,7 +282,9 @@ TEST_F(DomainEditorTest, LeavingReturnsToTheAttributeEditor) {
   };
   // On a name or description field a backslash is a typed character; on the class column it
   // is the command.
-  const Case cases[] = {{"Right Right \\", {}}, {"Alt-Q", {}}, {"Alt-X", {tui::CmdAltX}}};
+  // Esc leaves once nothing is left to cancel: a typed name or a chosen class is put back first.
+  const Case cases[] = {{"Right Right \\", {}}, {"Alt-Q", {}},        {"Alt-X", {tui::CmdAltX}},
+                        {"Esc", {}},            {"'x' Esc Esc", {}}, {"Down Right Right B Esc Esc", {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     // Domain panel, Enter: the domain editor; back in the attribute editor.

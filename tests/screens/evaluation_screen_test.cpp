@@ -57,8 +57,9 @@ TEST_F(EvaluationScreenTest, EvaluatesOnEntryAndShowsTheTreeInItsFrame) {
   }
   session_.prev = ScreenId::Options;
   session_.cur_opt = 1;
-  Keys("F8");  // zoom in: Detailed
+  // It opens in the Detailed zoom, which shows the options' values.
   EXPECT_THROW(screen_.Run(true), platform::KeyScriptExhausted);
+  EXPECT_EQ(screen_.View().zoom, tui::kDetailed);
   EXPECT_FALSE(kb->opt_changed);
   EXPECT_EQ(kb->opt[1].grp_flag[1], 0);
   EXPECT_EQ(Cut(2, 31, 50), " EVALUATION RESULTS ");
@@ -70,7 +71,7 @@ TEST_F(EvaluationScreenTest, EvaluatesOnEntryAndShowsTheTreeInItsFrame) {
 }
 
 TEST_F(EvaluationScreenTest, TheFifthOfSixOptionsCurrentShowsTheLastFour) {
-  Enter(1, 6, 5, "F8");
+  Enter(1, 6, 5, "");
   EXPECT_EQ(screen_.View().first_row, 2);
   for (const char* name : {"Option 3", "Option 4", "Option 5", "Option 6"})
     EXPECT_NE(Text().find(name), std::string::npos) << name << "\n" << Text();
@@ -110,7 +111,7 @@ TEST_F(EvaluationScreenTest, WithAnotherGroupScrollIsOnTheMenuAndTheBar) {
 }
 
 TEST_F(EvaluationScreenTest, ZoomDetailedFromTheMenuIsMarkedAndDrawn) {
-  Enter(1, 2, 1, "F10 v z d F10 v z");
+  Enter(1, 2, 1, "F10 v z n F10 v z d F10 v z");
   EXPECT_EQ(screen_.View().zoom, tui::kDetailed);
   EXPECT_NE(Text().find("\xE2\x96\xBA Detailed"), std::string::npos) << Text();  // the mark
   EXPECT_NE(Text().find("Options"), std::string::npos) << Text();  // the boxes' separator
@@ -132,8 +133,12 @@ TEST_F(EvaluationScreenTest, ScrollingOverOptionsAndGroups) {
 }
 
 TEST_F(EvaluationScreenTest, QuitGoesBackToTheOptionsScreen) {
-  Enter(1, 2, 1, "F10 q");
-  EXPECT_EQ(session_.next, ScreenId::Options);
+  for (const char* keys : {"F10 q", "Esc", "F10 Esc Esc"}) {
+    SCOPED_TRACE(keys);
+    session_.next = ScreenId::None;
+    Enter(1, 2, 1, keys);
+    EXPECT_EQ(session_.next, ScreenId::Options);
+  }
 }
 
 }  // namespace

@@ -242,7 +242,8 @@ TEST_F(FunctionEditorTest, ACheckedContradictionDeclinedKeepsTheOldValue) {
   ASSERT_GE(rows.size(), 16u);
   EXPECT_NE(rows[8].find("    2. mid       low       bad"), std::string::npos) << rows[8];
   EXPECT_NE(rows[11].find("    1. low       low       good"), std::string::npos) << rows[11];
-  EXPECT_EQ(rows[14].substr(0, 41), "\u2502       IncreasingIncreasingIncreasing ") << rows[14];
+  // A blank stays between columns whose names would fill them.
+  EXPECT_EQ(rows[14].substr(0, 41), "\u2502       Increasin Increasin Increasing ") << rows[14];
   // N: the rule keeps what it had (bounds at least "good").
   const store::RuleRec r = Rule(1);
   EXPECT_EQ(r.entered, 0);
@@ -481,8 +482,9 @@ TEST_F(FunctionEditorTest, LeavingPassesTheMainLoopCommandsOn) {
     const char* keys;
     int queued;
   };
+  // Esc leaves from a rule as it is stored; a rule being typed it puts back first.
   for (const Case& c : {Case{"\\", 0}, Case{"Alt-X", 1}, Case{"F3", 1}, Case{"Ctrl-\\", 1},
-                        Case{"F10 q", 0}}) {
+                        Case{"F10 q", 0}, Case{"Esc", 0}, Case{"1 Esc Esc", 0}}) {
     SCOPED_TRACE(c.keys);
     Rig t;
     t.Load(kCarKif);
@@ -686,6 +688,35 @@ TEST_F(FunctionEditorTest, AnswerShowsOnlyItsHotLetterHighlighted) {
   EXPECT_EQ(Cut(6, 3, 8), "aNswer");
   EXPECT_EQ(Roles(6, 3, 8, {{Role::MenuText, 'n'}, {Role::MenuHot, 'h'}}), "nhnnnn");
   EXPECT_EQ(ui->menus.EntryAt(editor_.Entries().answer).hot, 'N');
+}
+
+}  // namespace
+}  // namespace kav::screens
+namespace kav::screens {
+namespace {
+
+TEST_F(FunctionEditorTest, TheConsistencyCheckListsEachConflictingEnteredRuleOnce) {
+  Load(kCarKif);
+  // Rule 1 good, rule 2 bad and, after it was accepted, rule 9 bad: three rules in conflict,
+  // which the checks meet more than once each.
+  RunOn("3 Down 1 Down Y Esc End 1 Up Y Esc");
+  std::string box;
+  for (std::size_t i = 0; box.empty() && i < 30; ++i)
+    if (Shows(SeenAt(i), " Check Consistency ") && Shows(SeenAt(i), "9. high")) box = SeenAt(i);
+  ASSERT_FALSE(box.empty());
+  for (const char* rule : {"    1. low       low       good", "    2. mid       low       bad",
+                           "    9. high      high      bad"}) {
+    const std::size_t at = box.find(rule);
+    EXPECT_NE(at, std::string::npos) << rule << "\n" << box;
+    EXPECT_EQ(box.find(rule, at + 1), std::string::npos) << rule << " twice\n" << box;
+  }
+  EXPECT_TRUE(Shows(box, "The above rules violate")) << box;
+  // No rule that was not entered: the box's rows hold these three alone.
+  const std::size_t top = box.find(" Check Consistency ");
+  const std::size_t end = box.find("The above rules");
+  int rows = 0;
+  for (std::size_t at = box.find(". ", top); at < end; at = box.find(". ", at + 1)) ++rows;
+  EXPECT_EQ(rows, 3) << box;
 }
 
 }  // namespace

@@ -87,6 +87,11 @@ TEST_F(GroupsScreenTest, TheCursorMovesBetweenNameAndDescriptionAndAlongTheLines
       {"PgDn", 2, true},
       {"Down Down PgUp", 1, true},
       {"Down Right Home", 1, true},
+      // Tab and Shift-Tab as Right and Left.
+      {"Tab", 1, false},
+      {"Tab Tab", 2, true},
+      {"Tab Shift-Tab", 1, true},
+      {"Down Shift-Tab", 1, false},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(LoadKif(Groups(2)));
@@ -117,6 +122,18 @@ TEST_F(GroupsScreenTest, ADescriptionTypedOnTheNewLineAppendsAGroupToo) {
   ASSERT_EQ(kb->grp_count, 2);
   EXPECT_EQ(kb->grp[2].Name(), "");
   EXPECT_EQ(kb->grp[2].Desc(), "Visitors");
+}
+
+TEST_F(GroupsScreenTest, TabAndRightAtTheEndOfATypedNameGoOnToTheDescription) {
+  for (const char* keys : {"Down 'Adults' Tab 'grown-ups' Enter",
+                           "Down 'Adultx' Left Right Backspace 's' Right 'grown-ups' Enter"}) {
+    SCOPED_TRACE(keys);
+    ASSERT_TRUE(LoadKif(Groups(2)));
+    Steps({kGroupsIn, keys, kGroupsOut});
+    EXPECT_EQ(kb->grp[2].Name(), "Adults");
+    EXPECT_EQ(kb->grp[2].Desc(), "grown-ups");
+    EXPECT_TRUE(Ended());
+  }
 }
 
 TEST_F(GroupsScreenTest, TypingOverANameRenamesTheGroup) {
@@ -226,8 +243,11 @@ TEST_F(GroupsScreenTest, DeleteAsksWithTheFunctionsDeleted) {
 TEST_F(GroupsScreenTest, QuitAndBackslashReturnAltXAndF3GoOnToTheMainScreen) {
   ASSERT_TRUE(LoadKif(Groups(2)));
   // Alt-Q, Quit from the menu and the backslash (never a character of the name there).
-  auto shown = Steps({kGroupsIn, "Alt-Q", "Alt-G F10 q", "Alt-G \\", kOut});
-  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(Has(shown[i], " KNOWLEDGE BASE ")) << shown[i];
+  // Esc as well, once nothing is in edit: the first Esc puts the name back.
+  auto shown = Steps({kGroupsIn, "Alt-Q", "Alt-G F10 q", "Alt-G \\", "Alt-G 'x' Esc", "Esc",
+                      kOut});
+  for (int i : {1, 2, 3, 5}) EXPECT_TRUE(Has(shown[i], " KNOWLEDGE BASE ")) << shown[i];
+  EXPECT_TRUE(Has(shown[4], " GROUPS ")) << shown[4];
   EXPECT_EQ(kb->grp[1].Name(), "G1");
   EXPECT_TRUE(Ended());
   shown = Steps({kGroupsIn, "F3"});

@@ -55,10 +55,19 @@ TEST_F(KnowledgeBaseScreenTest, EmptyKnowledgeBaseOpensTheMenusInsertAsksOnlyThe
   EXPECT_EQ(Roles(5, x - 1, x + 3, {{Role::Highlight, 'h'}, {Role::Text, '.'}}), ".hhh.");
 }
 
+TEST_F(KnowledgeBaseScreenTest, EscClosingTheBarOfAnEmptyKnowledgeBaseLeaves) {
+  // Esc in a pull-down closes only that; on the bar it leaves for the main screen.
+  const auto shown = Steps({kIn, "e Esc", "Esc"});
+  EXPECT_TRUE(Has(shown[1], " KNOWLEDGE BASE ")) << shown[1];
+  EXPECT_TRUE(Has(shown[2], " Main Screen ")) << shown[2];
+  EXPECT_EQ(Trees(), "");
+}
+
 TEST_F(KnowledgeBaseScreenTest, EveryMenuEntryButInsertBeepsOnAnEmptyKnowledgeBase) {
   // Edit: Edit, Copy, Move, Delete; View: Out, In, Trim, Extend; each goes back to the menus.
   // F5, Del and Alt-C handed back by the menus beep as well.
-  Steps({kIn, "e e c m d Esc v z o i Esc t t e Esc Esc Esc", "F5 Del Alt-C", kOut});
+  // (Esc on the bar itself would leave the screen.)
+  Steps({kIn, "e e c m d Esc v z o i Esc t t e Esc Esc", "F5 Del Alt-C", kOut});
   EXPECT_EQ(Beeps(), 11);
   EXPECT_EQ(Trees(), "");
   EXPECT_TRUE(Ended());
@@ -256,10 +265,12 @@ TEST_F(KnowledgeBaseScreenTest, F3AndAltXAreCarriedOutByTheMainScreen) {
 TEST_F(KnowledgeBaseScreenTest, BackslashAndQuitReturnToTheMainScreenWithTheSummaryRedrawn) {
   ASSERT_TRUE(LoadKif(kCar));
   // Backslash, then K and Quit (a choice of its own, at once on Alt-Q).
-  const auto shown = Steps({kIn, "Right Alt-D Enter Y \\", "k Alt-Q", kOut});
+  // Esc on the tree cursor as well.
+  const auto shown = Steps({kIn, "Right Alt-D Enter Y \\", "k Alt-Q", "k Esc", kOut});
   EXPECT_TRUE(Has(shown[1], "7 attributes")) << shown[1];
   EXPECT_TRUE(Has(shown[1], " KAV ")) << shown[1];
   EXPECT_TRUE(Has(shown[2], " KAV ")) << shown[2];
+  EXPECT_TRUE(Has(shown[3], " KAV ")) << shown[3];
   EXPECT_TRUE(Ended());
 }
 

@@ -303,8 +303,8 @@ TEST_F(MenusTest, MarkRadioRedrawsOnlyEntriesWhoseMarkChanged) {
 
 TEST_F(MenusTest, LimitsOfTheMenus) {
   EXPECT_LE(m_.EntryCount(), Menus::kMaxEntries);
-  // The two default headings, the Report menu's two and the main screen's two.
-  EXPECT_EQ(m_.HeadingCount(), 6);
+  // The two default headings, the Report menu's two and the main screen's three.
+  EXPECT_EQ(m_.HeadingCount(), 7);
   EXPECT_EQ(ErrTag([&] { m_.LeaveMenu(); }), "LeaveMenu: Stack");
   EXPECT_EQ(ErrTag([&] {
               for (int i = 0; i < 20; ++i) m_.CreMenu();

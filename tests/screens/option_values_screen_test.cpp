@@ -215,7 +215,7 @@ TEST_F(OptionValuesScreenTest, CopyingAValueNeedsCompatibleDomains) {
   // Cost to Comfort (three values each, other order): refused; Cost to Speed: copied.
   RunOn("h F10 c Enter Down Enter");
   EXPECT_NE(Text().find("Incompatible domains"), std::string::npos) << Text();
-  Keys("Esc F10 c Up Enter Down Down Enter");
+  Keys("F10 c Up Enter Down Down Enter");
   try {
     values_.Run(false);
   } catch (const platform::KeyScriptExhausted&) {
@@ -310,6 +310,13 @@ TEST_F(OptionValuesScreenTest, QuitGoesBackToTheOptionsScreen) {
   RunOn("F10 q");
   EXPECT_EQ(session_.prev, ScreenId::OptionValues);
   EXPECT_EQ(Cut(2, 36, 44), " OPTIONS ");
+}
+
+TEST_F(OptionValuesScreenTest, EscGoesBackOnceTheCellHasNothingTypedToPutBack) {
+  RunOn("h Esc Esc");
+  EXPECT_EQ(session_.prev, ScreenId::OptionValues);
+  EXPECT_EQ(Cut(2, 36, 44), " OPTIONS ");
+  EXPECT_TRUE(model::IsUndef(Elem(1, 1)));
 }
 
 }  // namespace

@@ -25,6 +25,20 @@ const char kThreeKif[] =
     " KAV I1.5\r\n KKB Trip\r\n ATT Trip\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
     " OPT Alpha\r\nDthe first\r\n OPT Beta\r\n OPT Gamma\r\n";
 
+// The options screen alone on a knowledge base of its own, run on the keys.
+class OptionsAlone : public test_support::Scenario {
+ public:
+  OptionsAlone(const char* kif, std::string_view keys) {
+    EXPECT_TRUE(LoadKif(kif));
+    session.prev = ScreenId::Main;
+    Keys(keys);
+    EXPECT_THROW(screen.Run(true), platform::KeyScriptExhausted);
+  }
+  Session session{*ui, *kb, errors, Dir() + "/", ""};
+  ReportMenu reports{session, Dir() + "/KAV_RPT"};
+  OptionsScreen screen{session, reports};
+};
+
 class OptionsScreenTest : public ::testing::Test, protected test_support::Scenario {
  protected:
   OptionsScreenTest() : session_(*ui, *kb, errors, Dir() + "/", ""), file_(session_) {
@@ -90,6 +104,46 @@ TEST_F(OptionsScreenTest, TypingANameOnTheNewLineCreatesOptionOne) {
   EXPECT_EQ(Cut(7, 2, 27), "NEW.                      ");
 }
 
+TEST_F(OptionsScreenTest, TabAndRightAtTheEndOfATypedNameGoOnToTheDescription) {
+  struct Case {
+    const char* keys;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"'cheap' Tab 'by train' Enter", "CHEAP"},
+      // Right inside the text only moves the cursor.
+      {"'cheap' Left Left Right 'x' Right Right 'by train' Enter", "CHEAXP"},
+      // Shift-Tab keeps the description and goes back to the name.
+      {"'cheap' Tab 'by train' Shift-Tab 'dear' Enter", "DEAR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    OptionsAlone fresh(kEmptyKif, c.keys);
+    ASSERT_EQ(fresh.kb->opt_count, 1);
+    EXPECT_EQ(fresh.kb->opt[1].text.Name(), c.name);
+    EXPECT_EQ(fresh.kb->opt[1].text.Desc(), "by train");
+  }
+}
+
+TEST_F(OptionsScreenTest, EscCancelsATypedNameThenLeaves) {
+  ASSERT_TRUE(LoadKif(kEmptyKif));
+  RunOn("'cheap' Esc Esc");
+  EXPECT_EQ(kb->opt_count, 0);
+  // When the second Esc was read (key 8, after "Esc o"): still the options, the name gone.
+  EXPECT_NE(SeenRow(8, 2).find(" OPTIONS "), std::string::npos) << SeenAt(8);
+  EXPECT_EQ(SeenRow(8, 6).substr(0, 12), "\u2502NEW.     ") << SeenAt(8);
+  EXPECT_EQ(session_.prev, ScreenId::Options);
+  EXPECT_NE(Row(2).find(" Main Screen "), std::string::npos) << Text();
+}
+
+TEST_F(OptionsScreenTest, AfterCreateNewTheNewLineIsEmpty) {
+  ASSERT_TRUE(LoadKif(kThreeKif));
+  // On option 1 (its text in the edit buffer), back, Create new, and in again.
+  RunOn("\\ Alt-E c 'trip' Enter Enter o");
+  ASSERT_EQ(kb->opt_count, 0);
+  EXPECT_EQ(Cut(6, 2, 79), "NEW." + std::string(74, ' ')) << Text();
+}
+
 TEST_F(OptionsScreenTest, MovesOverTheList) {
   struct Case {
     const char* keys;
@@ -108,19 +162,15 @@ TEST_F(OptionsScreenTest, MovesOverTheList) {
       {"PgDn", 4, false},
       {"End Home", 1, false},
       {"Enter Enter Up", 2, false},
+      {"Tab", 1, true},
+      {"Tab Tab", 2, false},
+      {"Down Shift-Tab", 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    test_support::Scenario fresh;
-    ASSERT_TRUE(fresh.LoadKif(kThreeKif));
-    Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
-    ReportMenu reports(session, fresh.Dir() + "/KAV_RPT");
-    OptionsScreen screen(session, reports);
-    session.prev = ScreenId::Main;
-    fresh.Keys(c.keys);
-    EXPECT_THROW(screen.Run(true), platform::KeyScriptExhausted);
-    EXPECT_EQ(screen.Current(), c.current);
-    EXPECT_EQ(screen.OnDescription(), c.desc);
+    OptionsAlone fresh(kThreeKif, c.keys);
+    EXPECT_EQ(fresh.screen.Current(), c.current);
+    EXPECT_EQ(fresh.screen.OnDescription(), c.desc);
   }
 }
 
@@ -280,6 +330,24 @@ TEST_F(OptionsScreenTest, TheMainScreensEditOptionsEntryLeadsHere) {
   }
   EXPECT_EQ(Cut(2, 36, 44), " OPTIONS ");
   EXPECT_EQ(Cut(8, 2, 12), "  3. Gamma ");
+}
+
+TEST_F(OptionsScreenTest, NamesKeepTheirCaseOnceSettingsNamesSaysAsTyped) {
+  ASSERT_TRUE(LoadKif(kEmptyKif));
+  // Settings, Names: the setting turns; the pull-down shows it.
+  Keys("Esc Alt-S n Alt-S");
+  try {
+    dispatcher_.RunScreens();
+  } catch (const platform::KeyScriptExhausted&) {
+  }
+  EXPECT_NE(Text().find("Names               As typed"), std::string::npos) << Text();
+  Keys("Esc Esc o 'Cheap' Enter");
+  try {
+    dispatcher_.RunScreens();
+  } catch (const platform::KeyScriptExhausted&) {
+  }
+  ASSERT_EQ(kb->opt_count, 1);
+  EXPECT_EQ(OptName(1), "Cheap");
 }
 
 TEST_F(OptionsScreenTest, JoinFillsOnlyTheDestinationsUndefinedValues) {

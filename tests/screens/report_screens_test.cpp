@@ -368,6 +368,23 @@ TEST_F(ReportScreensTest, PrintingToAFileWithEpsonAndAsciiControls) {
   EXPECT_EQ(ReadFile(ascii).back(), '\f');
 }
 
+TEST_F(ReportScreensTest, ASecondPrintFollowsTheFirstAndSaysSo) {
+  const std::string dest = Dir() + "/TWICE.RPT";
+  RunOn("Esc Alt-R t a Alt-S p '" + dest + "' Enter Esc Alt-P Alt-P Home");
+  // The first printout says nothing more; the second, when the next key is read, says where
+  // it went; the bar is back after that key.
+  const std::size_t home = 10 + dest.size();
+  EXPECT_EQ(SeenAt(home - 1).find("Printed after"), std::string::npos) << SeenAt(home - 1);
+  EXPECT_NE(SeenAt(home).find("Printed after the printout before"), std::string::npos)
+      << SeenAt(home);
+  EXPECT_EQ(Text().find("Printed after"), std::string::npos) << Text();
+  viewer_.Finish();
+  const std::string both = ReadFile(dest);
+  const std::size_t first = both.find("TREE OF ATTRIBUTES");
+  ASSERT_NE(first, std::string::npos) << both;
+  EXPECT_NE(both.find("TREE OF ATTRIBUTES", first + 1), std::string::npos) << both;
+}
+
 TEST_F(ReportScreensTest, HtmlControlsWriteTheReportAsOnePageWithItsDefaultExtension) {
   // Make; Settings, Controls, HTML, then Print to a name without extension; Print.
   const std::string dest = Dir() + "/PAGE";

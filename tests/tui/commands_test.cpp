@@ -98,7 +98,7 @@ TEST_F(CommandsTest, StackAndCounterLimits) {
   // The numbering restarts on every screen entry.
   q.ResetLocCmds();
   EXPECT_EQ(q.CreLocCmd(), 48);
-  EXPECT_EQ(q.CreKeyCmd(), 47);
+  // Tab (47) takes the last unlabelled command.
   EXPECT_EQ(ErrTag([&] { q.CreKeyCmd(); }), "CreCmd: Failed");
   // The fixed table takes every labelled command, Ins-Mark (36) the last.
   EXPECT_EQ(q.Label(CmdMark), "Ins#-Mark$");

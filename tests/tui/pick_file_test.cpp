@@ -225,6 +225,30 @@ TEST_F(PickFileTest, NothingToListIsAnInputOutputError) {
   }
 }
 
+TEST_F(PickFileTest, AnEnteredDirectoryWithNothingToPickLeadsBackToTheListing) {
+  Touch("x.KAV");
+  MkDir("only_kif");
+  Touch("only_kif/a.KIF");
+  std::vector<std::string> texts, tops;
+  std::vector<int> selected;
+  actions.on_report = [&] {
+    texts.push_back(Text());
+    selected.push_back(Selected());
+    tops.push_back(TopLine());
+  };
+  // Into only_kif/ (x.KAV, ../, only_kif/): the box, then the listing with only_kif/ current.
+  EXPECT_TRUE(Pick(root_ + "*.KAV", "Right Right Enter F4 Esc F4 Home Enter"));
+  EXPECT_EQ(name_, root_ + "x.KAV");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("File not found"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find("File: " + root_ + "only_kif/*.KAV"), std::string::npos) << texts[0];
+  EXPECT_EQ(texts[1].find("File not found"), std::string::npos) << texts[1];
+  EXPECT_EQ(selected[1], 3);
+  EXPECT_EQ(tops[1], TopFor(root_ + "*.KAV"));
+  EXPECT_EQ(errors.IoResult(), 0);
+  EXPECT_EQ(ui->windows.Depth(), 1);
+}
+
 TEST_F(PickFileTest, LongNamesShowCutAndArePickedWhole) {
   Touch("a_very_long_file_name.KAV");
   Touch("exactly13.KAV");
