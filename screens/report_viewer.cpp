@@ -338,7 +338,7 @@ void ReportViewer::PrintHtml(const std::string& text) {
   printer_.Close();
   const MadeReport& made = reports_.Made();
   const int rc = reports::WriteRptFile(
-      name, reports::HtmlPage(text, s_.kb.settings.width, made.charts, made.title));
+      name, reports::HtmlPage(text, s_.kb.settings.width, made.charts, made.title, made.head));
   if (rc != 0) reports::ReportIoError(s_.errors, rc, name);
 }
 
