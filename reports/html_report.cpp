@@ -71,7 +71,7 @@ std::string StyleSheet() {
       "h2{font-size:1.2em;margin:1.4em 0 .4em;letter-spacing:.02em}\n"
       "h3{font-size:1.05em;margin:1.1em 0 .3em}\n"
       "h2,h3{break-after:avoid;page-break-after:avoid}\n"
-      "pre,td.draw,td.num,table.rpt td,table.rpt th{font-family:var(--mono);font-size:13px}\n"
+      "pre,td.draw,td.num{font-family:var(--mono);font-size:13px}\n"
       "pre{margin:.2em 0;line-height:1.3;white-space:pre}\n"
       "section{margin-bottom:.8em}\n"
       ".hi,.hu,.s,th{font-weight:bold}\n"
@@ -105,17 +105,18 @@ std::string StyleSheet() {
   css += "@media print{\n" + Colours(kLight) +
          "@page{margin:12mm}\n"
          "body{padding:0;max-width:none;font-size:10pt}\n"
-         "pre,td.draw,td.num,table.rpt td,table.rpt th,table.grid td{font-size:8pt}\n"
+         "pre,td.draw,td.num{font-size:8pt}\n"
+         "table.grid td,table.grid th{font-size:7pt}\n"
          "pre{white-space:pre-wrap;overflow-wrap:anywhere}\n"
          "section{break-inside:avoid;page-break-inside:avoid}\n"
          "hr.page{border:0;margin:0;break-after:page;page-break-after:always}\n"
          "nav.toc{break-after:page}\n"
          ".wide{overflow:visible}\n"
          "table{max-width:100%}\n"
+         "th,td{padding:0 3px;overflow-wrap:anywhere}\n"
+         "table.grid td,table.grid th.opt{white-space:normal}\n"
          "thead{display:table-header-group}\n"
          "tr{break-inside:avoid;page-break-inside:avoid}\n"
-         "table.grid td,td.draw{white-space:normal;overflow-wrap:anywhere}\n"
-         "td.draw{white-space:pre}\n"
          "}\n";
   return css;
 }

@@ -376,7 +376,9 @@ TEST_F(HtmlReportTest, ExampleTablesHaveTheRowsAndColumnsOfTheModel) {
       if (h == "TREES OF ATTRIBUTES" || h == "CHAINS" || h == "ATTRIBUTE DOMAINS") {
         EXPECT_EQ(t.body.size(), static_cast<std::size_t>(atts));
         EXPECT_EQ(t.Columns(), 2u);
-        if (h != "CHAINS") EXPECT_EQ(t.groups, 2u) << "two trees";
+        if (h != "CHAINS") {
+          EXPECT_EQ(t.groups, 2u) << "two trees";
+        }
         EXPECT_EQ(t.head.back()[0], "Attribute");
       } else if (h.starts_with("DOMAIN OF ")) {
         int a = 0;
