@@ -29,7 +29,7 @@ constexpr Scheme kLight = {"#ffffff", "#1b1f24", "#59636e", "#d0d7de", "#f1f4f7"
                            "#dcf3e2", "#fbe3e1", "#f6eed6", "#b4bcc6"};
 constexpr Scheme kDark = {"#14171b", "#e6e9ed", "#9aa4af", "#3a424b", "#20262d", "#9ecbff",
                           "#8cb8ff", "#6fd3b5", "#d5a6ff", "#7ee29a", "#ff9b94", "#e3b341",
-                          "#3fb760", "#e5534b", "#4a525d", "#606a77", "#7a8594", "#6c9ef8",
+                          "#3fb760", "#e5534b", "#a3acb7", "#87919d", "#6c7683", "#6c9ef8",
                           "#1d3826", "#47211f", "#3a341f", "#4a525d"};
 
 std::string Colours(const Scheme& s) {
@@ -87,6 +87,8 @@ std::string StyleSheet() {
       "td.draw{white-space:pre;padding-top:0;padding-bottom:0;line-height:1.45}\n"
       "td.num,th.num{text-align:right}\n"
       "td.note{font-style:italic;white-space:pre-wrap}\n"
+      // A table of many columns scrolls sideways rather than squeezing its cells.
+      "table.many td,table.many th{white-space:nowrap}\n"
       "table.grid td{font-family:var(--mono);font-size:13px;white-space:nowrap}\n"
       "table.grid th.opt{text-align:left;white-space:nowrap}\n"
       ".charts{display:flex;flex-wrap:wrap;gap:1em 2em;margin:.5em 0 1em}\n"
@@ -96,7 +98,9 @@ std::string StyleSheet() {
       "svg text{font-family:var(--mono);font-size:12px}\n"
       "svg text.good{font-weight:bold}svg text.bad,svg text.undef{font-style:italic}\n"
       "svg .seg{stroke-width:1}\n"
-      "svg .stripe{stroke:#fff;stroke-opacity:.75;stroke-width:1.5;fill:none}\n";
+      "svg .stripe{stroke:#fff;stroke-opacity:.55;stroke-width:1.2;fill:none}\n"
+      // A value's name inside its bar, over the stripes of a Bad one, keeps a light halo.
+      "svg text.in{paint-order:stroke;stroke:#fff;stroke-opacity:.7;stroke-width:3px}\n";
   css += Colours(kLight);
   css += "@media (prefers-color-scheme:dark){\n" + Colours(kDark) + "}\n";
   // Paper: the light colours whatever the screen's scheme; a section that does not fit on
@@ -106,7 +110,9 @@ std::string StyleSheet() {
          "@page{margin:12mm}\n"
          "body{padding:0;max-width:none;font-size:10pt}\n"
          "pre,td.draw,td.num{font-size:8pt}\n"
-         "table.grid td,table.grid th{font-size:7pt}\n"
+         "table.rpt td,table.rpt th{font-size:8pt}\n"
+         "table.grid td,table.grid th,table.many td,table.many th{font-size:6.5pt}\n"
+         "table.many td,table.many th{padding:0 1px}\n"
          "pre{white-space:pre-wrap;overflow-wrap:anywhere}\n"
          "section{break-inside:avoid;page-break-inside:avoid}\n"
          "hr.page{border:0;margin:0;break-after:page;page-break-after:always}\n"
@@ -114,7 +120,7 @@ std::string StyleSheet() {
          ".wide{overflow:visible}\n"
          "table{max-width:100%}\n"
          "th,td{padding:0 3px;overflow-wrap:anywhere}\n"
-         "table.grid td,table.grid th.opt{white-space:normal}\n"
+         "table.grid td,table.grid th.opt,table.many td,table.many th{white-space:normal}\n"
          "thead{display:table-header-group}\n"
          "tr{break-inside:avoid;page-break-inside:avoid}\n"
          "}\n";

@@ -259,7 +259,9 @@ std::string TableHtml(std::vector<std::vector<Line>> heads, const std::vector<Li
     head_rows = std::max(head_rows, s.heads.size());
     cols += s.starts.size();
   }
-  std::string out = "<div class=\"wide\">\n<table class=\"rpt\">\n<thead>\n";
+  // A table of many columns is set smaller on paper.
+  std::string out = std::string("<div class=\"wide\">\n<table class=\"rpt") +
+                    (cols > 10 ? " many" : "") + "\">\n<thead>\n";
   std::vector<std::vector<std::vector<HeadCell>>> head_cells;
   for (const Segment& s : segs) head_cells.push_back(s.HeadRows());
   for (std::size_t i = 0; i < head_rows; ++i) {
