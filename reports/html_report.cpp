@@ -301,6 +301,9 @@ PageHead MakePageHead(const Report& r, std::string date) {
 
 std::string HtmlPage(std::string_view report, int width, const EvalCharts& charts,
                      std::string_view title, const PageHead& head) {
+  // A window title has blanks around it.
+  while (title.starts_with(' ')) title.remove_prefix(1);
+  while (title.ends_with(' ')) title.remove_suffix(1);
   const std::string t = Html(title);
   Page page(width, charts);
   ForEachLine(report, [&](std::string_view line) { page.Line(line); });

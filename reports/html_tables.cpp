@@ -220,12 +220,70 @@ struct Segment {
   }
 };
 
+// Whether l has text other than tree drawing before column indent: a line without it continues
+// the row above.
+bool Named(const Line& l, std::size_t indent) {
+  for (std::size_t i = 0; i < indent && i < l.size(); ++i)
+    if (!l[i].blank && !l[i].box) return true;
+  return false;
+}
+
+// A header block that wrapped within itself, as its parts: when every row has n lines (the
+// later ones without a name before the columns) and the block falls into n equal parts, the
+// first led by labels ("Option:") and the others not, line k of a row goes under part k.
+// Otherwise the block stays whole and each line is a row.
+std::vector<std::vector<Line>> Unwrapped(std::vector<Line> block, const std::vector<Line>& body) {
+  std::size_t indent = std::string::npos;
+  for (const Run& r : HeaderRuns(block[0]))
+    if (!r.label) indent = std::min(indent, r.begin);
+  std::size_t n = 0, lines = 0;
+  bool same = true;
+  auto row_end = [&] {
+    if (lines == 0) return;
+    if (n == 0) n = lines;
+    same = same && n == lines;
+    lines = 0;
+  };
+  for (const Line& l : body) {
+    if (!HasText(l)) {
+      row_end();
+    } else if (lines == 0 || Named(l, indent)) {
+      row_end();
+      lines = 1;
+    } else {
+      ++lines;
+    }
+  }
+  row_end();
+  std::vector<std::vector<Line>> parts;
+  if (indent == std::string::npos || indent == 0 || !same || n < 2 || block.size() % n != 0) {
+    parts.push_back(std::move(block));
+    return parts;
+  }
+  const std::size_t part = block.size() / n;
+  for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t j = 0; j < part; ++j) {
+      bool label = false;
+      for (const Run& r : HeaderRuns(block[k * part + j])) label = label || r.label;
+      if (label != (k == 0)) {
+        parts.assign(1, std::move(block));
+        return parts;
+      }
+    }
+  }
+  for (std::size_t k = 0; k < n; ++k)
+    parts.emplace_back(std::make_move_iterator(block.begin() + static_cast<long>(k * part)),
+                       std::make_move_iterator(block.begin() + static_cast<long>((k + 1) * part)));
+  return parts;
+}
+
 // The table of the header blocks heads and the lines under them.
 std::string TableHtml(std::vector<std::vector<Line>> heads, const std::vector<Line>& body) {
+  if (heads.size() == 1 && heads[0].size() > 1) heads = Unwrapped(std::move(heads[0]), body);
   std::vector<Segment> segs(heads.size());
   for (std::size_t k = 0; k < heads.size(); ++k) segs[k].heads = std::move(heads[k]);
   // Rows: a line of each block's columns; with several blocks a row's later lines are those
-  // blank up to where the later blocks' headers begin.
+  // without a name up to where the later blocks' headers begin.
   std::size_t indent = std::string::npos;
   for (std::size_t k = 1; k < segs.size(); ++k)
     for (const Line& h : segs[k].heads)
@@ -241,7 +299,7 @@ std::string TableHtml(std::vector<std::vector<Line>> heads, const std::vector<Li
       gap = !rows.empty();
       continue;
     }
-    const bool cont = segs.size() > 1 && !rows.empty() && !gap && !HasText(l, 0, indent) &&
+    const bool cont = segs.size() > 1 && !rows.empty() && !gap && !Named(l, indent) &&
                       rows.back().lines.size() < segs.size();
     if (cont) {
       rows.back().lines.push_back(&l);

@@ -559,8 +559,8 @@ TEST_F(HtmlReportTest, UndefinedValuesAndEscapedNames) {
 
 // Tables from markup: the header texts give the columns, a right-aligned number or a name
 // longer than its header stays whole, an empty line starts a new group of rows, a line that
-// keeps to no column is a note over the row, and a header wrapped into blocks makes one wide
-// table whose rows take their continuation lines.
+// keeps to no column is a note over the row, and a header wrapped into blocks, or within its
+// block, makes one wide table whose rows take their continuation lines.
 TEST(HtmlPage, TablesTakeTheirColumnsFromTheHeaders) {
   const std::string report =
       M("^K\r\n^A{TT{t\r\n^B\r\n"
@@ -576,11 +576,18 @@ TEST(HtmlPage, TablesTakeTheirColumnsFromTheHeaders) {
         "1. one   a1   b1\r\n"
         "         c1   d1\r\n"
         "2. two   a2   b2\r\n"
-        "         c2\r\n^X\r\n");
+        "         c2\r\n^X\r\n"
+        "^K\r\n^A{TV{t\r\n^B\r\n"
+        "^B   {H{UOption:{u{h {UA{u  {UB{u\r\n"
+        "^B           {UC{u\r\n^B\r\n"
+        " 1. x      a  b\r\n"
+        "           c\r\n"
+        " 2. y      a2 b2\r\n"
+        "           c2\r\n^X\r\n");
   const std::string page = HtmlPage(report, 78, {}, "t");
   const Dom dom(page);
   const std::vector<Table> t = Tables(dom);
-  ASSERT_EQ(t.size(), 2u);
+  ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[0].head,
             (std::vector<std::vector<std::string>>{{"Attribute", "Size", "Group name"}}));
   EXPECT_EQ(t[0].body,
