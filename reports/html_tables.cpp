@@ -380,23 +380,32 @@ bool TitleOnly(const Line& l) {
   return any;
 }
 
-// Lines as preformatted text, a title among them as a heading of its own.
+// Lines as preformatted text, a title among them as a heading of its own; empty lines at the
+// ends of a block only space it out, which the page's margins do already.
 std::string PreHtml(const std::vector<Line>& lines) {
   std::string out;
-  bool in_pre = false;
+  std::vector<const Line*> block;
+  auto flush = [&] {
+    std::size_t b = 0, e = block.size();
+    while (b < e && !HasText(*block[b])) ++b;
+    while (e > b && !HasText(*block[e - 1])) --e;
+    if (b < e) {
+      // A line end right after <pre> is dropped by the parser: this one keeps the first line.
+      out += "<pre>\n";
+      for (std::size_t i = b; i < e; ++i) out += GlyphsHtml(*block[i]) + "\n";
+      out += "</pre>\n";
+    }
+    block.clear();
+  };
   for (const Line& l : lines) {
     if (TitleOnly(l)) {
-      if (in_pre) out += "</pre>\n";
-      in_pre = false;
+      flush();
       out += "<h4>" + CellHtml(l, 0, l.size(), false) + "</h4>\n";
-      continue;
+    } else {
+      block.push_back(&l);
     }
-    // A line end right after <pre> is dropped by the parser: this one keeps the first line.
-    if (!in_pre) out += "<pre>\n";
-    in_pre = true;
-    out += GlyphsHtml(l) + "\n";
   }
-  if (in_pre) out += "</pre>\n";
+  flush();
   return out;
 }
 
