@@ -244,6 +244,10 @@ class HtmlReportTest : public ReportTest {
     }
     // The markup's control characters are all turned into something else.
     EXPECT_EQ(html.find_first_of(std::string("\x01\x02\x0b\x0c\x18\x1b\r", 7)), std::string::npos);
+    // Good and Bad differ without colour too, before any scheme's colours.
+    const std::size_t dark = html.find("@media (prefers-color-scheme:dark){");
+    EXPECT_NE(dark, std::string::npos);
+    EXPECT_LT(html.find(".good{font-weight:bold}.bad{font-style:italic"), dark);
     // A print stylesheet that keeps a section on one page.
     const std::size_t print = html.find("@media print{");
     EXPECT_NE(print, std::string::npos);
