@@ -54,7 +54,7 @@ struct Run {
 };
 
 // The header texts of a line: runs of header glyphs, split where two blanks or more stand
-// between words.
+// between words or where a blank lies outside the marker of the word before it.
 std::vector<Run> HeaderRuns(const Line& l) {
   std::vector<Run> runs;
   std::size_t i = 0;
@@ -68,7 +68,9 @@ std::vector<Run> HeaderRuns(const Line& l) {
     while (j < l.size() && l[j].head) {
       if (!l[j].blank) {
         end = j + 1;
-      } else if (j + 1 < l.size() && l[j + 1].blank) {
+      } else if ((j + 1 < l.size() && l[j + 1].blank) ||
+                 std::string_view(l[j].cls) != l[end - 1].cls) {
+        // Two blanks, or a blank outside the marker of the text before it: a new text.
         break;
       }
       ++j;
@@ -324,15 +326,15 @@ std::string TableHtml(std::vector<std::vector<Line>> heads, const std::vector<Li
   for (const Segment& s : segs) head_cells.push_back(s.HeadRows());
   for (std::size_t i = 0; i < head_rows; ++i) {
     std::vector<HeadCell> row;
-    // Blocks with fewer header lines are aligned at their last one; a header that a wrap
-    // split over two blocks is one again.
+    // A block with fewer header lines leaves the rows below them empty (its attributes stand
+    // beside the others' attributes); a header that a wrap split over two blocks is one
+    // again.
     for (std::size_t k = 0; k < segs.size(); ++k) {
-      const std::size_t skip = head_rows - segs[k].heads.size();
-      if (i < skip) {
+      if (i >= segs[k].heads.size()) {
         for (std::size_t c = 0; c < segs[k].starts.size(); ++c) row.push_back({});
         continue;
       }
-      const std::vector<HeadCell>& cells = head_cells[k][i - skip];
+      const std::vector<HeadCell>& cells = head_cells[k][i];
       for (std::size_t c = 0; c < cells.size(); ++c) {
         if (c == 0 && k > 0 && !row.empty() && !cells[c].html.empty() &&
             row.back().html == cells[c].html) {

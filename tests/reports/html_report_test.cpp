@@ -587,11 +587,14 @@ TEST(HtmlPage, TablesTakeTheirColumnsFromTheHeaders) {
         " 1. x      a  b\r\n"
         "           c\r\n"
         " 2. y      a2 b2\r\n"
-        "           c2\r\n^X\r\n");
+        "           c2\r\n^X\r\n"
+        "^K\r\n^A{TU{t\r\n^B\r\n"
+        "^B{S{URooms{u {UBalcony{u {UQuiet nights{u{s\r\n^B\r\n"
+        "2     yes     quiet\r\n^X\r\n");
   const std::string page = HtmlPage(report, 78, {}, "t");
   const Dom dom(page);
   const std::vector<Table> t = Tables(dom);
-  ASSERT_EQ(t.size(), 3u);
+  ASSERT_EQ(t.size(), 4u);
   EXPECT_EQ(t[0].head,
             (std::vector<std::vector<std::string>>{{"Attribute", "Size", "Group name"}}));
   EXPECT_EQ(t[0].body,
