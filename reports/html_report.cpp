@@ -1,6 +1,7 @@
 // The HTML page of a report.
 #include "reports/html_report.h"
 
+#include <map>
 #include <vector>
 
 #include "platform/date.h"
@@ -179,6 +180,8 @@ class Page {
   std::string Contents() const {
     if (toc_.size() < 2) return {};
     std::string out = "<nav class=\"toc\">\n<h2>Contents</h2>\n<ol>\n";
+    std::map<std::string, int> times;
+    for (const Entry& e : toc_) ++times[e.text];
     bool sub = false;
     for (std::size_t i = 0; i < toc_.size(); ++i) {
       const Entry& e = toc_[i];
@@ -194,7 +197,9 @@ class Page {
           out += "</li>\n";
         }
       }
-      out += "<li><a href=\"#" + e.id + "\">" + e.text + "</a>";
+      std::string text = e.text;
+      if (times[e.text] > 1 && !e.detail.empty()) text += ": " + e.detail;
+      out += "<li><a href=\"#" + e.id + "\">" + text + "</a>";
     }
     if (sub) out += "</li>\n</ol>\n";
     return out + "</li>\n</ol>\n</nav>\n";
@@ -204,6 +209,7 @@ class Page {
   struct Entry {
     int level;
     std::string id, text;
+    std::string detail;  // added to a title that comes more than once
   };
 
   void Flush() {
@@ -238,7 +244,7 @@ class Page {
     const int level = empty ? 2 : chapter_ ? 3 : 2;
     if (empty) chapter_ = true;
     const std::string id = "s" + std::to_string(toc_.size() + 1);
-    toc_.push_back({level, id, text});
+    toc_.push_back({level, id, text, FirstHighlighted(rest)});
     const std::string h = "h" + std::to_string(level);
     body_ += "<section>\n<" + h + " id=\"" + id + "\">" + GlyphsHtml(title) + "</" + h + ">\n" +
              SectionBodyHtml(rest, width_, true) + "</section>\n";
@@ -251,12 +257,26 @@ class Page {
     }
   }
 
+  // The first highlighted name in lines: what tells apart the entries of a title that comes
+  // several times (each function's summary).
+  std::string FirstHighlighted(const std::vector<std::string_view>& lines) const {
+    for (std::string_view l : lines) {
+      const std::vector<Glyph> g = DecodeLine(l, width_);
+      std::size_t b = 0;
+      while (b < g.size() && std::string_view(g[b].cls) != "hi") ++b;
+      std::size_t e = b;
+      while (e < g.size() && std::string_view(g[e].cls) == "hi") ++e;
+      if (b < e) return PlainText(std::vector<Glyph>(g.begin() + b, g.begin() + e));
+    }
+    return {};
+  }
+
   // The options compared at a glance, before the first evaluation section.
   void Glance() {
     glance_done_ = true;
     if (charts_.compare.empty() && charts_.overview.empty()) return;
     const std::string id = "s" + std::to_string(toc_.size() + 1);
-    toc_.push_back({2, id, "OPTIONS AT A GLANCE"});
+    toc_.push_back({2, id, "OPTIONS AT A GLANCE", ""});
     body_ += "<section class=\"glance\">\n<h2 id=\"" + id + "\">OPTIONS AT A GLANCE</h2>\n" +
              GlanceHtml(charts_) + "</section>\n";
   }

@@ -276,6 +276,14 @@ TEST_F(HtmlReportTest, ExampleWithEverySectionAndItsCharts) {
         "EVALUATION RESULTS", "COMPLEX RULES"})
     EXPECT_NE(std::find(headings.begin(), headings.end(), t), headings.end()) << t;
   ASSERT_EQ(dom.All("h1").size(), 1u);
+  // The contents link every heading in order; a title that comes more than once is told
+  // apart by the name its section highlights first.
+  std::vector<std::string> links;
+  for (const Element* a : dom.All("a")) links.push_back(Unescape(dom.Text(*a)));
+  ASSERT_EQ(links.size(), headings.size() + 1) << "and the options at a glance";
+  EXPECT_EQ(std::count(links.begin(), links.end(), "UTILITY FUNCTION SUMMARY: COSTS"), 2);
+  EXPECT_EQ(std::count(links.begin(), links.end(), "UTILITY FUNCTION SUMMARY"), 0);
+  EXPECT_EQ(links[0], "DECISION KNOWLEDGE BASE");
 
   // The evaluation sections: several blocks of section 7, then section 13. Each figure that
   // follows an evaluation heading (up to the next heading) belongs to that section.
