@@ -47,6 +47,13 @@ bool AllHead(const Line& l) {
   return any;
 }
 
+// Whether l has text other than tree drawing in [from, to).
+bool Named(const Line& l, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to && i < l.size(); ++i)
+    if (!l[i].blank && !l[i].box) return true;
+  return false;
+}
+
 // A header text: glyphs [begin, end); a label ends in ":".
 struct Run {
   std::size_t begin, end;
@@ -134,13 +141,14 @@ struct Segment {
       }
       v[i] = best;
     }
-    // A column with neither a header nor anything in it is only the indent of wrapped rows.
+    // A column with neither a header nor anything but drawing in it is only the indent of
+    // wrapped rows.
     std::vector<std::size_t> e(v.begin() + 1, v.end());
     e.push_back(std::string::npos);
     for (std::size_t c = 0; c < v.size(); ++c) {
       bool used = false;
       for (const Line& h : heads) used = used || HasText(h, v[c], e[c]);
-      for (const Line* l : lines) used = used || HasText(*l, v[c], e[c]);
+      for (const Line* l : lines) used = used || Named(*l, v[c], e[c]);
       if (!used) continue;
       starts.push_back(v[c]);
       ends.push_back(e[c]);
@@ -225,25 +233,22 @@ struct Segment {
 // Whether l has text other than tree drawing before column indent: a line without it continues
 // the row above.
 bool Named(const Line& l, std::size_t indent) {
-  for (std::size_t i = 0; i < indent && i < l.size(); ++i)
-    if (!l[i].blank && !l[i].box) return true;
-  return false;
+  return Named(l, 0, indent);
 }
 
-// A header block that wrapped within itself, as its parts: when every row has n lines (the
+// A header block that wrapped within itself, as its parts: when rows have up to n lines (the
 // later ones without a name before the columns) and the block falls into n equal parts, the
-// first led by labels ("Option:") and the others not, line k of a row goes under part k.
-// Otherwise the block stays whole and each line is a row.
+// first led by labels ("Option:") and the others not, or into n wrapped lines and the column
+// headers they share (the functions' summary), line k of a row goes under part k. Otherwise
+// the block stays whole and each line is a row.
 std::vector<std::vector<Line>> Unwrapped(std::vector<Line> block, const std::vector<Line>& body) {
   std::size_t indent = std::string::npos;
   for (const Run& r : HeaderRuns(block[0]))
     if (!r.label) indent = std::min(indent, r.begin);
+  // n: the most lines a row has (a basic attribute's row in the functions' summary has one).
   std::size_t n = 0, lines = 0;
-  bool same = true;
   auto row_end = [&] {
-    if (lines == 0) return;
-    if (n == 0) n = lines;
-    same = same && n == lines;
+    n = std::max(n, lines);
     lines = 0;
   };
   for (const Line& l : body) {
@@ -258,8 +263,36 @@ std::vector<std::vector<Line>> Unwrapped(std::vector<Line> block, const std::vec
   }
   row_end();
   std::vector<std::vector<Line>> parts;
-  if (indent == std::string::npos || indent == 0 || !same || n < 2 || block.size() % n != 0) {
+  auto labelled = [](const Line& l) {
+    for (const Run& r : HeaderRuns(l))
+      if (r.label) return true;
+    return false;
+  };
+  if (indent == std::string::npos || indent == 0 || n < 2 || block.size() < n) {
     parts.push_back(std::move(block));
+    return parts;
+  }
+  if (block.size() % n != 0) {
+    // n lines that wrap (the first led by a label), then column headers that every part
+    // shares: a part after the first takes them from where the wrapped lines begin.
+    bool wraps = labelled(block[0]);
+    for (std::size_t k = 1; k < block.size(); ++k) wraps = wraps && !labelled(block[k]);
+    for (std::size_t k = 1; k < n; ++k) wraps = wraps && !Named(block[k], indent);
+    if (!wraps) {
+      parts.push_back(std::move(block));
+      return parts;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      std::vector<Line> heads{block[k]};
+      for (std::size_t j = n; j < block.size(); ++j) {
+        Line shared = block[j];
+        if (k > 0)
+          for (std::size_t i = 0; i < indent && i < shared.size(); ++i)
+            shared[i] = Glyph{" ", "", true};
+        heads.push_back(std::move(shared));
+      }
+      parts.push_back(std::move(heads));
+    }
     return parts;
   }
   const std::size_t part = block.size() / n;

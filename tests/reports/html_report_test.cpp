@@ -367,12 +367,11 @@ TEST_F(HtmlReportTest, ExampleTablesHaveTheRowsAndColumnsOfTheModel) {
     MainReport(r, display);
     const std::string html = HtmlReport(r);
     const Dom dom(html);
-    int atts = 0, basic = 0, aggregate = 0;
+    int atts = 0, basic = 0;
     model::Preorder(k, model::kRoot, [&](int a) {
       if (a == model::kRoot) return;
       ++atts;
       basic += k.A(a).kind == model::kBasic;
-      aggregate += k.A(a).kind == model::kAggregate;
     });
     const std::size_t opts = r.Options().size(), groups = r.Groups().size();
     std::map<std::string, std::size_t> seen;
@@ -417,10 +416,13 @@ TEST_F(HtmlReportTest, ExampleTablesHaveTheRowsAndColumnsOfTheModel) {
         EXPECT_EQ(t.body.size(), static_cast<std::size_t>(basic));
         value_cols += t.Columns() - 1;
       } else if (h == "SUMMARY OF UTILITY FUNCTIONS") {
-        // With one group a line, a row of each aggregate attribute per group.
-        EXPECT_EQ(t.body.size(), static_cast<std::size_t>(atts + aggregate * (groups - 1)));
-        EXPECT_EQ(t.head.back(),
-                  (std::vector<std::string>{"Attribute", "Size", "Rules", "Def", "Det"}));
+        // Written with one group a line: its rows unwrapped, each group's columns side by side.
+        EXPECT_EQ(t.body.size(), static_cast<std::size_t>(atts));
+        std::vector<std::string> head = {"Attribute", "Size"};
+        for (std::size_t g = 0; g < groups; ++g)
+          for (const std::string c : {"Rules", "Def", "Det"}) head.push_back(c);
+        EXPECT_EQ(t.head.back(), head);
+        EXPECT_EQ(t.head[0][2], Utf8(k.grp[1].Name()));
       } else if (h == "EVALUATION RESULTS" && t.head.back()[0].empty()) {
         // The list: options as rows, one column per basic attribute and per group of any other.
         EXPECT_EQ(t.body.size(), opts);
