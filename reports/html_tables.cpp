@@ -360,8 +360,8 @@ std::string TableHtml(std::vector<std::vector<Line>> heads, const std::vector<Li
   for (std::size_t i = 0; i < head_rows; ++i) {
     std::vector<HeadCell> row;
     // A block with fewer header lines leaves the rows below them empty (its attributes stand
-    // beside the others' attributes); a header that a wrap split over two blocks is one
-    // again.
+    // beside the others' attributes); a name in the top row that a wrap split over two
+    // blocks is one again (below it, names such as groups repeat from column to column).
     for (std::size_t k = 0; k < segs.size(); ++k) {
       if (i >= segs[k].heads.size()) {
         for (std::size_t c = 0; c < segs[k].starts.size(); ++c) row.push_back({});
@@ -369,7 +369,7 @@ std::string TableHtml(std::vector<std::vector<Line>> heads, const std::vector<Li
       }
       const std::vector<HeadCell>& cells = head_cells[k][i];
       for (std::size_t c = 0; c < cells.size(); ++c) {
-        if (c == 0 && k > 0 && !row.empty() && !cells[c].html.empty() &&
+        if (i == 0 && c == 0 && k > 0 && !row.empty() && !cells[c].html.empty() &&
             row.back().html == cells[c].html) {
           row.back().span += cells[c].span;
           row.back().number = false;

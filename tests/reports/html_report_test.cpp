@@ -600,11 +600,18 @@ TEST(HtmlPage, TablesTakeTheirColumnsFromTheHeaders) {
         "           c2\r\n^X\r\n"
         "^K\r\n^A{TU{t\r\n^B\r\n"
         "^B{S{URooms{u {UBalcony{u {UQuiet nights{u{s\r\n^B\r\n"
-        "2     yes     quiet\r\n^X\r\n");
+        "2     yes     quiet\r\n^X\r\n"
+        "^K\r\n^A{TS{t\r\n^B\r\n"
+        "^B   {H{UOption:{u{h {UA{u\r\n"
+        "^B    {H{UGroup:{u{h {Ug{u\r\n"
+        "^B           {UB{u\r\n"
+        "^B           {Ug{u\r\n^B\r\n"
+        "x          a\r\n"
+        "           b\r\n^X\r\n");
   const std::string page = HtmlPage(report, 78, {}, "t");
   const Dom dom(page);
   const std::vector<Table> t = Tables(dom);
-  ASSERT_EQ(t.size(), 4u);
+  ASSERT_EQ(t.size(), 5u);
   EXPECT_EQ(t[0].head,
             (std::vector<std::vector<std::string>>{{"Attribute", "Size", "Group name"}}));
   EXPECT_EQ(t[0].body,
@@ -619,6 +626,18 @@ TEST(HtmlPage, TablesTakeTheirColumnsFromTheHeaders) {
   EXPECT_EQ(t[1].body,
             (std::vector<std::vector<std::string>>{{"1.", "one", "a1", "b1", "c1", "d1"},
                                                    {"2.", "two", "a2", "b2", "c2", ""}}));
+  // A header that wrapped within its block, its rows continued on lines without a name.
+  EXPECT_EQ(t[2].head, (std::vector<std::vector<std::string>>{{"Option:", "A", "B", "C"}}));
+  EXPECT_EQ(t[2].body, (std::vector<std::vector<std::string>>{{"1. x", "a", "b", "c"},
+                                                              {"2. y", "a2", "b2", "c2"}}));
+  // Names each in its own marker within one column header, one blank apart.
+  EXPECT_EQ(t[3].head,
+            (std::vector<std::vector<std::string>>{{"Rooms", "Balcony", "Quiet nights"}}));
+  EXPECT_EQ(t[3].body, (std::vector<std::vector<std::string>>{{"2", "yes", "quiet"}}));
+  // Each part of a wrapped block with its own "Option:" and "Group:" lines.
+  EXPECT_EQ(t[4].head,
+            (std::vector<std::vector<std::string>>{{"Option:", "A", "B"}, {"Group:", "g", "g"}}));
+  EXPECT_EQ(t[4].body, (std::vector<std::vector<std::string>>{{"x", "a", "b"}}));
 }
 
 // Markup to HTML, one line at a time: the classes the viewer's roles give, box junctions as
