@@ -1,389 +1,150 @@
 // The HTML page of a report.
 #include "reports/html_report.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <map>
+#include <vector>
 
-#include "model/att_context.h"
-#include "model/domain.h"
-#include "model/value_vectors.h"
-#include "platform/cp437.h"
+#include "platform/date.h"
+#include "reports/html_markup.h"
+#include "reports/html_tables.h"
+#include "reports/printer.h"
 #include "reports/report_file.h"
-#include "reports/sections.h"
-#include "tui/box_chars.h"
-#include "tui/screen_output.h"
-#include "tui/text_out.h"
 
 namespace kav::reports {
 
 namespace {
 
-// ---- text ----
+// ---- style ----
 
-void AppendChar(std::string& out, std::uint8_t byte) {
-  switch (byte) {
-    case '&':
-      out += "&amp;";
-      return;
-    case '<':
-      out += "&lt;";
-      return;
-    case '>':
-      out += "&gt;";
-      return;
-    case '"':
-      out += "&quot;";
-      return;
-    default:
-      break;
-  }
-  if (byte >= 32 && byte < 127) {
-    out += static_cast<char>(byte);
-  } else {
-    platform::AppendUtf8(out, platform::Cp437ToUnicode(byte));
-  }
-}
-
-// Code page 437 text as escaped UTF-8.
-std::string Html(std::string_view text) {
-  std::string out;
-  for (char c : text) AppendChar(out, static_cast<std::uint8_t>(c));
-  return out;
-}
-
-std::string Fixed(double v, int decimals) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
-}
-
-// ---- colours ----
-
-// The sixteen colours of the text screen, by their number in an attribute byte.
-constexpr const char* kPalette[16] = {"#000000", "#0000aa", "#00aa00", "#00aaaa",
-                                      "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
-                                      "#555555", "#5555ff", "#55ff55", "#55ffff",
-                                      "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
-
-// On paper a colour is its dark form; the greys and white, which would vanish, are black.
-const char* PrintColour(int c) {
-  if (c == 7 || c == 8 || c == 15) return kPalette[0];
-  return kPalette[c & 7];
-}
-
-// The CSS classes of the markup and the viewer's colour roles they take their colours from;
-// the names of attributes and values have the same colours in the charts.
-struct ClassRole {
-  const char* cls;
-  tui::Role role;
-  bool chart = false;
+// Colours of the classes on a light and on a dark page: each chosen for contrast on its
+// background. Good and Bad also differ in weight and slant, for readers and printers without
+// colour.
+struct Scheme {
+  const char *bg, *fg, *muted, *rule, *head_bg, *title, *agg, *bas, *chn, *good, *bad, *over;
+  const char *seg_good, *seg_bad, *seg_n1, *seg_n2, *seg_n3, *seg_num, *tone_good, *tone_bad,
+      *tone_mix, *track;
 };
-constexpr ClassRole kClassRoles[] = {
-    {"t", tui::Role::ViewerSection},           {"s", tui::Role::ViewerHeader},
-    {"agg", tui::Role::ViewerAggregate, true}, {"bas", tui::Role::ViewerBasic, true},
-    {"chn", tui::Role::ViewerChain, true},     {"good", tui::Role::Good, true},
-    {"bad", tui::Role::Bad, true},             {"ul", tui::Role::ViewerUnderline},
-    {"hi", tui::Role::ViewerHigh},             {"hu", tui::Role::ViewerBoth},
-    {"over", tui::Role::ViewerBeyond},
-};
+constexpr Scheme kLight = {"#ffffff", "#1b1f24", "#59636e", "#d0d7de", "#f1f4f7", "#0a3069",
+                           "#0a4a9c", "#116149", "#6f32a8", "#116329", "#b3261e", "#8a5a00",
+                           "#2f9e55", "#d9534f", "#d5dae0", "#b4bcc6", "#939ead", "#5b8def",
+                           "#dcf3e2", "#fbe3e1", "#f6eed6", "#b4bcc6"};
+constexpr Scheme kDark = {"#14171b", "#e6e9ed", "#9aa4af", "#3a424b", "#20262d", "#9ecbff",
+                          "#8cb8ff", "#6fd3b5", "#d5a6ff", "#7ee29a", "#ff9b94", "#e3b341",
+                          "#3fb760", "#e5534b", "#a3acb7", "#87919d", "#6c7683", "#6c9ef8",
+                          "#1d3826", "#47211f", "#3a341f", "#4a525d"};
 
-int Fg(tui::Role role) { return tui::SchemeAttr(1, role) & 15; }
-int Bg(tui::Role role) { return (tui::SchemeAttr(1, role) >> 4) & 7; }
-
-// The rules of the classes, each in colour(its role's foreground).
-template <class F>
-std::string ClassRules(F colour) {
-  std::string css;
-  for (const ClassRole& c : kClassRoles) {
-    const std::string cls = c.cls;
-    const std::string col = colour(Fg(c.role));
-    css += "." + cls + "{color:" + col + "}\n";
-    if (c.chart) css += "svg text." + cls + ",svg .bar." + cls + "{fill:" + col + "}\n";
-  }
-  // A heading is a title.
-  return css + "h2{color:" + colour(Fg(tui::Role::ViewerSection)) + "}\n";
+std::string Colours(const Scheme& s) {
+  const std::string bg = s.bg, fg = s.fg;
+  return std::string("body{background:") + bg + ";color:" + fg + "}\n" + "a{color:" + s.title +
+         "}\n" + ".muted,.doc dt,figcaption{color:" + s.muted + "}\n" +
+         "table,th,td,hr.page,.doc,nav.toc{border-color:" + s.rule + "}\n" +
+         "th{background:" + s.head_bg + "}\n" + "h2,h3,.t{color:" + s.title + "}\n" +
+         ".agg{color:" + s.agg + "}.bas{color:" + s.bas + "}.chn{color:" + s.chn + "}\n" +
+         ".good{color:" + s.good + "}.bad{color:" + s.bad + "}.over{color:" + s.over + "}\n" +
+         "svg text{fill:" + fg + "}svg text.in{fill:#000}\n" + "svg text.agg{fill:" + s.agg +
+         "}svg text.bas{fill:" + s.bas + "}svg text.chn{fill:" + s.chn +
+         "}svg text.good{fill:" + s.good + "}svg text.bad{fill:" + s.bad + "}\n" +
+         "svg .track{fill:none;stroke:" + s.track + "}svg .bar{fill:" + s.muted + "}\n" +
+         "svg .bar.good,svg .seg.good{fill:" + s.seg_good +
+         "}svg .bar.bad,svg .seg.bad{fill:" + s.seg_bad + "}\n" + "svg .seg.n1{fill:" + s.seg_n1 +
+         "}svg .seg.n2{fill:" + s.seg_n2 + "}svg .seg.n3{fill:" + s.seg_n3 +
+         "}svg .seg.num{fill:" + s.seg_num + "}\n" + "svg .seg{stroke:" + bg + "}\n" +
+         "td.tgood{background:" + s.tone_good + "}td.tbad{background:" + s.tone_bad +
+         "}td.tmix{background:" + s.tone_mix + "}\n";
 }
 
 std::string StyleSheet() {
-  const tui::Role text = tui::Role::ViewerText;
-  std::string css;
-  css += "body{margin:1em 2em;background:" + std::string(kPalette[Bg(text)]) +
-         ";color:" + kPalette[Fg(text)] +
-         ";font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",monospace;font-size:14px}\n"
-         "h1{font-size:1.3em;margin:0 0 1em}\n"
-         "h2{font-size:1em;margin:1em 0 .2em;break-after:avoid;page-break-after:avoid}\n"
-         "pre{margin:0;font:inherit;line-height:1.15}\n"
-         "section{margin-bottom:.6em}\n"
-         ".hi,.hu,h2{font-weight:bold}\n"
-         ".ul,.hu{text-decoration:underline}\n"
-         "hr.page{border:0;border-top:1px dashed " + std::string(kPalette[8]) +
-         ";margin:1.5em 0}\n"
-         ".charts{display:flex;flex-wrap:wrap;gap:1em;margin:.5em 0 1em}\n"
-         "figure.chart{margin:0;break-inside:avoid;page-break-inside:avoid}\n"
-         "figcaption{margin-bottom:.3em}\n"
-         "svg text{font-family:inherit;font-size:12px;fill:currentColor}\n"
-         "svg .track{fill:none;stroke:" + std::string(kPalette[8]) + "}\n"
-         "svg .bar{fill:" + std::string(kPalette[Fg(text)]) + "}\n"
-         "svg text.undef{font-style:italic}\n";
-  css += ClassRules([](int c) { return std::string(kPalette[c]); });
-  // Paper: dark text on white, each class in the dark form of its screen colour; a section
-  // stays on one page when it fits, a page break of the report starts a new page.
-  css += "@media print{\n"
-         "@page{margin:15mm}\n"
-         "body{margin:0;background:#fff;color:#000;font-size:10pt}\n"
+  std::string css =
+      ":root{--sans:system-ui,\"Segoe UI\",\"DejaVu Sans\",\"Liberation Sans\",Arial,"
+      "sans-serif;--mono:\"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,monospace}\n"
+      "body{margin:0 auto;padding:1.5em 2em;max-width:72em;font:15px/1.45 var(--sans)}\n"
+      ".doc{border-bottom:2px solid;padding-bottom:.8em;margin-bottom:1em}\n"
+      ".doc h1{font-size:1.9em;margin:.1em 0 .2em;line-height:1.2}\n"
+      ".doc .kicker{margin:0;text-transform:uppercase;letter-spacing:.08em;font-size:.8em}\n"
+      ".doc p.desc{font-size:1.15em;margin:.2em 0 .6em}\n"
+      ".doc dl{display:grid;grid-template-columns:max-content 1fr;gap:.1em 1em;margin:0}\n"
+      ".doc dd{margin:0;overflow-wrap:anywhere}\n"
+      "nav.toc{border-bottom:1px solid;padding-bottom:.6em;margin-bottom:1.2em}\n"
+      "nav.toc h2{margin-top:0}\n"
+      "nav.toc ol{margin:.2em 0;padding-left:1.6em}\n"
+      "nav.toc>ol{columns:2 22em;column-gap:2em}\n"
+      "nav.toc li{break-inside:avoid}\n"
+      "h2{font-size:1.2em;margin:1.4em 0 .4em;letter-spacing:.02em}\n"
+      "h3{font-size:1.05em;margin:1.1em 0 .3em}\n"
+      "h2,h3{break-after:avoid;page-break-after:avoid}\n"
+      "pre,td.draw,td.num{font-family:var(--mono);font-size:13px}\n"
+      "pre{margin:.2em 0;line-height:1.3;white-space:pre}\n"
+      "section{margin-bottom:.8em}\n"
+      ".hi,.hu,.s,th{font-weight:bold}\n"
+      ".ul,.hu{text-decoration:underline}\n"
+      // Told apart without colour: Good bold, Bad italic with a dotted underline.
+      ".good{font-weight:bold}.bad{font-style:italic;text-decoration:underline dotted}\n"
+      "hr.page{border:0;border-top:1px dashed;margin:1.6em 0}\n"
+      ".wide{overflow-x:auto;max-width:100%}\n"
+      "table{border-collapse:collapse;margin:.4em 0 .8em}\n"
+      "th,td{border:1px solid;padding:1px 7px;text-align:left;vertical-align:top}\n"
+      "thead th{vertical-align:bottom}\n"
+      "tbody+tbody{border-top:3px solid}\n"
+      "td.draw{white-space:pre;padding-top:0;padding-bottom:0;line-height:1.45}\n"
+      "td.num,th.num{text-align:right}\n"
+      "td.note{font-style:italic;white-space:pre-wrap}\n"
+      // A table of many columns scrolls sideways rather than squeezing its cells.
+      "table.many td,table.many th{white-space:nowrap}\n"
+      "table.grid td{font-family:var(--mono);font-size:13px;white-space:nowrap}\n"
+      "table.grid th.opt{text-align:left;white-space:nowrap}\n"
+      ".charts{display:flex;flex-wrap:wrap;gap:1em 2em;margin:.5em 0 1em}\n"
+      "figure{margin:0;break-inside:avoid;page-break-inside:avoid}\n"
+      "figcaption{margin-bottom:.3em;font-weight:bold}\n"
+      "svg{max-width:100%;height:auto}\n"
+      "svg text{font-family:var(--mono);font-size:12px}\n"
+      "svg text.good{font-weight:bold}svg text.bad,svg text.undef{font-style:italic}\n"
+      "svg .seg{stroke-width:1}\n"
+      "svg .stripe{stroke:#fff;stroke-opacity:.55;stroke-width:1.2;fill:none}\n"
+      // A value's name inside its bar, over the stripes of a Bad one, keeps a light halo.
+      "svg text.in{paint-order:stroke;stroke:#fff;stroke-opacity:.7;stroke-width:3px}\n";
+  css += Colours(kLight);
+  css += "@media (prefers-color-scheme:dark){\n" + Colours(kDark) + "}\n";
+  // Paper: the light colours whatever the screen's scheme; a section that does not fit on
+  // the rest of a page starts a new one, a table's header repeats on every page it covers,
+  // and what is too wide wraps or shrinks rather than being cut.
+  css += "@media print{\n" + Colours(kLight) +
+         "@page{margin:12mm}\n"
+         "body{padding:0;max-width:none;font-size:10pt}\n"
+         "pre,td.draw,td.num{font-size:8pt}\n"
+         "table.rpt td,table.rpt th{font-size:8pt}\n"
+         "table.grid td,table.grid th,table.many td,table.many th{font-size:6.5pt}\n"
+         "table.many td,table.many th{padding:0 1px}\n"
+         "pre{white-space:pre-wrap;overflow-wrap:anywhere}\n"
          "section{break-inside:avoid;page-break-inside:avoid}\n"
          "hr.page{border:0;margin:0;break-after:page;page-break-after:always}\n"
-         "h1{break-after:avoid}\n"
-         "svg .track{stroke:#888}\n"
-         "svg .bar{fill:#555}\n";
-  css += ClassRules([](int c) { return std::string(PrintColour(c)); });
-  return css + "}\n";
-}
-
-// ---- markup ----
-
-// The CSS class of a marker letter.
-const char* MarkerClass(char m) {
-  switch (m) {
-    case mark::kTitle:
-      return "t";
-    case mark::kSub:
-      return "s";
-    case mark::kAggr:
-      return "agg";
-    case mark::kBasic:
-      return "bas";
-    case mark::kChain:
-      return "chn";
-    case mark::kGood:
-      return "good";
-    case mark::kBad:
-      return "bad";
-    default:
-      return "";
-  }
-}
-
-bool IsKindOrClass(char m) {
-  return m == mark::kAggr || m == mark::kBasic || m == mark::kChain || m == mark::kGood ||
-         m == mark::kBad;
-}
-
-// One line of markup as HTML, the visible characters in spans of the class the viewer would
-// draw them in; characters beyond the report width in the class "over". Each line starts
-// plain, as on the screen.
-std::string LineHtml(std::string_view line, int width) {
-  std::string out;
-  std::string open;  // the class of the open span
-  char marker = 0;
-  bool hi = false, ul = false;
-  int col = 0;
-  auto put = [&](const std::string& text) {
-    std::string cls = col >= width  ? "over"
-                      : hi && ul   ? "hu"
-                      : hi         ? "hi"
-                      : ul         ? "ul"
-                                   : MarkerClass(marker);
-    if (cls != open) {
-      if (!open.empty()) out += "</span>";
-      if (!cls.empty()) out += "<span class=\"" + cls + "\">";
-      open = cls;
-    }
-    out += text;
-    ++col;
-  };
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (i == 0 && (c == mark::kTitleLine || c == mark::kHeadLine)) continue;
-    if (c != mark::kEsc) {
-      std::string t;
-      AppendChar(t, static_cast<std::uint8_t>(c));
-      put(t);
-      continue;
-    }
-    if (++i >= line.size()) break;
-    const char code = line[i];
-    std::string t;
-    switch (code) {
-      case mark::kBox:
-        if (++i < line.size()) {
-          const int j = static_cast<std::uint8_t>(line[i]) - 32;
-          if (j >= 0 && j < 81) {
-            platform::AppendUtf8(
-                t, platform::Cp437ToUnicode(tui::BoxChr(j / 27, j / 9 % 3, j / 3 % 3, j % 3)));
-            put(t);
-          }
-        }
-        break;
-      case mark::kAtLeast:
-        put("\u2265");
-        break;
-      case mark::kAtMost:
-        put("\u2264");
-        break;
-      case mark::kEq:
-        put(" ");
-        break;
-      case mark::kUnder:
-        ul = true;
-        break;
-      case 'u':
-        ul = false;
-        break;
-      case mark::kHigh:
-        hi = true;
-        break;
-      case 'h':
-        hi = false;
-        break;
-      default: {
-        const char upper = code >= 'a' && code <= 'z' ? static_cast<char>(code - 32) : code;
-        if (*MarkerClass(upper) == 0) break;
-        if ((hi || ul) && IsKindOrClass(upper)) break;
-        marker = upper == code ? code : 0;
-        break;
-      }
-    }
-  }
-  if (!open.empty()) out += "</span>";
-  return out;
-}
-
-// ---- charts ----
-
-constexpr int kRowH = 16;
-constexpr double kCharW = 7.3;  // 12px monospace
-
-std::string ChartSvg(const EvalChart& c) {
-  std::size_t longest = 1;
-  for (const ChartAtt& a : c.atts) {
-    longest = std::max(longest, a.name.size());
-    for (const ChartAtt::Bar& b : a.bars) longest = std::max(longest, b.value.size() + 2);
-  }
-  const double bar_x = 8 + kCharW * static_cast<double>(longest) + 8;
-  const double w = bar_x + kChartBarLen + 48;
-  std::string body;
-  int y = 0;
-  auto text = [&](double x, const char* cls, const std::string& t) {
-    body += "<text x=\"" + Fixed(x, 1) + "\" y=\"" + std::to_string(y + 12) + "\"";
-    if (*cls) body += " class=\"" + std::string(cls) + "\"";
-    body += ">" + t + "</text>\n";
-  };
-  for (const ChartAtt& a : c.atts) {
-    const char* kind = a.kind == model::kAggregate ? "agg" : a.kind == model::kChain ? "chn" : "bas";
-    text(0, kind, Html(a.name));
-    y += kRowH;
-    if (!a.text.empty() || a.bars.empty()) {
-      text(16, a.undefined ? "undef" : "", Html(a.text));
-      y += kRowH;
-    } else {
-      for (const ChartAtt::Bar& b : a.bars) {
-        const char* cls = b.cls == model::kClsGood ? "good" : b.cls == model::kClsBad ? "bad" : "";
-        text(16, cls, Html(b.value));
-        const double len = std::clamp(b.mu, 0.0, 1.0) * kChartBarLen;
-        body += "<rect class=\"track\" x=\"" + Fixed(bar_x, 1) + "\" y=\"" +
-                std::to_string(y + 2) + "\" width=\"" + Fixed(kChartBarLen, 2) +
-                "\" height=\"12\"/>\n";
-        body += "<rect class=\"bar" + std::string(*cls ? " " : "") + cls + "\" x=\"" +
-                Fixed(bar_x, 1) + "\" y=\"" + std::to_string(y + 2) + "\" width=\"" +
-                Fixed(len, 2) + "\" height=\"12\" data-mu=\"" + Fixed(b.mu, 4) + "\"><title>" +
-                Html(b.value) + ": " + Fixed(b.mu, 2) + "</title></rect>\n";
-        text(bar_x + kChartBarLen + 6, "", Fixed(b.mu, 2));
-        y += kRowH;
-      }
-    }
-    y += 4;
-  }
-  std::string label = Html(c.option_name);
-  if (!c.group_name.empty()) label += ", group " + Html(c.group_name);
-  return "<figure class=\"chart\" data-option=\"" + std::to_string(c.option) +
-         "\" data-group=\"" + std::to_string(c.group) + "\">\n<figcaption>Option <span class=\"hi\">" +
-         Html(c.option_name) + "</span>" +
-         (c.group_name.empty() ? std::string()
-                               : ", group <span class=\"hi\">" + Html(c.group_name) + "</span>") +
-         "</figcaption>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Fixed(w, 0) +
-         "\" height=\"" + std::to_string(y) + "\" viewBox=\"0 0 " + Fixed(w, 0) + " " +
-         std::to_string(y) + "\" role=\"img\" aria-label=\"" + label + "\">\n" + body +
-         "</svg>\n</figure>\n";
-}
-
-std::string ChartsHtml(const std::vector<EvalChart>& charts) {
-  if (charts.empty()) return {};
-  std::string out = "<div class=\"charts\">\n";
-  for (const EvalChart& c : charts) out += ChartSvg(c);
-  return out + "</div>\n";
-}
-
-ChartAtt ChartOf(KnowledgeBase& kb, int a, const store::ValElem& e) {
-  ChartAtt c;
-  c.name = kb.A(a).text.Name();
-  c.kind = kb.A(a).kind;
-  const int size = model::DomSize(kb, a);
-  if (size == -1) {
-    c.text = "<undefined domain>";
-    return c;
-  }
-  auto d = kb.LockDom(kb.A(a).dom);
-  if (size == -2) {
-    c.text = tui::FmtReal(e.mem[0], 0, d->Decimals());
-    if (d->Unit().name_len > 0) c.text += " " + d->Unit().Name();
-  } else if (size < 2) {
-    c.text = "<incomplete domain>";
-  } else if (model::IsUndef(e)) {
-    c.undefined = true;
-    c.text = "undefined (*)";
-  } else {
-    for (int v = 1; v <= size; ++v) {
-      c.bars.push_back({d->Value(v).Name(), d->Class(v), e.mem[v - 1]});
-    }
-  }
-  return c;
-}
-
-std::vector<EvalChart> ChartsFor(Report& r, const std::vector<int>& opts) {
-  KnowledgeBase& kb = r.kb;
-  std::vector<int> tops;
-  if (r.lay.subtree == model::kRoot) {
-    const model::AttRec& root = kb.A(model::kRoot);
-    for (int i = 1; i <= root.low_count; ++i) tops.push_back(root.links[i]);
-  } else {
-    tops.push_back(r.lay.subtree);
-  }
-  std::vector<EvalChart> charts;
-  for (int o : opts) {
-    auto vec = kb.LockVal(kb.opt[o].vec);
-    for (int g : r.Groups()) {
-      EvalChart c;
-      c.option = o;
-      c.group = g;
-      c.option_name = kb.opt[o].text.Name();
-      if (kb.grp_count > 1) c.group_name = kb.grp[g].Name();
-      for (int a : tops) {
-        // A basic attribute has one value in every group.
-        const int slot_group = kb.A(a).kind == model::kBasic ? 1 : g;
-        c.atts.push_back(ChartOf(kb, a, model::GetElem(kb, a, slot_group, *vec)));
-      }
-      charts.push_back(std::move(c));
-    }
-  }
-  return charts;
+         "nav.toc{break-after:page}\n"
+         ".wide{overflow:visible}\n"
+         "table{max-width:100%}\n"
+         "th,td{padding:0 3px;overflow-wrap:anywhere}\n"
+         "table.grid td,table.grid th.opt,table.many td,table.many th{white-space:normal}\n"
+         "thead{display:table-header-group}\n"
+         "tr{break-inside:avoid;page-break-inside:avoid}\n"
+         "}\n";
+  return css;
 }
 
 // ---- the page ----
 
-bool IsControl(std::string_view line, char c) { return line.size() == 1 && line[0] == c; }
+bool IsControl(std::string_view line, char c) {
+  return line.size() == 1 && line[0] == c;
+}
 
-// The visible text of a title line, for recognising the section.
-std::string TitleText(std::string_view line) {
+std::string PlainText(const std::vector<Glyph>& g) {
   std::string t;
-  for (std::size_t i = 1; i < line.size(); ++i) {
-    if (line[i] == mark::kEsc) {
-      ++i;
-      continue;
-    }
-    t += line[i];
-  }
+  for (const Glyph& c : g) t += c.html;
   return t;
+}
+
+// A line with something to show after its heading mark.
+bool Visible(std::string_view line, int width) {
+  for (const Glyph& g : DecodeLine(line, width))
+    if (!g.blank) return true;
+  return false;
 }
 
 class Page {
@@ -392,108 +153,194 @@ class Page {
 
   void Line(std::string_view line) {
     if (IsControl(line, mark::kSecStart)) {
-      CloseSection();
-      out_ += "<section>\n";
+      Flush();
       in_section_ = true;
       return;
     }
     if (IsControl(line, mark::kPageBreak)) {
-      CloseSection();
-      out_ += "<hr class=\"page\">\n";
+      Flush();
+      body_ += "<hr class=\"page\">\n";
+      chapter_ = false;
       return;
     }
     if (IsControl(line, mark::kSecEnd)) {
-      // Printed as an empty line; what follows belongs to no section until the next starts.
-      Text("");
-      CloseSection();
+      Flush();
       return;
     }
-    if (!line.empty() && line[0] == mark::kTitleLine) {
-      ClosePre();
-      const std::string title = TitleText(line);
-      eval_ = title.starts_with("EVALUATION RESULTS") ? 7 : 0;
-      out_ += "<h2>" + LineHtml(line, width_) + "</h2>\n";
-      return;
-    }
-    // Section 13's header names its first column "Option" as a column header; section 7 has
-    // a highlighted "Option:" label.
-    if (eval_ != 0 && !line.empty() && line[0] == mark::kHeadLine &&
-        line.find("\x1bSOption") != std::string_view::npos) {
-      eval_ = 13;
-    }
-    Text(line);
+    lines_.push_back(line);
   }
 
   std::string Finish() {
-    CloseSection();
-    return out_;
+    Flush();
+    return body_;
+  }
+
+  // The table of contents: the sections' titles as links, a section under the heading of a
+  // chapter (a section with nothing but its title) one level down.
+  std::string Contents() const {
+    if (toc_.size() < 2) return {};
+    std::string out = "<nav class=\"toc\">\n<h2>Contents</h2>\n<ol>\n";
+    std::map<std::string, int> times;
+    for (const Entry& e : toc_) ++times[e.text];
+    bool sub = false;
+    for (std::size_t i = 0; i < toc_.size(); ++i) {
+      const Entry& e = toc_[i];
+      if (i > 0) {
+        if (e.level == 3 && !sub) {
+          out += "\n<ol>\n";
+          sub = true;
+        } else if (e.level == 3) {
+          out += "</li>\n";
+        } else {
+          if (sub) out += "</li>\n</ol>\n";
+          sub = false;
+          out += "</li>\n";
+        }
+      }
+      std::string text = e.text;
+      if (times[e.text] > 1 && !e.detail.empty()) text += ": " + e.detail;
+      out += "<li><a href=\"#" + e.id + "\">" + text + "</a>";
+    }
+    if (sub) out += "</li>\n</ol>\n";
+    return out + "</li>\n</ol>\n</nav>\n";
   }
 
  private:
-  void Text(std::string_view line) {
-    if (!in_pre_) {
-      // A line end right after <pre> is dropped by the parser: this one keeps the first line.
-      out_ += "<pre>\n";
-      in_pre_ = true;
-    }
-    out_ += LineHtml(line, width_) + "\n";
-  }
-  void ClosePre() {
-    if (!in_pre_) return;
-    out_ += "</pre>\n";
-    in_pre_ = false;
-  }
-  void CloseSection() {
-    ClosePre();
-    if (in_section_) out_ += "</section>\n";
+  struct Entry {
+    int level;
+    std::string id, text;
+    std::string detail;  // added to a title that comes more than once
+  };
+
+  void Flush() {
+    std::vector<std::string_view> lines = std::move(lines_);
+    lines_.clear();
+    const bool section = in_section_;
     in_section_ = false;
-    if (eval_ == 7) {
-      if (tree_block_ < charts_.tree_blocks.size()) out_ += ChartsHtml(charts_.tree_blocks[tree_block_]);
-      ++tree_block_;
-    } else if (eval_ == 13) {
-      out_ += ChartsHtml(charts_.list);
+    if (lines.empty() && !section) return;
+    if (lines.empty() || lines[0].empty() || lines[0][0] != mark::kTitleLine) {
+      // Text outside a section, or a section without a title.
+      if (section) body_ += "<section>\n";
+      body_ += SectionBodyHtml(lines, width_, false);
+      if (section) body_ += "</section>\n";
+      return;
     }
-    eval_ = 0;
+    const std::vector<Glyph> title = DecodeLine(lines[0], width_);
+    const std::vector<std::string_view> rest(lines.begin() + 1, lines.end());
+    bool empty = true;
+    for (std::string_view l : rest) empty = empty && !Visible(l, width_);
+    const std::string text = PlainText(title);
+    int eval = 0;
+    if (text.starts_with("EVALUATION RESULTS")) {
+      // Section 13 names its first column "Option" as a column header; section 7 has a
+      // highlighted "Option:" label.
+      eval = 7;
+      for (std::string_view l : rest)
+        if (!l.empty() && l[0] == mark::kHeadLine &&
+            l.find("\x1bSOption") != std::string_view::npos)
+          eval = 13;
+    }
+    if (eval != 0 && !glance_done_) Glance();
+    const int level = empty ? 2 : chapter_ ? 3 : 2;
+    if (empty) chapter_ = true;
+    const std::string id = "s" + std::to_string(toc_.size() + 1);
+    toc_.push_back({level, id, text, FirstHighlighted(rest)});
+    const std::string h = "h" + std::to_string(level);
+    body_ += "<section>\n<" + h + " id=\"" + id + "\">" + GlyphsHtml(title) + "</" + h + ">\n" +
+             SectionBodyHtml(rest, width_, true) + "</section>\n";
+    if (eval == 7) {
+      if (tree_block_ < charts_.tree_blocks.size())
+        body_ += ChartsHtml(charts_.tree_blocks[tree_block_]);
+      ++tree_block_;
+    } else if (eval == 13) {
+      body_ += ChartsHtml(charts_.list);
+    }
+  }
+
+  // The first highlighted name in lines: what tells apart the entries of a title that comes
+  // several times (each function's summary).
+  std::string FirstHighlighted(const std::vector<std::string_view>& lines) const {
+    for (std::string_view l : lines) {
+      const std::vector<Glyph> g = DecodeLine(l, width_);
+      std::size_t b = 0;
+      while (b < g.size() && std::string_view(g[b].cls) != "hi") ++b;
+      std::size_t e = b;
+      while (e < g.size() && std::string_view(g[e].cls) == "hi") ++e;
+      if (b < e) return PlainText(std::vector<Glyph>(g.begin() + b, g.begin() + e));
+    }
+    return {};
+  }
+
+  // The options compared at a glance, before the first evaluation section.
+  void Glance() {
+    glance_done_ = true;
+    if (charts_.compare.empty() && charts_.overview.empty()) return;
+    const std::string id = "s" + std::to_string(toc_.size() + 1);
+    toc_.push_back({2, id, "OPTIONS AT A GLANCE", ""});
+    body_ += "<section class=\"glance\">\n<h2 id=\"" + id + "\">OPTIONS AT A GLANCE</h2>\n" +
+             GlanceHtml(charts_) + "</section>\n";
   }
 
   int width_;
   const EvalCharts& charts_;
-  std::string out_;
-  bool in_pre_ = false;
+  std::string body_;
+  std::vector<std::string_view> lines_;
+  std::vector<Entry> toc_;
   bool in_section_ = false;
-  int eval_ = 0;  // the evaluation section being written: 7, 13 or 0
+  bool chapter_ = false;
+  bool glance_done_ = false;
   std::size_t tree_block_ = 0;
 };
 
+std::string TitleBlock(std::string_view title, const PageHead& head) {
+  std::string out = "<header class=\"doc\">\n";
+  if (head.problem.empty()) {
+    out += "<h1>" + Html(title) + "</h1>\n";
+  } else {
+    out +=
+        "<p class=\"kicker muted\">" + Html(title) + "</p>\n<h1>" + Html(head.problem) + "</h1>\n";
+  }
+  if (!head.description.empty()) out += "<p class=\"desc\">" + Html(head.description) + "</p>\n";
+  std::string dl;
+  if (!head.file.empty()) dl += "<dt>File</dt><dd>" + Html(head.file) + "</dd>\n";
+  if (!head.date.empty()) dl += "<dt>Date</dt><dd>" + Html(head.date) + "</dd>\n";
+  if (!dl.empty()) out += "<dl>\n" + dl + "</dl>\n";
+  return out + "</header>\n";
+}
+
 }  // namespace
 
-EvalCharts MakeEvalCharts(Report& r) {
-  EvalCharts c;
-  if (r.lay.opt_in == 0 || r.lay.grp_in == 0) return c;
-  for (const std::vector<int>& block : EvalTreeColumns(r).blocks) {
-    c.tree_blocks.push_back(ChartsFor(r, block));
-  }
-  c.list = ChartsFor(r, r.Options());
-  return c;
+PageHead MakePageHead(const Report& r, std::string date) {
+  PageHead h;
+  h.problem = r.kb.text.Name();
+  h.description = r.kb.text.Desc();
+  h.file = r.file_name;
+  h.date = std::move(date);
+  return h;
 }
 
 std::string HtmlPage(std::string_view report, int width, const EvalCharts& charts,
-                     std::string_view title) {
+                     std::string_view title, const PageHead& head) {
+  // A window title has blanks around it.
+  while (title.starts_with(' ')) title.remove_prefix(1);
+  while (title.ends_with(' ')) title.remove_suffix(1);
   const std::string t = Html(title);
-  std::string out =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-      t + "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n<h1>" + t +
-      "</h1>\n";
   Page page(width, charts);
   ForEachLine(report, [&](std::string_view line) { page.Line(line); });
-  return out + page.Finish() + "</body>\n</html>\n";
+  const std::string body = page.Finish();
+  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+         "<meta name=\"color-scheme\" content=\"light dark\">\n<title>" +
+         t + "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n" +
+         TitleBlock(title, head) + page.Contents() + "<main>\n" + body +
+         "</main>\n</body>\n</html>\n";
 }
 
 std::string HtmlReport(Report& r) {
   std::string title = "KAV report";
   if (r.kb.text.name_len > 0) title += ": " + r.kb.text.Name();
-  return HtmlPage(r.out.Data(), r.lay.width, MakeEvalCharts(r), title);
+  return HtmlPage(r.out.Data(), r.lay.width, MakeEvalCharts(r), title,
+                  MakePageHead(r, DateText(kDateTemplate, platform::Today())));
 }
 
 }  // namespace kav::reports

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "eval/evaluation.h"
+#include "platform/date.h"
 #include "platform/files.h"
 #include "reports/main_report.h"
+#include "reports/printer.h"
 #include "reports/report_file.h"
 #include "tui/confirm_change.h"
 #include "tui/input_boxes.h"
@@ -394,6 +396,8 @@ bool ReportMenu::View(reports::Report& r) {
   if (!WriteReportFile(r.out.Data())) return false;
   made_.title = r.lay.title;
   made_.charts = reports::MakeEvalCharts(r);
+  made_.head =
+      reports::MakePageHead(r, reports::DateText(reports::kDateTemplate, platform::Today()));
   s_.next = ScreenId::Report;
   return true;
 }

@@ -32,8 +32,10 @@ class ReportScope {
 struct MadeReport {
   std::string path;
   std::string title;
-  // The bar charts of its evaluation sections, for the report as an HTML page.
+  // The bar charts of its evaluation sections and its title block, for the report as an
+  // HTML page.
   reports::EvalCharts charts;
+  reports::PageHead head;
 };
 
 struct ReportEntries {

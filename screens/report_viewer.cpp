@@ -359,7 +359,8 @@ void ReportViewer::PrintHtml(const std::string& text) {
       name += ".HTML";
   }
   const MadeReport& made = reports_.Made();
-  printer_.PrintWhole(name, reports::HtmlPage(text, s_.kb.settings.width, made.charts, made.title));
+  printer_.PrintWhole(
+      name, reports::HtmlPage(text, s_.kb.settings.width, made.charts, made.title, made.head));
 }
 
 void ReportViewer::PrintTo() {

@@ -556,13 +556,19 @@ TEST_F(KavtoolTest, ReportAsAnHtmlPage) {
   reports::Report r(here.kb(), std::string(KAV_EXAMPLES_DIR) + "/FLAT.KAV");
   reports::ReportDisplay display;
   reports::MainReport(r, display);
-  const std::string page = reports::HtmlReport(r);
+  // The page names the day it was made: a run over midnight changes that line alone.
+  auto undated = [](std::string page) {
+    const std::size_t at = page.find("<dt>Date</dt>");
+    if (at != std::string::npos) page.erase(at, page.find('\n', at) - at);
+    return page;
+  };
+  const std::string page = undated(reports::HtmlReport(r));
   for (const std::string out : {"OUT.html", "out.HTML", "x.Html"}) {
     SCOPED_TRACE(out);
     const Result t = Run("report " + in + " " + P(out));
     ASSERT_EQ(t.code, 0) << t.err;
     EXPECT_EQ(t.out + t.err, "");
-    EXPECT_EQ(Slurp(P(out)), page);
+    EXPECT_EQ(undated(Slurp(P(out))), page);
   }
   ASSERT_EQ(Run("report --markup " + in + " " + P("M.html")).code, 0);
   EXPECT_EQ(Slurp(P("M.html")), r.out.Data());
