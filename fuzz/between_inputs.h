@@ -82,6 +82,15 @@ inline const char* WriteInput(const std::string& path, const std::uint8_t* data,
   return nullptr;
 }
 
+// nullptr when the dumps of two models agree, else what, with the first line they differ in.
+inline const char* Differs(const char* what, const std::string& got, const std::string& want) {
+  static std::string message;
+  const std::string diff = DumpDiff(got, want);
+  if (diff.empty()) return nullptr;
+  message = std::string(what) + ": " + diff;
+  return message.c_str();
+}
+
 inline std::string Attempt(KbEnv& env, OneInputFn one, const std::uint8_t* data, std::size_t size) {
   try {
     const char* what = one(env, data, size);

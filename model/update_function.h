@@ -5,6 +5,8 @@
 // what the work derives.
 #pragma once
 
+#include <functional>
+
 #include "model/att_context.h"
 #include "model/consistency.h"
 #include "model/knowledge_base.h"
@@ -19,6 +21,11 @@ namespace kav::model {
 int UpdFnc(KnowledgeBase& kb, AttCtx& ctx, ConflictList& out);
 // The same for callers that do not show the conflicts.
 int UpdFnc(KnowledgeBase& kb, AttCtx& ctx);
+
+// Every rule table re-derived as after an edit of it, in group order and attribute preorder;
+// conflicts(a, g, out) for each whose entered rules contradict the domains' orders.
+void DeriveAll(KnowledgeBase& kb,
+               const std::function<void(int a, int g, const ConflictList& out)>& conflicts);
 
 // The effective checking of the context's function: 0 (off) or 2 (on).
 int ChkState(KnowledgeBase& kb, const AttCtx& ctx);

@@ -483,6 +483,16 @@ std::size_t Offset(const Bytes& b, std::uint8_t tag, int nth = 0) {
   return b.size();
 }
 
+// The bytes v put over b from offset at.
+void PutAt(Bytes& b, std::size_t at, const Bytes& v) {
+  std::copy(v.begin(), v.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Option Alpha's first membership of Car, in the small file.
+std::size_t AlphaCar(const Bytes& b) {
+  return Offset(b, 0x62, 2) + 9;
+}
+
 class FormatFailureTest : public KbFileTest, public ::testing::WithParamInterface<FormatCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -515,7 +525,30 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"level_skips", [](Bytes& b) { b[Offset(b, 0x21, 1) + 3] = 3; }, -3,
                    "Unable to load file:", "Bad tree structure"},
         FormatCase{"level_zero", [](Bytes& b) { b[Offset(b, 0x21) + 3] = 0; }, -3,
-                   "Unable to load file:", "Bad tree structure"}),
+                   "Unable to load file:", "Bad tree structure"},
+        // What the writers could not give back as it was read.
+        FormatCase{"membership_minus_half",
+                   [](Bytes& b) { PutAt(b, AlphaCar(b), {128, 0, 0, 0, 0, 0x80}); }, -3,
+                   "Unable to load file:", "Invalid membership"},
+        FormatCase{"membership_one_and_a_half",
+                   [](Bytes& b) { PutAt(b, AlphaCar(b), {129, 0, 0, 0, 0, 0x40}); }, -3,
+                   "Unable to load file:", "Invalid membership"},
+        FormatCase{"weight_minus_one", [](Bytes& b) { b[Offset(b, 0x51) + 11] |= 0x80; }, -3,
+                   "Unable to load file:", "Invalid weight"},
+        FormatCase{"argument_weight_minus_one",
+                   [](Bytes& b) { b[Offset(b, 0x51, 1) + 17] |= 0x80; }, -3,
+                   "Unable to load file:", "Invalid weight"},
+        // Report settings beyond what the Report menu can set.
+        FormatCase{"report_width_32766", [](Bytes& b) { PutAt(b, Offset(b, 0x1B) + 2, {127, 254}); },
+                   -3, "Unable to load file:", "Bad report settings"},
+        FormatCase{"report_width_9", [](Bytes& b) { PutAt(b, Offset(b, 0x1B) + 2, {0, 9}); }, -3,
+                   "Unable to load file:", "Bad report settings"},
+        FormatCase{"function_columns_100",
+                   [](Bytes& b) { PutAt(b, Offset(b, 0x1B) + 6, {0, 100}); }, -3,
+                   "Unable to load file:", "Bad report settings"},
+        FormatCase{"tree_column_width_256",
+                   [](Bytes& b) { PutAt(b, Offset(b, 0x1B) + 8, {1, 0}); }, -3,
+                   "Unable to load file:", "Bad report settings"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(FormatFailureTest, FailsWithItsCodeAndLeavesAnEmptyModel) {
@@ -529,6 +562,30 @@ TEST_P(FormatFailureTest, FailsWithItsCodeAndLeavesAnEmptyModel) {
     EXPECT_EQ(env.errors().Reason(), GetParam().reason);
   }
   ExpectEmpty();
+}
+
+// At the edges of what the readers refuse: a membership of 1, a negative contiguous value, a
+// weight above 1, the largest report numbers the menu allows.
+TEST_F(KbFileTest, ValuesAtTheEdgesLoad) {
+  Bytes b = SmallFile();
+  PutAt(b, AlphaCar(b), kReal1);
+  b[Offset(b, 0x62, 5) + 14] |= 0x80;                         // Speed: -120.5
+  PutAt(b, Offset(b, 0x51) + 6, {131, 0, 0, 0, 0, 0x20});     // W = 5
+  PutAt(b, Offset(b, 0x1B) + 2, {0, 255});                    // width
+  PutAt(b, Offset(b, 0x1B) + 6, {0, 99, 0, 255});             // columns, tree column width
+  ASSERT_EQ(LoadBytes(b), 0);
+  int car = 0, speed = 0;
+  ASSERT_TRUE(model::FindAtt(kb(), 1, car));
+  ASSERT_TRUE(model::FindAtt(kb(), 3, speed));
+  {
+    auto v = kb().LockVal(kb().opt[1].vec);
+    EXPECT_EQ(model::GetElem(kb(), car, 1, *v).mem[0], 1.0);
+    EXPECT_EQ(model::GetElem(kb(), speed, 1, *v).mem[0], -120.5);
+  }
+  EXPECT_EQ(kb().LockFnc(kb().A(car).fnc[1])->Weight(), 5.0);
+  EXPECT_EQ(kb().settings.width, 255);
+  EXPECT_EQ(kb().settings.fnc_columns, 99);
+  EXPECT_EQ(kb().settings.tree_width, 255);
 }
 
 TEST_F(KbFileTest, MissingAndEmptyFiles) {
