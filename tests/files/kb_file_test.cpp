@@ -8,6 +8,9 @@
 #include <cstring>
 #include <functional>
 
+#include "eval/cycle.h"
+#include "eval/evaluation.h"
+#include "files/ascii_load.h"
 #include "files/ascii_save.h"
 #include "files/kb_load.h"
 #include "files/kb_records.h"
@@ -390,6 +393,41 @@ TEST_F(KbFileTest, RandomKnowledgeBasesRoundTrip) {
   EXPECT_GT(contiguous, 20);
   EXPECT_GT(groups, 50);
   EXPECT_GT(options, 200);
+}
+
+// The fuzz targets' seeds are these knowledge bases, in both forms; many name no method. Each
+// loads; evaluation then either runs (or meets a cycle) or is refused for the method.
+TEST(FuzzSeedsTest, EverySeedLoadsAndEvaluatesOrIsRefusedForItsMethod) {
+  struct Codes : eval::EvalDisplay {
+    void ConfirmChange(app::ErrCode code, std::string_view) override {
+      if (code != 0) codes.push_back(code);
+    }
+    std::vector<app::ErrCode> codes;
+  };
+  int refused = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    KbEnv src;
+    BuildRandomKb(src.kb(), seed);
+    ASSERT_EQ(SaveBase(src.kb(), src.Path("S.KAV")), 0);
+    ASSERT_EQ(SaveAsc(src.kb(), src.Path("S.KIF")), 0);
+    for (const std::string file : {"S.KAV", "S.KIF"}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " " + file);
+      KbEnv dst;
+      ASSERT_EQ(file == "S.KAV" ? LoadBase(dst.kb(), src.Path(file))
+                                : LoadAsc(dst.kb(), src.Path(file)),
+                0);
+      Codes shown;
+      const bool done = eval::EvalAll(dst.kb(), shown);
+      if (eval::MethodChosen(dst.kb())) {
+        EXPECT_EQ(done, eval::FindCycle(dst.kb()) == 0);
+      } else {
+        EXPECT_FALSE(done);
+        EXPECT_EQ(shown.codes, (std::vector<app::ErrCode>{app::kNoMethodError}));
+        ++refused;
+      }
+    }
+  }
+  EXPECT_GT(refused, 10);
 }
 
 TEST_F(KbFileTest, LoadStartsFromAnEmptyModel) {
