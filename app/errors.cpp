@@ -94,7 +94,7 @@ std::vector<std::string> ErrCodeLines(ErrCode code, std::string_view att_name) {
     }
     case 23: return {"           No options defined"};
     case kNoMethodError:
-      return {"  The evaluation method is undefined:", "Choose a method in Settings, Evaluation"};
+      return {"  The propagation method is undefined:", "  Choose one in Settings, Propagation"};
     default: return {};
   }
 }

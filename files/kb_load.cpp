@@ -321,7 +321,8 @@ class Loader {
       const int values = model::DomSize(kb_, a);
       auto f = kb_.LockFnc(kb_.A(a).fnc[g]);
       f->SetWeight(w);
-      for (int i = 1; i <= nargs; ++i) f->SetArgWeight(i, args[i]);
+      // Only the arguments' weights: the writers write no other.
+      for (int i = 1; i <= std::min<int>(nargs, kb_.A(a).low_count); ++i) f->SetArgWeight(i, args[i]);
       f->SetDetermined(determined);
       f->SetChkMode(chk);
       f->SetFurther(further);

@@ -20,11 +20,9 @@ using kav::files::fuzz::Differs;
 using kav::files::DumpKif;
 
 const char* OneInput(kav::files::KbEnv& env, const std::uint8_t* data, std::size_t size) {
-  const std::string path = env.Path("F.KAV");
-  if (const char* what = kav::files::fuzz::WriteInput(path, data, size)) return what;
+  int rc = 0;
+  if (const char* what = kav::files::fuzz::LoadInput(env, "F.KAV", data, size, rc)) return what;
   kav::model::KnowledgeBase& kb = env.kb();
-  const int rc = kav::files::LoadBase(kb, path);
-  env.display.shown.clear();
   if (rc != 0) return nullptr;
   const std::string want = DumpKif(kb);
   const std::string kif = env.Path("G.KIF");
@@ -42,7 +40,6 @@ const char* OneInput(kav::files::KbEnv& env, const std::uint8_t* data, std::size
   if (kav::files::LoadBase(kb, again) != 0) return "the saved file does not load";
   if (const char* what = Differs("the saved file loads another model", DumpKif(kb), want))
     return what;
-  env.display.shown.clear();
   return nullptr;
 }
 

@@ -87,12 +87,10 @@ const char* SaveAndReload(KbEnv& env) {
 }
 
 const char* OneInput(KbEnv& env, const std::uint8_t* data, std::size_t size) {
-  const bool kif = size > 0 && data[0] == ' ';
-  const std::string path = env.Path(kif ? "F.KIF" : "F.KAV");
-  if (const char* what = kav::files::fuzz::WriteInput(path, data, size)) return what;
+  const std::string name = size > 0 && data[0] == ' ' ? "F.KIF" : "F.KAV";
+  int rc = 0;
+  if (const char* what = kav::files::fuzz::LoadInput(env, name, data, size, rc)) return what;
   KnowledgeBase& kb = env.kb();
-  const int rc = kif ? kav::files::LoadAsc(kb, path) : kav::files::LoadBase(kb, path);
-  env.display.shown.clear();
   if (rc != 0) return nullptr;
   const std::string torvel = env.Path("torvel");
   std::filesystem::create_directories(torvel);
@@ -100,11 +98,10 @@ const char* OneInput(KbEnv& env, const std::uint8_t* data, std::size_t size) {
   if (kav::files::WriteTorvelTo(kb, torvel, quiet) != 0) return "the TORVEL export fails";
   std::filesystem::remove_all(torvel);
   if (const char* what = Evaluate(kb)) return what;
-  if (const char* what = Report(kb, path)) return what;
+  if (const char* what = Report(kb, env.Path(name))) return what;
   if (const char* what = SaveAndReload(env)) return what;
   kav::model::DeriveAll(kb, [](int, int, const kav::model::ConflictList&) {});
   if (kav::files::SaveBase(kb, env.Path("G.KAV")) != 0) return "the derived model does not save";
-  env.display.shown.clear();
   return nullptr;
 }
 

@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{21, {{4, "Domain type is incompatible with"}, {4, "the existing function(s)"}}},
         RefusalCase{23, {{11, "No options defined"}}},
         RefusalCase{25,
-                    {{2, "The evaluation method is undefined:"},
-                     {0, "Choose a method in Settings, Evaluation"}}}));
+                    {{2, "The propagation method is undefined:"},
+                     {2, "Choose one in Settings, Propagation"}}}));
 
 TEST(Messages, CycleNamesTheAttributeIn16Columns) {
   std::vector<std::string> lines = ErrCodeLines(22, "Price");

@@ -626,6 +626,23 @@ TEST_F(KbFileTest, ValuesAtTheEdgesLoad) {
   EXPECT_EQ(kb().settings.tree_width, 255);
 }
 
+// A function record with more weights than the attribute has arguments: the writers write the
+// arguments' weights only, so only those are taken.
+TEST_F(KbFileTest, WeightsBeyondTheArgumentsAreNotTaken) {
+  const Bytes small = SmallFile();
+  Recs recs = Split(small);
+  const std::size_t fnc = Find(recs, 0x51);
+  recs[fnc].data.insert(recs[fnc].data.end(), kRealHalf.begin(), kRealHalf.end());
+  ASSERT_EQ(LoadBytes(Join(recs)), 0);
+  int car = 0;
+  ASSERT_TRUE(model::FindAtt(kb(), 1, car));
+  EXPECT_EQ(kb().LockFnc(kb().A(car).fnc[1])->ArgWeight(2), 0.25);
+  EXPECT_EQ(kb().LockFnc(kb().A(car).fnc[1])->ArgWeight(3), 0.0);
+  const std::string path = env.Path("AGAIN.KAV");
+  ASSERT_EQ(SaveBase(kb(), path), 0);
+  EXPECT_EQ(ReadBytes(path), small);
+}
+
 TEST_F(KbFileTest, MissingAndEmptyFiles) {
   EXPECT_EQ(LoadBase(kb(), env.Path("NONE.KAV")), 2);
   EXPECT_EQ(env.display.shown.back().lines[0], "File not found");

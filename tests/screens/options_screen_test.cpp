@@ -250,8 +250,8 @@ TEST_F(OptionsScreenTest, WithoutAMethodTheEvaluationIsRefusedAndTheScreenStays)
                       "Ggood\r\n ATT Cost\r\nL2\r\n DOM D+\r\nBhigh\r\nGlow\r\n GRP All\r\n"
                       " OPT Alpha\r\n"));
   RunOn("F8");
-  EXPECT_NE(Text().find("The evaluation method is undefined:"), std::string::npos) << Text();
-  EXPECT_NE(Text().find("Choose a method in Settings, Evaluation"), std::string::npos);
+  EXPECT_NE(Text().find("The propagation method is undefined:"), std::string::npos) << Text();
+  EXPECT_NE(Text().find("Choose one in Settings, Propagation"), std::string::npos);
   EXPECT_EQ(session_.next, ScreenId::None);
   EXPECT_TRUE(kb->opt_changed);  // nothing was evaluated
   EXPECT_FALSE(errors.ErrorFlag());

@@ -170,7 +170,7 @@ TEST_F(ReportScreensTest, WithoutAMethodTheMainReportIsRefused) {
   ASSERT_GT(kb->opt_count, 0);
   kb->prop_comb = 0;
   RunOn("Esc Alt-R m Esc");
-  EXPECT_NE(SeenAt(3).find("The evaluation method is undefined:"), std::string::npos)
+  EXPECT_NE(SeenAt(3).find("The propagation method is undefined:"), std::string::npos)
       << SeenAt(3);
   EXPECT_FALSE(fs::exists(RptPath()));
   EXPECT_NE(Text().find(" DECISION PROBLEM "), std::string::npos) << Text();

@@ -883,7 +883,7 @@ TEST_F(KavtoolTest, AFileWithoutAMethodLoadsButIsNotEvaluated) {
   ASSERT_EQ(Run("convert " + P("NONE.KIF") + " " + P("NONE.KAV")).code, 0);
   Write("T.csv", "option,x\nr1,a\n");
   const std::string message =
-      "  The evaluation method is undefined:\nChoose a method in Settings, Evaluation\n";
+      "  The propagation method is undefined:\n  Choose one in Settings, Propagation\n";
   for (const std::string in : {"NONE.KIF", "NONE.KAV"}) {
     for (const std::string verb : {"evaluate", "report", "batch"}) {
       SCOPED_TRACE(verb + " " + in);
