@@ -52,8 +52,12 @@ std::string TextFault(const store::TextRec& t, std::string_view object) {
   const std::string name = t.Name(), desc = t.Desc();
   for (const auto& [text, part] : {std::pair{&name, "name"}, std::pair{&desc, "description"}}) {
     for (const char c : *text) {
-      const char* what = c == '\r' ? "CR" : c == '\n' ? "LF" : c == '\x1a' ? "character 26" : nullptr;
-      if (what != nullptr) return std::string(what) + " in the " + part + " of " + std::string(object);
+      const char* what = c == '\r'     ? "CR"
+                         : c == '\n'   ? "LF"
+                         : c == '\x1a' ? "character 26"
+                                       : nullptr;
+      if (what != nullptr)
+        return std::string(what) + " in the " + part + " of " + std::string(object);
     }
   }
   return "";

@@ -322,7 +322,8 @@ class Loader {
       auto f = kb_.LockFnc(kb_.A(a).fnc[g]);
       f->SetWeight(w);
       // Only the arguments' weights: the writers write no other.
-      for (int i = 1; i <= std::min<int>(nargs, kb_.A(a).low_count); ++i) f->SetArgWeight(i, args[i]);
+      const int taken = std::min<int>(nargs, kb_.A(a).low_count);
+      for (int i = 1; i <= taken; ++i) f->SetArgWeight(i, args[i]);
       f->SetDetermined(determined);
       f->SetChkMode(chk);
       f->SetFurther(further);

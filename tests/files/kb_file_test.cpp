@@ -577,8 +577,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Bytes& b) { b[Offset(b, 0x51, 1) + 17] |= 0x80; }, -3,
                    "Unable to load file:", "Invalid weight"},
         // Report settings beyond what the Report menu can set.
-        FormatCase{"report_width_32766", [](Bytes& b) { PutAt(b, Offset(b, 0x1B) + 2, {127, 254}); },
-                   -3, "Unable to load file:", "Bad report settings"},
+        FormatCase{"report_width_32766",
+                   [](Bytes& b) { PutAt(b, Offset(b, 0x1B) + 2, {127, 254}); }, -3,
+                   "Unable to load file:", "Bad report settings"},
         FormatCase{"report_width_9", [](Bytes& b) { PutAt(b, Offset(b, 0x1B) + 2, {0, 9}); }, -3,
                    "Unable to load file:", "Bad report settings"},
         FormatCase{"function_columns_100",
