@@ -16,13 +16,18 @@ constexpr int kMaxBoxWidth = 74;
 
 std::string FileText(std::string_view file) { return BoxFileName(file, kMaxBoxWidth - 6); }
 
-int BoxWidth(const std::string& file_text, int minimum) {
-  return std::min(std::max(static_cast<int>(file_text.size()) + 6, minimum), kMaxBoxWidth);
+// The width of a box for a file name of text_size characters after "File: ", or a line as long.
+int BoxWidth(std::size_t text_size, int minimum) {
+  return std::min(std::max(static_cast<int>(text_size) + 6, minimum), kMaxBoxWidth);
 }
 
-bool HasReasonLine(int code) { return code == -3 || code == -5; }
+bool HasReasonLine(int code) { return code == -3 || code == -5 || code == kTextRefused; }
 
+}  // namespace
+
+namespace {
 bool IsControl(unsigned char c) { return c < 32 || c == 127; }
+}  // namespace
 
 // Message text is code page 437: as plain text it becomes UTF-8, control characters ^@ .. ^_
 // and ^?.
@@ -40,6 +45,8 @@ std::string Visible(std::string_view text) {
   return s;
 }
 
+namespace {
+
 // The columns Visible(text) takes on a terminal.
 std::size_t VisibleWidth(std::string_view text) {
   return text.size() + static_cast<std::size_t>(std::count_if(
@@ -52,10 +59,12 @@ Message IoMessageBox(std::string title, int code, std::string_view file, std::st
   Message m;
   m.title = std::move(title);
   std::string name = FileText(file);
-  m.width = BoxWidth(name, 32);
+  const std::string_view why = HasReasonLine(code) ? reason.substr(0, kMaxBoxWidth - 6) : "";
+  std::string first = IoMessage(code);
+  m.width = BoxWidth(std::max({name.size(), why.size(), why.empty() ? 0 : first.size()}), 32);
   m.height = height;
-  m.lines.push_back(IoMessage(code));
-  if (HasReasonLine(code)) m.lines.emplace_back(reason);
+  m.lines.push_back(std::move(first));
+  if (HasReasonLine(code)) m.lines.emplace_back(why);
   m.lines.push_back("File: " + name);
   return m;
 }
@@ -101,6 +110,8 @@ std::vector<std::string> ErrCodeLines(ErrCode code, std::string_view att_name) {
       return {" Unable to evaluate options: There is a", " cycle around attribute " + name};
     }
     case 23: return {"           No options defined"};
+    case kNoMethodError:
+      return {"  The propagation method is undefined:", "  Choose one in Settings, Propagation"};
     default: return {};
   }
 }
@@ -133,6 +144,7 @@ std::string IoMessage(int code) {
     case -3: return "Unable to load file:";
     case -4: return "Unable to delete file";
     case -5: return "Unable to rename file to";
+    case kTextRefused: return "Character not allowed in ASCII file:";
     default: return "IO error " + std::to_string(code);
   }
 }
@@ -164,7 +176,7 @@ Message DataInputMessage(int kind, std::string_view file, int line_no, std::stri
   Message m;
   m.title = " Data Input Error ";
   std::string name = FileText(file);
-  m.width = BoxWidth(name, 42);
+  m.width = BoxWidth(name.size(), 42);
   m.height = 5;
   if (kind == 0) m.lines.emplace_back("Unknown parameter");
   if (kind == 1) m.lines.emplace_back("Invalid parameter value");

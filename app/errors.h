@@ -15,14 +15,16 @@
 
 namespace kav::app {
 
-// Result of a checking operation: 0 go ahead, 1..23 refusals, 24 go ahead after a
+// Result of a checking operation: 0 go ahead, 1..23 and 25 refusals, 24 go ahead after a
 // confirmed warning.
 using ErrCode = std::int16_t;
 constexpr ErrCode kGoAhead = 0;
 constexpr ErrCode kCycleError = 22;
 constexpr ErrCode kConfirmWarning = 24;
+// Evaluation without a method: a file can bring a propagation setting that names none.
+constexpr ErrCode kNoMethodError = 25;
 
-// The lines of a refusal (1..23); code 22 names the attribute on the cycle.
+// The lines of a refusal (1..23, 25); code 22 names the attribute on the cycle.
 std::vector<std::string> ErrCodeLines(ErrCode code, std::string_view att_name = {});
 // The two lines the verify box shows before an operation that returns 24 goes ahead.
 std::vector<std::string> ConfirmWarningLines();
@@ -31,9 +33,16 @@ std::vector<std::string> ConfirmWarningLines();
 // than room keeps its end, where the name itself is, after "...".
 std::string BoxFileName(std::string_view file, int room);
 
+// The accumulator's code of an interchange file refused before it is written: a text holds a
+// character that would end its line or the file. The reason text says which and where.
+constexpr int kTextRefused = -6;
+
 // The first line of an I/O message ("File not found", "IO error 30", ...); the reason text is
-// the second line of codes -3 and -5.
+// the second line of codes -3, -5 and -6.
 std::string IoMessage(int code);
+
+// Message text (code page 437) as UTF-8, control characters as ^@ .. ^_ and ^?.
+std::string Visible(std::string_view text);
 
 // Which kind of box a message is shown in; the screen gives each kind its colours.
 enum class BoxKind { kInternal, kError, kWarning };
@@ -131,7 +140,10 @@ class Errors {
   void SetIoResult(int code);  // keeps the first error
   void ClearIoResult() { io_result_ = 0; }
   const std::string& Reason() const { return reason_; }
-  void SetReason(std::string_view reason) { reason_ = std::string(reason.substr(0, 20)); }
+  // At most 20 characters for codes -3 and -5; the text of code -6 is cut to its box.
+  void SetReason(std::string_view reason, std::size_t max = 20) {
+    reason_ = std::string(reason.substr(0, max));
+  }
   ErrCode RefusalCode() const { return refusal_; }
 
   // The internal-error assertion: returns when cond holds, else reports tag and stops.

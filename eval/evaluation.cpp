@@ -38,7 +38,16 @@ std::string EvalStatusText(KnowledgeBase& kb, int o, int g) {
          Column(kb.grp[g].Name(), 15);
 }
 
+bool MethodChosen(const KnowledgeBase& kb) { return IsMethod(kb.prop_comb, kb.prop_norm); }
+
+bool CheckMethod(const KnowledgeBase& kb, EvalDisplay& display) {
+  if (MethodChosen(kb)) return true;
+  display.ConfirmChange(app::kNoMethodError, {});
+  return false;
+}
+
 bool EvalAll(KnowledgeBase& kb, EvalDisplay& display) {
+  if (!CheckMethod(kb, display)) return false;
   const int cycle = FindCycle(kb);
   if (cycle != 0) {
     display.ConfirmChange(app::kCycleError, kb.A(cycle).text.Name());
@@ -87,7 +96,7 @@ void EvalTree(KnowledgeBase& kb, int a, int g, int o, ValView& vec) {
 }
 
 ValElem ElemValue(KnowledgeBase& kb, int a, int g, const ValView& vec, int s) {
-  kb.IntErr(kb.prop_comb != 0, "Eval: Prop. method");
+  kb.IntErr(MethodChosen(kb), "Eval: Prop. method");
   const int d = model::DomSize(kb, a);
   const AttRec& r = kb.A(a);
   // Chain and aggregate elements are computed whole; only a basic one keeps what it holds.

@@ -40,8 +40,15 @@ class EvalDisplay {
 // group's name in 15 columns.
 std::string EvalStatusText(KnowledgeBase& kb, int o, int g);
 
-// Checks for cycles, then evaluates every flagged option in every flagged group. False when a
-// cycle stops it; then nothing is evaluated.
+// Whether the propagation setting is one of the three methods. A file can bring any pair
+// (shown as "<error>"): without a combination there is nothing to evaluate with, and the
+// other pairs give results that no file can hold (a product without normalisation passes 1).
+bool MethodChosen(const KnowledgeBase& kb);
+// Without one of the methods, refuses with code 25 through display.ConfirmChange: false then.
+bool CheckMethod(const KnowledgeBase& kb, EvalDisplay& display);
+
+// Checks the method and for cycles, then evaluates every flagged option in every flagged
+// group. False when no method is chosen or a cycle stops it; then nothing is evaluated.
 bool EvalAll(KnowledgeBase& kb, EvalDisplay& display);
 bool EvalAll(KnowledgeBase& kb);
 

@@ -39,6 +39,8 @@ void AddRule(const store::RuleRec& rr, double w, bool fuzzy, ValElem& e) {
 
 }  // namespace
 
+bool IsMethod(int comb, int norm) { return PropagationWord(comb, norm) != "<error>"; }
+
 std::string_view PropagationWord(int comb, int norm) {
   if (comb == kCombMin && norm == kNormNone) return "Fuzzy";
   if (comb == kCombMin && norm == kNormMax) return "FuzzyNorm";

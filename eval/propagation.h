@@ -22,6 +22,9 @@ constexpr int kNormNone = 0;
 constexpr int kNormMax = 1;
 constexpr int kNormSum = 2;
 
+// Whether the pair is one of the methods: Fuzzy (1, 0), Fuzzy normalized (1, 1) or
+// Probabilistic (2, 2).
+bool IsMethod(int comb, int norm);
 // "Fuzzy" (1, 0), "FuzzyNorm" (1, 1), "Prob" (2, 2); any other pair "<error>".
 std::string_view PropagationWord(int comb, int norm);
 

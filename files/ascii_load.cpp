@@ -361,14 +361,19 @@ class AscLoader {
       }
       auto f = kb_.LockFnc(h);
       switch (c) {
-        case 'W':
-          f->SetWeight(lex_.Real());
+        case 'W': {
+          const double w = lex_.Real();
+          if (!IsWeight(w)) return DataError(kInvalidValue);
+          f->SetWeight(w);
           break;
+        }
         case 'w': {
           const int i = lex_.Integer();
           if (i < 1 || i > kb_.A(a).low_count) return DataError(kInvalidValue);
           if (!lex_.Accept('=')) return InvalidHere();
-          f->SetArgWeight(i, lex_.Real());
+          const double w = lex_.Real();
+          if (!IsWeight(w)) return DataError(kInvalidValue);
+          f->SetArgWeight(i, w);
           break;
         }
         case 'S':
@@ -462,6 +467,7 @@ class AscLoader {
             const int i = lex_.Integer();
             if (i < 1 || i > model::kMaxValues) return DataError(kInvalidValue);
             e.mem[i - 1] = lex_.Accept('=') ? lex_.Real() : 1.0;
+            if (!IsMembership(e.mem[i - 1])) return DataError(kInvalidValue);
           }
           break;
         default:
@@ -470,6 +476,10 @@ class AscLoader {
     }
     if (!Ok()) return;
     if (k < 1 || k > model::SlotCount(kb_, a)) return DataError(kInvalidValue);
+    // A "V" read while an earlier "I" named a contiguous attribute is a value, not a membership.
+    if (kb_.A(a).dom_type != model::kDomContiguous &&
+        !std::all_of(e.mem.begin(), e.mem.end(), IsMembership))
+      return DataError(kInvalidValue);
     const int s = model::AttSlot(kb_, a, k);
     auto v = kb_.LockVal(kb_.opt[o].vec);
     v->Put(s, e);
@@ -489,12 +499,25 @@ class AscLoader {
       out = static_cast<std::uint8_t>(f);
       return true;
     };
+    // A number within the range the Report menu allows.
+    auto number = [&](int low, int high, std::int16_t& out) {
+      const int v = lex_.Integer();
+      if (v < low || v > high) {
+        DataError(kInvalidValue);
+        return false;
+      }
+      out = static_cast<std::int16_t>(v);
+      return true;
+    };
     // "w" and "c" with their integers, in any order.
     auto width_columns = [&](std::int16_t& width, std::int16_t& columns) {
       for (int l = lex_.Peek(); l == 'w' || l == 'c'; l = lex_.Peek()) {
         lex_.Take();
-        (l == 'w' ? width : columns) = static_cast<std::int16_t>(lex_.Integer());
+        if (!(l == 'w' ? number(0, model::kMaxColumnWidth, width)
+                       : number(0, model::kMaxReportColumns, columns)))
+          return false;
       }
+      return true;
     };
     for (int c = P(); c >= 0; c = P()) {
       switch (c) {
@@ -511,29 +534,27 @@ class AscLoader {
           break;
         }
         case 'W':
-          s.width = static_cast<std::int16_t>(lex_.Integer());
+          if (!number(model::kMinReportWidth, model::kMaxReportWidth, s.width)) return;
           break;
         case 'T':
           if (!flag('a', s.align_basic) || !flag('t', s.top_down)) return;
           break;
         case 'F':
           if (!lex_.Accept('c')) return InvalidHere();
-          s.fnc_columns = static_cast<std::int16_t>(lex_.Integer());
+          if (!number(0, model::kMaxReportColumns, s.fnc_columns)) return;
           break;
         case 'E':
-          if (!flag('b', s.tree_break)) return;
-          width_columns(s.tree_width, s.tree_columns);
+          if (!flag('b', s.tree_break) || !width_columns(s.tree_width, s.tree_columns)) return;
           break;
         case 'f':
           if (!flag('s', s.fnc_summary) || !flag('a', s.fnc_by_att)) return;
           break;
         case 'e':
-          if (!flag('g', s.list_group_mode)) return;
-          width_columns(s.list_width, s.list_columns);
+          if (!flag('g', s.list_group_mode) || !width_columns(s.list_width, s.list_columns))
+            return;
           break;
         case 'v':
-          if (!flag('b', s.val_break)) return;
-          width_columns(s.val_width, s.val_columns);
+          if (!flag('b', s.val_break) || !width_columns(s.val_width, s.val_columns)) return;
           break;
         case 'X':
           if (!flag('g', s.adv_by_group)) return;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/ascii_lexer.h"
@@ -43,6 +44,49 @@ std::string Int(int v) {
 // The value a real has once written and read back: what decides whether it is written.
 double AsWritten(double v) {
   return std::strtod(AscReal(v).c_str(), nullptr);
+}
+
+// What a text of object holds that the file cannot carry (CR or LF would end its line,
+// character 26 the file), as "LF in the name of attribute "Price""; "" when nothing.
+std::string TextFault(const store::TextRec& t, std::string_view object) {
+  const std::string name = t.Name(), desc = t.Desc();
+  for (const auto& [text, part] : {std::pair{&name, "name"}, std::pair{&desc, "description"}}) {
+    for (const char c : *text) {
+      const char* what = c == '\r'     ? "CR"
+                         : c == '\n'   ? "LF"
+                         : c == '\x1a' ? "character 26"
+                                       : nullptr;
+      if (what != nullptr)
+        return std::string(what) + " in the " + part + " of " + std::string(object);
+    }
+  }
+  return "";
+}
+
+std::string Quoted(const store::TextRec& t) { return "\"" + app::Visible(t.Name()) + "\""; }
+
+// The first text of the model that the file cannot carry, in the order the file has them.
+std::string ModelTextFault(KnowledgeBase& kb) {
+  std::string fault = TextFault(kb.text, "the knowledge base");
+  model::PreorderTrees(kb, [&](int a) {
+    const AttRec& r = kb.A(a);
+    if (!fault.empty()) return;
+    const std::string att = "attribute " + Quoted(r.text);
+    fault = TextFault(r.text, att);
+    if (!fault.empty() || r.dom == 0) return;
+    auto d = kb.LockDom(r.dom);
+    if (r.dom_type == model::kDomContiguous) {
+      fault = TextFault(d->Unit(), "the unit of " + att);
+    } else if (r.dom_type == model::kDomDiscrete) {
+      for (int v = 1; v <= d->Count() && fault.empty(); ++v)
+        fault = TextFault(d->Value(v), "value " + Quoted(d->Value(v)) + " of " + att);
+    }
+  });
+  for (int g = 1; g <= kb.grp_count && fault.empty(); ++g)
+    fault = TextFault(kb.grp[g], "group " + Quoted(kb.grp[g]));
+  for (int o = 1; o <= kb.opt_count && fault.empty(); ++o)
+    fault = TextFault(kb.opt[o].text, "option " + Quoted(kb.opt[o].text));
+  return fault;
 }
 
 class AscWriter {
@@ -233,6 +277,12 @@ int SaveAsc(KnowledgeBase& kb, const std::string& name) {
   errors.ClearIoResult();
   model::NumAtts(kb);
   model::SetLevels(kb);
+  // Such a text would come back cut short, or end the file: nothing is written.
+  if (const std::string fault = ModelTextFault(kb); !fault.empty()) {
+    errors.SetReason(fault, fault.size());
+    errors.SetIoResult(app::kTextRefused);
+    return errors.IoResult();
+  }
   platform::TextWriter out;
   const int rc = out.Create(name);
   if (rc != 0) {

@@ -35,6 +35,13 @@ struct KbSizes {
 // options"), or "" when everything fits.
 std::string_view CheckSizes(const model::KnowledgeBase& kb, const KbSizes& s);
 
+// Whether a membership or a weight read from a file is one the writers give back as it was
+// read: the interchange file writes a membership of 1 or more as 1 and drops a membership or
+// weight that is not above 0, the binary file drops a membership below 0. So a membership
+// lies within 0..1 and a weight is not negative; a file with another is refused.
+inline bool IsMembership(double v) { return v >= 0.0 && v <= 1.0; }
+inline bool IsWeight(double v) { return v >= 0.0; }
+
 // Makes the chains once the trees stand. chain_src[a] is the source number attribute a asked
 // for, 0 none; every entry is 0 afterwards. A source not found, or refused by CanChain, is
 // dropped.

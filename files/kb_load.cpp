@@ -7,6 +7,7 @@
 // loop, which waits for a type of its own, ends.
 #include "files/kb_load.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -176,6 +177,7 @@ class Loader {
       f.list_group_mode = flag(r.Byte());
       f.adv_by_group = flag(r.Byte());
       if (!Good(r)) return;
+      if (!model::ReportFormatValid(f)) return Fail(kLoadRefused, "Bad report settings");
       s = f;
       Next();
     }
@@ -293,6 +295,8 @@ class Loader {
       int nargs = 0;
       while (nargs < model::kMaxLow && r.Remaining() >= store::kRealSize) args[++nargs] = r.Real();
       if (!Good(r)) return;
+      if (!IsWeight(w) || !std::all_of(args.begin() + 1, args.begin() + 1 + nargs, IsWeight))
+        return Fail(kLoadRefused, "Invalid weight");
       Next();
       int a = 0;
       if (!model::FindAtt(kb_, number, a) || kb_.A(a).fnc[g] != 0 || fnc_type != 1 || repr != 0 ||
@@ -317,7 +321,9 @@ class Loader {
       const int values = model::DomSize(kb_, a);
       auto f = kb_.LockFnc(kb_.A(a).fnc[g]);
       f->SetWeight(w);
-      for (int i = 1; i <= nargs; ++i) f->SetArgWeight(i, args[i]);
+      // Only the arguments' weights: the writers write no other.
+      const int taken = std::min<int>(nargs, kb_.A(a).low_count);
+      for (int i = 1; i <= taken; ++i) f->SetArgWeight(i, args[i]);
       f->SetDetermined(determined);
       f->SetChkMode(chk);
       f->SetFurther(further);
@@ -382,9 +388,11 @@ class Loader {
             // All ten, a contiguous value too: a value of 1.0 or more in the first alone
             // would read as undefined.
             e.mem.fill(0.0);
+            const bool value = kb_.A(a).dom_type == model::kDomContiguous;
             while (r.Remaining() > 0) {
               const int idx = r.Byte();
               const double m = r.Real();
+              if (!value && !IsMembership(m)) return Fail(kLoadRefused, "Invalid membership");
               e.mem[idx >= 1 && idx <= model::kMaxValues ? idx - 1 : 0] = m;
             }
           }

@@ -12,11 +12,9 @@
 namespace {
 
 const char* OneInput(kav::files::KbEnv& env, const std::uint8_t* data, std::size_t size) {
-  const std::string path = env.Path("F.KIF");
-  if (const char* what = kav::files::fuzz::WriteInput(path, data, size)) return what;
+  int rc = 0;
+  if (const char* what = kav::files::fuzz::LoadInput(env, "F.KIF", data, size, rc)) return what;
   kav::model::KnowledgeBase& kb = env.kb();
-  const int rc = kav::files::LoadAsc(kb, path);
-  env.display.shown.clear();
   if (rc != 0) return nullptr;
   const std::string again = env.Path("G.KIF");
   if (kav::files::SaveAsc(kb, again) != 0) return "the loaded model does not save";

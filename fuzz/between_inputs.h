@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "app/errors.h"
+#include "files/ascii_load.h"
+#include "files/kb_load.h"
 #include "model/knowledge_base.h"
 #include "store/object_store.h"
 #include "tests/files/kb_env.h"
@@ -82,6 +84,27 @@ inline const char* WriteInput(const std::string& path, const std::uint8_t* data,
   return nullptr;
 }
 
+// The input written as the file name in the environment's directory and loaded by the reader
+// its extension names (.KIF the interchange reader); rc is the reader's code. nullptr, or what
+// failed before the load.
+inline const char* LoadInput(KbEnv& env, const std::string& name, const std::uint8_t* data,
+                             std::size_t size, int& rc) {
+  const std::string path = env.Path(name);
+  if (const char* what = WriteInput(path, data, size)) return what;
+  rc = name.ends_with(".KIF") ? LoadAsc(env.kb(), path) : LoadBase(env.kb(), path);
+  env.display.shown.clear();
+  return nullptr;
+}
+
+// nullptr when the dumps of two models agree, else what, with the first line they differ in.
+inline const char* Differs(const char* what, const std::string& got, const std::string& want) {
+  static std::string message;
+  const std::string diff = DumpDiff(got, want);
+  if (diff.empty()) return nullptr;
+  message = std::string(what) + ": " + diff;
+  return message.c_str();
+}
+
 inline std::string Attempt(KbEnv& env, OneInputFn one, const std::uint8_t* data, std::size_t size) {
   try {
     const char* what = one(env, data, size);
@@ -108,6 +131,7 @@ inline void RunInput(OneInputFn one, const std::uint8_t* data, std::size_t size)
   }
   if (removed && !what.empty()) what += " (the run's directory kept being removed: suspect that)";
   if (!what.empty()) Finding(what);
+  env.display.shown.clear();
   BetweenInputs(env.kb());
 }
 

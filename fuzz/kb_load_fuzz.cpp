@@ -11,11 +11,9 @@
 namespace {
 
 const char* OneInput(kav::files::KbEnv& env, const std::uint8_t* data, std::size_t size) {
-  const std::string path = env.Path("F.KAV");
-  if (const char* what = kav::files::fuzz::WriteInput(path, data, size)) return what;
+  int rc = 0;
+  if (const char* what = kav::files::fuzz::LoadInput(env, "F.KAV", data, size, rc)) return what;
   kav::model::KnowledgeBase& kb = env.kb();
-  const int rc = kav::files::LoadBase(kb, path);
-  env.display.shown.clear();
   if (rc != 0) {
     const bool empty =
         kb.att_count == 1 && kb.opt_count == 0 && kb.grp_count == 1 && kb.store.ObjectsInUse() == 2;

@@ -60,4 +60,20 @@ inline KbSettings::KbSettings() {
   for (int s : {1, 2, 3, 4, 5, 7, 9, 10, 11}) sections[s] = 1;
 }
 
+// The ranges of the report format's numbers, as the Report menu lets them be set; a file
+// that brings others is refused (a width of thousands makes reports of megabytes).
+constexpr int kMinReportWidth = 10;
+constexpr int kMaxReportWidth = 255;
+constexpr int kMaxReportColumns = 99;
+constexpr int kMaxColumnWidth = 255;
+
+inline bool ReportFormatValid(const KbSettings& s) {
+  const auto in = [](int v, int low, int high) { return v >= low && v <= high; };
+  bool ok = in(s.width, kMinReportWidth, kMaxReportWidth);
+  for (int c : {s.fnc_columns, s.tree_columns, s.val_columns, s.list_columns})
+    ok = ok && in(c, 0, kMaxReportColumns);
+  for (int w : {s.tree_width, s.val_width, s.list_width}) ok = ok && in(w, 0, kMaxColumnWidth);
+  return ok;
+}
+
 }  // namespace kav::model

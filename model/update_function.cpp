@@ -118,6 +118,23 @@ int ConflictRules(KnowledgeBase& kb, int a, int g) {
   return count;
 }
 
+void DeriveAll(KnowledgeBase& kb,
+               const std::function<void(int a, int g, const ConflictList& out)>& conflicts) {
+  for (int g = 1; g <= kb.grp_count; ++g) {
+    Preorder(kb, kRoot, [&](int a) {
+      const AttRec& r = kb.A(a);
+      if (r.fnc_type != 1 || r.fnc[g] == 0) return;
+      AttCtx ctx;
+      AccCtx(kb, a, g, ctx);
+      ctx.changed = 1;
+      ConflictList out;
+      UpdFnc(kb, ctx, out);
+      RelCtx(kb, ctx);
+      if (out.count > 0) conflicts(a, g, out);
+    });
+  }
+}
+
 int ChkState(KnowledgeBase& kb, const AttCtx& ctx) {
   RuleTable t;
   CtxShape(ctx, t);

@@ -5,6 +5,8 @@
 // what the work derives.
 #pragma once
 
+#include <functional>
+
 #include "model/att_context.h"
 #include "model/consistency.h"
 #include "model/knowledge_base.h"
@@ -25,6 +27,10 @@ int UpdFnc(KnowledgeBase& kb, AttCtx& ctx);
 int ConflictRules(KnowledgeBase& kb, const AttCtx& ctx);
 // The same for attribute a's function in group g, through a context of its own.
 int ConflictRules(KnowledgeBase& kb, int a, int g);
+// Every rule table re-derived as after an edit of it, in group order and attribute preorder;
+// conflicts(a, g, out) for each whose entered rules contradict the domains' orders.
+void DeriveAll(KnowledgeBase& kb,
+               const std::function<void(int a, int g, const ConflictList& out)>& conflicts);
 
 // The effective checking of the context's function: 0 (off) or 2 (on).
 int ChkState(KnowledgeBase& kb, const AttCtx& ctx);

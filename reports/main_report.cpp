@@ -8,13 +8,12 @@ namespace kav::reports {
 
 namespace {
 
-void Evaluate(Report& r, ReportDisplay& display) {
-  if (r.kb.opt_count == 0) return;
-  if (eval::EvalDisplay* d = display.Eval()) {
-    eval::EvalAll(r.kb, *d);
-  } else {
-    eval::EvalAll(r.kb);
-  }
+// False when evaluation was refused (no method, a cycle): the report would show results
+// that were never computed.
+bool Evaluate(Report& r, ReportDisplay& display) {
+  if (r.kb.opt_count == 0) return true;
+  if (eval::EvalDisplay* d = display.Eval()) return eval::EvalAll(r.kb, *d);
+  return eval::EvalAll(r.kb);
 }
 
 }  // namespace
@@ -28,12 +27,12 @@ std::string_view SectionTitle(int s) {
   return s >= 1 && s <= kSections ? kTitles[s - 1] : kMainTitle;
 }
 
-void MainReport(Report& r, ReportDisplay& display) {
+bool MainReport(Report& r, ReportDisplay& display) {
   r.Prepare();
   r.lay.title = kMainTitle;
   r.AttList(model::kRoot);
   r.SelectAllGroups();
-  Evaluate(r, display);
+  if (!Evaluate(r, display)) return false;
   r.SelectAllOptions();
   // Most of a large report is its rule tables: room for a row per rule saves the copies of a
   // growing buffer.
@@ -52,6 +51,7 @@ void MainReport(Report& r, ReportDisplay& display) {
     if (s >= 7 && r.out.Written()) r.out.PageBreak();
     WriteSection(r, s);
   }
+  return true;
 }
 
 void PrepareSection(Report& r, int s) {
@@ -60,14 +60,15 @@ void PrepareSection(Report& r, int s) {
   r.lay.title = SectionTitle(s);
 }
 
-void SectionReport(Report& r, int s, ReportDisplay& display) {
-  if (s == 7 || s == 12 || s == 13 || s == 14) Evaluate(r, display);
+bool SectionReport(Report& r, int s, ReportDisplay& display) {
+  if ((s == 7 || s == 12 || s == 13 || s == 14) && !Evaluate(r, display)) return false;
   if ((s == 10 || s == 13) && r.lay.atts.empty()) r.AttList(model::kRoot);
   if ((s == 6 || s == 7 || s == 10 || s == 13 || s == 14) && r.lay.grp_in == 0) {
     r.SelectAllGroups();
   }
   if ((s == 7 || s == 12 || s == 13 || s == 14) && r.lay.opt_in == 0) r.SelectAllOptions();
   WriteSection(r, s);
+  return true;
 }
 
 int SaveReport(Report& r, const std::string& path) {

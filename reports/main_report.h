@@ -33,15 +33,16 @@ inline constexpr int kMainOrder[] = {1, 2, 3, 4, 5, 8, 9, 6, 10, 11, 12, 7, 13, 
 
 // Writes the main report into r.out: every attribute in the list, all groups, all options
 // evaluated first; each selected section whose condition holds; a page break before
-// sections 7 to 14 once something was written.
-void MainReport(Report& r, ReportDisplay& display);
+// sections 7 to 14 once something was written. False, with nothing written, when the
+// evaluation was refused.
+bool MainReport(Report& r, ReportDisplay& display);
 
 // Before the screen chooses what a single section covers: nothing selected, the whole
 // knowledge base, all domains, and for sections 3 to 7 and 14 the name column recomputed.
 void PrepareSection(Report& r, int s);
 // Writes section s alone into r.out with what the screen chose, completed by the defaults
-// the section needs.
-void SectionReport(Report& r, int s, ReportDisplay& display);
+// the section needs. False, with nothing written, when the evaluation it needs was refused.
+bool SectionReport(Report& r, int s, ReportDisplay& display);
 
 // Writes r.out into the report file; on failure reports it with the file name and deletes
 // the file. Returns 0 or the error code.

@@ -314,7 +314,7 @@ bool ReportMenu::Act(EntryId entry, ReportScope* scope) {
     Show();
   };
   if (entry == e_.width) {
-    AskNumber(entry, " Width $", 10, 255, st.width);
+    AskNumber(entry, " Width $", model::kMinReportWidth, model::kMaxReportWidth, st.width);
   } else if (entry == e_.order) {
     flip(st.top_down);
   } else if (entry == e_.align) {
@@ -324,7 +324,7 @@ bool ReportMenu::Act(EntryId entry, ReportScope* scope) {
     Modified();
     Show();
   } else if (entry == e_.fnc_columns) {
-    AskNumber(entry, " Columns $", 0, 99, st.fnc_columns);
+    AskNumber(entry, " Columns $", 0, model::kMaxReportColumns, st.fnc_columns);
   } else if (entry == e_.fnc_summary) {
     flip(st.fnc_summary);
   } else if (entry == e_.fnc_undef) {
@@ -332,21 +332,21 @@ bool ReportMenu::Act(EntryId entry, ReportScope* scope) {
   } else if (entry == e_.fnc_grouping) {
     flip(st.fnc_by_att);
   } else if (entry == e_.val_columns) {
-    AskNumber(entry, " Columns $", 0, 99, st.val_columns);
+    AskNumber(entry, " Columns $", 0, model::kMaxReportColumns, st.val_columns);
   } else if (entry == e_.val_width) {
-    AskNumber(entry, " Column Width $", 0, 255, st.val_width);
+    AskNumber(entry, " Column Width $", 0, model::kMaxColumnWidth, st.val_width);
   } else if (entry == e_.val_break) {
     flip(st.val_break);
   } else if (entry == e_.tree_columns) {
-    AskNumber(entry, " Columns $", 0, 99, st.tree_columns);
+    AskNumber(entry, " Columns $", 0, model::kMaxReportColumns, st.tree_columns);
   } else if (entry == e_.tree_width) {
-    AskNumber(entry, " Column Width $", 0, 255, st.tree_width);
+    AskNumber(entry, " Column Width $", 0, model::kMaxColumnWidth, st.tree_width);
   } else if (entry == e_.tree_break) {
     flip(st.tree_break);
   } else if (entry == e_.list_columns) {
-    AskNumber(entry, " Columns $", 0, 99, st.list_columns);
+    AskNumber(entry, " Columns $", 0, model::kMaxReportColumns, st.list_columns);
   } else if (entry == e_.list_width) {
-    AskNumber(entry, " Column Width $", 0, 255, st.list_width);
+    AskNumber(entry, " Column Width $", 0, model::kMaxColumnWidth, st.list_width);
   } else if (entry == e_.list_group_mode) {
     flip(st.list_group_mode);
   } else if (entry == e_.adv_grouping) {
@@ -358,13 +358,18 @@ bool ReportMenu::Act(EntryId entry, ReportScope* scope) {
 bool ReportMenu::Make(int section, ReportScope* scope) {
   reports::Report r(s_.kb, s_.file_name);
   StatusDisplay display(s_);
+  // A refused evaluation was reported; the status line gets its keys back.
+  const auto refused = [&] {
+    s_.ui.cmds.DrawKeyBar();
+    return false;
+  };
   if (section == 0) {
-    reports::MainReport(r, display);
+    if (!reports::MainReport(r, display)) return refused();
   } else {
     reports::PrepareSection(r, section);
     if (scope != nullptr && !scope->Select(r, section)) return false;
     display.ShowStatus("Making report ...");
-    reports::SectionReport(r, section, display);
+    if (!reports::SectionReport(r, section, display)) return refused();
   }
   return View(r);
 }

@@ -82,7 +82,8 @@ class ReportMenu {
 
   // Makes the main report (section 0) or section s alone, shows "Making report ..." and
   // writes the report file; then the next screen is the viewer. A failure is reported with
-  // the file name, the partial file deleted, and the current screen stays (false).
+  // the file name, the partial file deleted, and the current screen stays (false); so it
+  // does when the evaluation the report needs is refused (no method, a cycle).
   bool Make(int section, ReportScope* scope = nullptr);
   // A report written by the screen itself (r.out, with r.lay.title for the window) into the
   // report file; then the next screen is the viewer. False after a failure, reported.

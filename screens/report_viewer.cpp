@@ -419,7 +419,7 @@ void ReportViewer::MenuChoice() {
       printer_.SetHeight(h);
     } else if (entry == a.width) {
       int w = s_.kb.settings.width;
-      AskSetting(entry, " Width $", 10, 255, w);
+      AskSetting(entry, " Width $", model::kMinReportWidth, model::kMaxReportWidth, w);
       // The view shows the new width once the menus are closed.
       if (w != s_.kb.settings.width) {
         s_.kb.settings.width = static_cast<std::int16_t>(w);

@@ -24,7 +24,6 @@
 #include "files/kb_load.h"
 #include "files/kb_save.h"
 #include "files/torvel_export.h"
-#include "model/att_context.h"
 #include "model/knowledge_base.h"
 #include "model/update_function.h"
 #include "platform/memory.h"
@@ -165,36 +164,17 @@ bool HasExt(const std::string& name, std::string_view ext) {
 
 bool IsKif(const std::string& name) { return HasExt(name, ".KIF"); }
 
-template <class F>
-void Preorder(model::KnowledgeBase& kb, int a, F f) {
-  f(a);
-  const model::AttRec& r = kb.A(a);
-  if (r.kind != model::kAggregate) return;
-  for (int i = 1; i <= r.low_count; ++i) Preorder(kb, r.links[i], f);
-}
-
-// Every function re-derived as after an edit of it, in group order and attribute preorder;
-// the conflicts of each are printed. False when they could not be written.
+// Every function re-derived as after an edit of it; the conflicts of each are printed. False
+// when they could not be written.
 bool Derive(model::KnowledgeBase& kb) {
-  for (int g = 1; g <= kb.grp_count; ++g) {
-    Preorder(kb, model::kRoot, [&](int a) {
-      const model::AttRec& r = kb.A(a);
-      if (r.fnc_type != 1 || r.fnc[g] == 0) return;
-      model::AttCtx ctx;
-      model::AccCtx(kb, a, g, ctx);
-      ctx.changed = 1;
-      model::ConflictList out;
-      model::UpdFnc(kb, ctx, out);
-      model::RelCtx(kb, ctx);
-      if (out.count == 0) return;
-      std::string line = r.text.Name() + "\t" + std::to_string(g) + "\t";
-      for (int i = 0; i < out.count; ++i) {
-        if (i > 0) line += ' ';
-        line += std::to_string(out.rules[i] + 1);
-      }
-      std::cout << line << '\n';
-    });
-  }
+  model::DeriveAll(kb, [&](int a, int g, const model::ConflictList& out) {
+    std::string line = kb.A(a).text.Name() + "\t" + std::to_string(g) + "\t";
+    for (int i = 0; i < out.count; ++i) {
+      if (i > 0) line += ' ';
+      line += std::to_string(out.rules[i] + 1);
+    }
+    std::cout << line << '\n';
+  });
   std::cout.flush();
   return static_cast<bool>(std::cout);
 }
@@ -262,6 +242,10 @@ int Run(const std::string& verb, const std::string& in, const std::string& out,
         ToolEvalDisplay eval_display(errors);
         if (!eval::EvalAll(*kb, eval_display)) return kFailed;
         if (analysis != nullptr) return AnalysisVerb(*kb, *analysis, std::cout, std::cerr);
+      } else if (verb == "batch") {
+        // The rows are evaluated with the knowledge base's method, which must be one.
+        ToolEvalDisplay eval_display(errors);
+        if (!eval::CheckMethod(*kb, eval_display)) return kFailed;
       } else if (verb == "derive") {
         if (!Derive(*kb)) return IoFailure(errors, 101, "(standard output)");
       }

@@ -61,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{19, {{7, "Function(s) would be empty"}}},
         RefusalCase{20, {{5, "Function(s) would be too large"}}},
         RefusalCase{21, {{4, "Domain type is incompatible with"}, {4, "the existing function(s)"}}},
-        RefusalCase{23, {{11, "No options defined"}}}));
+        RefusalCase{23, {{11, "No options defined"}}},
+        RefusalCase{25,
+                    {{2, "The propagation method is undefined:"},
+                     {2, "Choose one in Settings, Propagation"}}}));
 
 TEST(Messages, CycleNamesTheAttributeIn16Columns) {
   std::vector<std::string> lines = ErrCodeLines(22, "Price");

@@ -272,11 +272,30 @@ TEST_F(EvalCaseTest, SetPropagationFlagsEverythingOnlyWhenItChanges) {
   ExpectSound();
 }
 
-TEST_F(EvalCaseTest, BrokenSettingsAndTypesAreInternalErrors) {
+// A file can bring any pair of the two settings; only the three methods evaluate, the others
+// are refused with code 25, with nothing evaluated, before the cycle check.
+TEST_F(EvalCaseTest, APairThatIsNoMethodIsRefused) {
   Build(1, 0);
-  kb().prop_comb = 0;
-  EXPECT_EQ(model::InternalTag([&] { EvalAll(kb()); }), "Eval: Prop. method");
-  kb().prop_comb = 1;
+  const int c = Att(A, 0, "c");
+  Chain(c, A);
+  for (int comb = 0; comb <= 2; ++comb) {
+    for (int norm = 0; norm <= 2; ++norm) {
+      SCOPED_TRACE(testing::Message() << "pair " << comb << "," << norm);
+      kb().prop_comb = static_cast<std::uint8_t>(comb);
+      kb().prop_norm = static_cast<std::uint8_t>(norm);
+      const bool method = (comb == 1 && norm <= 1) || (comb == 2 && norm == 2);
+      EXPECT_EQ(MethodChosen(kb()), method);
+      const model::Snapshot before = model::TakeSnapshot(kb());
+      RecordingDisplay display;
+      EXPECT_FALSE(EvalAll(kb(), display));
+      EXPECT_EQ(display.codes[0], method ? app::kCycleError : app::kNoMethodError);
+      EXPECT_EQ(model::SnapshotDiff(before, model::TakeSnapshot(kb())), "");
+    }
+  }
+}
+
+TEST_F(EvalCaseTest, BrokenTypesAreInternalErrors) {
+  Build(1, 0);
   GiveFnc(A, 1, {});
   kb().A(A).fnc_type = 2;
   EXPECT_EQ(model::InternalTag([&] { EvalAll(kb()); }), "Eval: Unknown type");

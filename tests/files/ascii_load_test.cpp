@@ -578,7 +578,52 @@ INSTANTIATE_TEST_SUITE_P(
                 0},
         ErrCase{"CaseFlag", {" RPT Tx"}, "Invalid parameter value", 18, "RPT", " RPT Tx", 7},
         ErrCase{"ColumnsLetter", {" RPT F3"}, "Invalid parameter value", 18, "RPT", " RPT F3", 7},
-        ErrCase{"KkbTooLate", {" KKB"}, "", 0, "", "", 0}));
+        ErrCase{"KkbTooLate", {" KKB"}, "", 0, "", "", 0},
+        // Memberships and weights the writers could not give back as they were read.
+        ErrCase{"MembershipMinusHalf",
+                {" GRP g", " OPT o", " VAL G1 I2", "V1=-0.5"},
+                "Invalid parameter value",
+                21,
+                "VAL",
+                "V1=-0.5",
+                7},
+        ErrCase{"MembershipOneAndAHalf",
+                {" GRP g", " OPT o", " VAL G1 I2", "V3 V2=1.5"},
+                "Invalid parameter value",
+                21,
+                "VAL",
+                "V3 V2=1.5",
+                9},
+        ErrCase{"ValueOfAnotherAttribute",
+                {" ATT Speed", "L2", " DOM C~ d1Nkm", " GRP g", " OPT o", " VAL G1 I4 V7 I2",
+                 " RPT"},
+                "Invalid parameter value",
+                24,
+                "VAL",
+                " RPT",
+                0},
+        ErrCase{"WeightMinusOne",
+                {" GRP g", " FNC DI I1", "W-1"},
+                "Invalid parameter value",
+                20,
+                "FNC",
+                "W-1",
+                3},
+        ErrCase{"ArgumentWeightMinusOne",
+                {" GRP g", " FNC DI I1", "W0.5 w2=-1"},
+                "Invalid parameter value",
+                20,
+                "FNC",
+                "W0.5 w2=-1",
+                10},
+        // Report settings beyond what the Report menu can set.
+        ErrCase{"Width32766", {" RPT W32766"}, "Invalid parameter value", 18, "RPT", " RPT W32766",
+                11},
+        ErrCase{"Width9", {" RPT RI W9"}, "Invalid parameter value", 18, "RPT", " RPT RI W9", 10},
+        ErrCase{"FunctionColumns100", {" RPT", "Tat Fc100"}, "Invalid parameter value", 19, "RPT",
+                "Tat Fc100", 9},
+        ErrCase{"ListColumnWidth256", {" RPT", "eGc2w256"}, "Invalid parameter value", 19, "RPT",
+                "eGc2w256", 8}));
 
 TEST_P(AscDataErrorTest, StopsWithItsReport) {
   const ErrCase& c = GetParam();
@@ -603,6 +648,19 @@ TEST_P(AscDataErrorTest, StopsWithItsReport) {
   if (kb().grp_count > 0) {
     EXPECT_EQ(model::CheckModel(kb()), "");
   }
+}
+
+TEST_F(AscLoadTest, ReportNumbersAtTheMenusLimitsLoad) {
+  ASSERT_EQ(Load(CarLines(), {" RPT RI W255", "Fc99 EBw255c99 eGw0c0 vbw1c0"}), 0);
+  const model::KbSettings& s = kb().settings;
+  EXPECT_EQ(s.width, 255);
+  EXPECT_EQ(s.fnc_columns, 99);
+  EXPECT_EQ(s.tree_width, 255);
+  EXPECT_EQ(s.tree_columns, 99);
+  EXPECT_EQ(s.list_width, 0);
+  EXPECT_EQ(s.val_width, 1);
+  ASSERT_EQ(Load(CarLines(), {" RPT W10"}), 0);
+  EXPECT_EQ(kb().settings.width, 10);
 }
 
 TEST_F(AscLoadTest, ExcerptStartsThirtyBeforeTheReadingPosition) {

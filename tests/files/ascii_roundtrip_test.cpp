@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "files/ascii_load.h"
@@ -41,49 +42,6 @@ std::vector<std::string> Lines(const std::string& text) {
     out.push_back(text.substr(start, p - start));
   EXPECT_EQ(start, text.size()) << "every line ends in CR LF";
   return out;
-}
-
-// The model as the interchange file carries it, with every real at six decimals; independent
-// of record and slot numbers.
-std::string Dump(KnowledgeBase& kb) {
-  auto real = [](double v) { return AscReal(v); };
-  return DumpModel(
-      kb,
-      [&](std::ostream& os, int a, int g) {
-        auto f = kb.LockFnc(kb.A(a).fnc[g]);
-        os << " W " << real(f->Weight());
-        for (int i = 1; i <= model::kMaxLow; ++i) os << " " << real(f->ArgWeight(i));
-        os << " repr " << f->Repr() << " entered " << f->Entered() << " det "
-           << real(f->Determined()) << " M " << f->ChkMode() << f->Further() << f->View()
-           << " rules";
-        for (int k = 0; k < f->RuleCount(); ++k) {
-          const store::RuleRec q = f->Rule(k);
-          os << " " << int(q.entered) << ":" << q.low << "-" << q.high;
-        }
-      },
-      [&](std::ostream& os, int a, const model::ValElem& e) {
-        // What a file carries of an element: undefined or not, and the memberships of the
-        // attribute's values (the value of a contiguous one).
-        const int n = model::DomSize(kb, a);
-        const int shown = model::IsUndef(e) ? 0 : n == -2 ? 1 : std::max(n, 0);
-        os << (model::IsUndef(e) ? " undefined" : " defined");
-        for (int i = 0; i < shown; ++i) os << " " << real(e.mem[i]);
-      });
-}
-
-// "" when the dumps agree, else the first line in which they differ.
-std::string DumpDiff(const std::string& got, const std::string& want) {
-  std::istringstream g(got), w(want);
-  std::string a, b;
-  for (int n = 1;; ++n) {
-    const bool more_g = static_cast<bool>(std::getline(g, a));
-    const bool more_w = static_cast<bool>(std::getline(w, b));
-    if (!more_g && !more_w) return "";
-    if (!more_g || !more_w || a != b) {
-      return "line " + std::to_string(n) + ":\n  got:  " + a.substr(0, 300) +
-             "\n  want: " + b.substr(0, 300);
-    }
-  }
 }
 
 // A small knowledge base: Car over Price and Speed, Safety chaining from Price, two groups,
@@ -261,7 +219,7 @@ TEST(AscSaveTest, NoLineIsLongerThan127Characters) {
   EXPECT_GT(longest, 100u);  // the weight line was long enough to be continued
   KbEnv back;
   ASSERT_EQ(LoadAsc(back.kb(), path), 0) << back.errors().Reason();
-  EXPECT_EQ(DumpDiff(Dump(back.kb()), Dump(kb)), "");
+  EXPECT_EQ(DumpDiff(DumpKif(back.kb()), DumpKif(kb)), "");
 }
 
 // Random knowledge bases: written and read back they are the same model with their reals at
@@ -278,12 +236,12 @@ TEST(AscRoundTripTest, RandomKnowledgeBases) {
     options += src.kb().opt_count;
     const std::string first = src.Path("A.KIF");
     ASSERT_EQ(SaveAsc(src.kb(), first), 0);
-    const std::string want = Dump(src.kb());
+    const std::string want = DumpKif(src.kb());
 
     KbEnv dst(24000);  // small: objects are swapped out and back while loading
     ASSERT_EQ(LoadAsc(dst.kb(), first), 0) << dst.errors().Reason();
     ASSERT_EQ(model::CheckModel(dst.kb()), "");
-    ASSERT_EQ(DumpDiff(Dump(dst.kb()), want), "");
+    ASSERT_EQ(DumpDiff(DumpKif(dst.kb()), want), "");
     EXPECT_FALSE(dst.kb().modified);
     const std::string second = dst.Path("B.KIF");
     ASSERT_EQ(SaveAsc(dst.kb(), second), 0);
@@ -294,7 +252,7 @@ TEST(AscRoundTripTest, RandomKnowledgeBases) {
     ASSERT_EQ(SaveBase(dst.kb(), bin), 0);
     KbEnv third;
     ASSERT_EQ(LoadBase(third.kb(), bin), 0);
-    ASSERT_EQ(DumpDiff(Dump(third.kb()), want), "");
+    ASSERT_EQ(DumpDiff(DumpKif(third.kb()), want), "");
     const std::string again = third.Path("D.KIF");
     ASSERT_EQ(SaveAsc(third.kb(), again), 0);
     ASSERT_EQ(Text(again), Text(first));
@@ -319,7 +277,7 @@ TEST(AscRoundTripTest, LargestKnowledgeBase) {
   KbEnv dst(64 * 1024);
   ASSERT_EQ(LoadAsc(dst.kb(), path), 0) << dst.errors().Reason();
   EXPECT_EQ(model::CheckModel(dst.kb()), "");
-  EXPECT_EQ(DumpDiff(Dump(dst.kb()), Dump(src.kb())), "");
+  EXPECT_EQ(DumpDiff(DumpKif(dst.kb()), DumpKif(src.kb())), "");
 }
 
 TEST(AscSaveTest, AFailedWriteLeavesNoFile) {
@@ -364,6 +322,61 @@ TEST(AscRoundTripTest, FuzzRegressions) {
     ++n;
   }
   EXPECT_GE(n, 3);
+}
+
+// A text that holds CR, LF or character 26 (a binary file can bring one) would end its line or
+// the file: the writer refuses it before anything is written, naming the object and the
+// character, and the binary file still holds it.
+TEST(AscSaveTest, ATextThatWouldEndItsLineOrTheFileIsRefused) {
+  struct Case {
+    std::function<void(KnowledgeBase&)> spoil;
+    std::string reason;
+  };
+  auto att = [](KnowledgeBase& kb, int number) -> model::AttRec& {
+    int a = 0;
+    model::NumAtts(kb);
+    EXPECT_TRUE(model::FindAtt(kb, number, a));
+    return kb.A(a);
+  };
+  const std::vector<Case> cases = {
+      {[](KnowledgeBase& kb) { kb.text = TextRec::Make("Ca\nrs"); },
+       "LF in the name of the knowledge base"},
+      {[&](KnowledgeBase& kb) { att(kb, 2).text = TextRec::Make("Price", "What\rit costs"); },
+       "CR in the description of attribute \"Price\""},
+      {[&](KnowledgeBase& kb) { att(kb, 3).text = TextRec::Make("Sp\x1a" "eed"); },
+       "character 26 in the name of attribute \"Sp^Zeed\""},
+      {[&](KnowledgeBase& kb) {
+         model::SetDomVal(kb, kb.A(model::kRoot).links[1], 2, TextRec::Make("good", "Worth\nit"));
+       },
+       "LF in the description of value \"good\" of attribute \"Car\""},
+      {[&](KnowledgeBase& kb) {
+         int speed = 0;
+         model::NumAtts(kb);
+         ASSERT_TRUE(model::FindAtt(kb, 3, speed));
+         model::SetConDom(kb, speed, TextRec::Make("km\r"), 1);
+       },
+       "CR in the name of the unit of attribute \"Speed\""},
+      {[](KnowledgeBase& kb) { model::SetGrpText(kb, 2, TextRec::Make("Other", "\x1a")); },
+       "character 26 in the description of group \"Other\""},
+      {[](KnowledgeBase& kb) { model::SetOptText(kb, 1, TextRec::Make("Mi\nni")); },
+       "LF in the name of option \"Mi^Jni\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    KbEnv env;
+    SmallKb(env.kb());
+    c.spoil(env.kb());
+    const std::string path = env.Path("OUT.KIF");
+    std::ofstream(path) << "before";
+    EXPECT_EQ(SaveAsc(env.kb(), path), app::kTextRefused);
+    EXPECT_EQ(env.errors().Reason(), c.reason);
+    EXPECT_EQ(Text(path), "before");
+    const app::Message m = app::IoErrorMessage(app::kTextRefused, path, env.errors().Reason());
+    EXPECT_EQ(m.lines, (std::vector<std::string>{"Character not allowed in ASCII file:", c.reason,
+                                                 "File: " + path}));
+    EXPECT_GE(m.width, static_cast<int>(std::max(c.reason.size(), m.lines[0].size())) + 6);
+    EXPECT_EQ(SaveBase(env.kb(), env.Path("OUT.KAV")), 0);
+  }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // benchmark.
 #include "tests/files/kb_env.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
 
+#include "files/ascii_save.h"
 #include "model/att_context.h"
 #include "model/attribute_tree.h"
 #include "model/domain.h"
@@ -71,6 +73,46 @@ std::string DumpModel(KnowledgeBase& kb, const DumpFnc& fnc, const DumpElem& ele
     }
   }
   return os.str();
+}
+
+std::string DumpKif(KnowledgeBase& kb) {
+  auto real = [](double v) { return AscReal(v); };
+  return DumpModel(
+      kb,
+      [&](std::ostream& os, int a, int g) {
+        auto f = kb.LockFnc(kb.A(a).fnc[g]);
+        os << " W " << real(f->Weight());
+        for (int i = 1; i <= model::kMaxLow; ++i) os << " " << real(f->ArgWeight(i));
+        os << " repr " << f->Repr() << " entered " << f->Entered() << " det "
+           << real(f->Determined()) << " M " << f->ChkMode() << f->Further() << f->View()
+           << " rules";
+        for (int k = 0; k < f->RuleCount(); ++k) {
+          const store::RuleRec q = f->Rule(k);
+          os << " " << int(q.entered) << ":" << q.low << "-" << q.high;
+        }
+      },
+      [&](std::ostream& os, int a, const model::ValElem& e) {
+        // What a file carries of an element: undefined or not, and the memberships of the
+        // attribute's values (the value of a contiguous one).
+        const int n = model::DomSize(kb, a);
+        const int shown = model::IsUndef(e) ? 0 : n == -2 ? 1 : std::max(n, 0);
+        os << (model::IsUndef(e) ? " undefined" : " defined");
+        for (int i = 0; i < shown; ++i) os << " " << real(e.mem[i]);
+      });
+}
+
+std::string DumpDiff(const std::string& got, const std::string& want) {
+  std::istringstream g(got), w(want);
+  std::string a, b;
+  for (int n = 1;; ++n) {
+    const bool more_g = static_cast<bool>(std::getline(g, a));
+    const bool more_w = static_cast<bool>(std::getline(w, b));
+    if (!more_g && !more_w) return "";
+    if (!more_g || !more_w || a != b) {
+      return "line " + std::to_string(n) + ":\n  got:  " + a.substr(0, 300) +
+             "\n  want: " + b.substr(0, 300);
+    }
+  }
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
@@ -160,12 +202,13 @@ class Builder {
     s.align_basic = static_cast<std::uint8_t>(R(0, 1));
     s.top_down = static_cast<std::uint8_t>(R(0, 1));
     s.fnc_columns = static_cast<std::int16_t>(R(0, 5));
-    s.tree_width = static_cast<std::int16_t>(R(0, 300));
+    // The widths as the Report menu allows them; the draws stay those the seeds were made with.
+    s.tree_width = static_cast<std::int16_t>(R(0, 300) % (model::kMaxColumnWidth + 1));
     s.tree_columns = static_cast<std::int16_t>(R(0, 9));
     s.tree_break = static_cast<std::uint8_t>(R(0, 1));
     s.fnc_summary = static_cast<std::uint8_t>(R(0, 1));
     s.fnc_by_att = static_cast<std::uint8_t>(R(0, 1));
-    s.val_width = static_cast<std::int16_t>(R(0, 32767));
+    s.val_width = static_cast<std::int16_t>(R(0, 32767) % (model::kMaxColumnWidth + 1));
     s.val_columns = static_cast<std::int16_t>(R(0, 9));
     s.val_break = static_cast<std::uint8_t>(R(0, 1));
     s.list_width = static_cast<std::int16_t>(R(0, 30));

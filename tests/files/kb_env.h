@@ -47,6 +47,11 @@ using DumpFnc = std::function<void(std::ostream&, int a, int g)>;
 using DumpElem = std::function<void(std::ostream&, int a, const store::ValElem& e)>;
 std::string DumpModel(model::KnowledgeBase& kb, const DumpFnc& fnc, const DumpElem& elem);
 
+// The model as the interchange file carries it, with every real at six decimals.
+std::string DumpKif(model::KnowledgeBase& kb);
+// "" when two dumps agree, else the first line in which they differ.
+std::string DumpDiff(const std::string& got, const std::string& want);
+
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 // The lines, each ended by CR LF: a short .KIF text, or the expected text of a written file.
 std::string CrLf(std::initializer_list<std::string> lines);

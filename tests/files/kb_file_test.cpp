@@ -8,6 +8,9 @@
 #include <cstring>
 #include <functional>
 
+#include "eval/cycle.h"
+#include "eval/evaluation.h"
+#include "files/ascii_load.h"
 #include "files/ascii_save.h"
 #include "files/kb_load.h"
 #include "files/kb_records.h"
@@ -392,6 +395,41 @@ TEST_F(KbFileTest, RandomKnowledgeBasesRoundTrip) {
   EXPECT_GT(options, 200);
 }
 
+// The fuzz targets' seeds are these knowledge bases, in both forms; many name no method. Each
+// loads; evaluation then either runs (or meets a cycle) or is refused for the method.
+TEST(FuzzSeedsTest, EverySeedLoadsAndEvaluatesOrIsRefusedForItsMethod) {
+  struct Codes : eval::EvalDisplay {
+    void ConfirmChange(app::ErrCode code, std::string_view) override {
+      if (code != 0) codes.push_back(code);
+    }
+    std::vector<app::ErrCode> codes;
+  };
+  int refused = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    KbEnv src;
+    BuildRandomKb(src.kb(), seed);
+    ASSERT_EQ(SaveBase(src.kb(), src.Path("S.KAV")), 0);
+    ASSERT_EQ(SaveAsc(src.kb(), src.Path("S.KIF")), 0);
+    for (const std::string file : {"S.KAV", "S.KIF"}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " " + file);
+      KbEnv dst;
+      ASSERT_EQ(file == "S.KAV" ? LoadBase(dst.kb(), src.Path(file))
+                                : LoadAsc(dst.kb(), src.Path(file)),
+                0);
+      Codes shown;
+      const bool done = eval::EvalAll(dst.kb(), shown);
+      if (eval::MethodChosen(dst.kb())) {
+        EXPECT_EQ(done, eval::FindCycle(dst.kb()) == 0);
+      } else {
+        EXPECT_FALSE(done);
+        EXPECT_EQ(shown.codes, (std::vector<app::ErrCode>{app::kNoMethodError}));
+        ++refused;
+      }
+    }
+  }
+  EXPECT_GT(refused, 10);
+}
+
 TEST_F(KbFileTest, LoadStartsFromAnEmptyModel) {
   BuildRandomKb(kb(), 7);
   ASSERT_EQ(LoadBytes(SmallKb::Expected()), 0);
@@ -483,6 +521,16 @@ std::size_t Offset(const Bytes& b, std::uint8_t tag, int nth = 0) {
   return b.size();
 }
 
+// The bytes v put over b from offset at.
+void PutAt(Bytes& b, std::size_t at, const Bytes& v) {
+  std::copy(v.begin(), v.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Option Alpha's first membership of Car, in the small file.
+std::size_t AlphaCar(const Bytes& b) {
+  return Offset(b, 0x62, 2) + 9;
+}
+
 class FormatFailureTest : public KbFileTest, public ::testing::WithParamInterface<FormatCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -515,7 +563,31 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"level_skips", [](Bytes& b) { b[Offset(b, 0x21, 1) + 3] = 3; }, -3,
                    "Unable to load file:", "Bad tree structure"},
         FormatCase{"level_zero", [](Bytes& b) { b[Offset(b, 0x21) + 3] = 0; }, -3,
-                   "Unable to load file:", "Bad tree structure"}),
+                   "Unable to load file:", "Bad tree structure"},
+        // What the writers could not give back as it was read.
+        FormatCase{"membership_minus_half",
+                   [](Bytes& b) { PutAt(b, AlphaCar(b), {128, 0, 0, 0, 0, 0x80}); }, -3,
+                   "Unable to load file:", "Invalid membership"},
+        FormatCase{"membership_one_and_a_half",
+                   [](Bytes& b) { PutAt(b, AlphaCar(b), {129, 0, 0, 0, 0, 0x40}); }, -3,
+                   "Unable to load file:", "Invalid membership"},
+        FormatCase{"weight_minus_one", [](Bytes& b) { b[Offset(b, 0x51) + 11] |= 0x80; }, -3,
+                   "Unable to load file:", "Invalid weight"},
+        FormatCase{"argument_weight_minus_one",
+                   [](Bytes& b) { b[Offset(b, 0x51, 1) + 17] |= 0x80; }, -3,
+                   "Unable to load file:", "Invalid weight"},
+        // Report settings beyond what the Report menu can set.
+        FormatCase{"report_width_32766",
+                   [](Bytes& b) { PutAt(b, Offset(b, 0x1B) + 2, {127, 254}); }, -3,
+                   "Unable to load file:", "Bad report settings"},
+        FormatCase{"report_width_9", [](Bytes& b) { PutAt(b, Offset(b, 0x1B) + 2, {0, 9}); }, -3,
+                   "Unable to load file:", "Bad report settings"},
+        FormatCase{"function_columns_100",
+                   [](Bytes& b) { PutAt(b, Offset(b, 0x1B) + 6, {0, 100}); }, -3,
+                   "Unable to load file:", "Bad report settings"},
+        FormatCase{"tree_column_width_256",
+                   [](Bytes& b) { PutAt(b, Offset(b, 0x1B) + 8, {1, 0}); }, -3,
+                   "Unable to load file:", "Bad report settings"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(FormatFailureTest, FailsWithItsCodeAndLeavesAnEmptyModel) {
@@ -529,6 +601,47 @@ TEST_P(FormatFailureTest, FailsWithItsCodeAndLeavesAnEmptyModel) {
     EXPECT_EQ(env.errors().Reason(), GetParam().reason);
   }
   ExpectEmpty();
+}
+
+// At the edges of what the readers refuse: a membership of 1, a negative contiguous value, a
+// weight above 1, the largest report numbers the menu allows.
+TEST_F(KbFileTest, ValuesAtTheEdgesLoad) {
+  Bytes b = SmallFile();
+  PutAt(b, AlphaCar(b), kReal1);
+  b[Offset(b, 0x62, 5) + 14] |= 0x80;                         // Speed: -120.5
+  PutAt(b, Offset(b, 0x51) + 6, {131, 0, 0, 0, 0, 0x20});     // W = 5
+  PutAt(b, Offset(b, 0x1B) + 2, {0, 255});                    // width
+  PutAt(b, Offset(b, 0x1B) + 6, {0, 99, 0, 255});             // columns, tree column width
+  ASSERT_EQ(LoadBytes(b), 0);
+  int car = 0, speed = 0;
+  ASSERT_TRUE(model::FindAtt(kb(), 1, car));
+  ASSERT_TRUE(model::FindAtt(kb(), 3, speed));
+  {
+    auto v = kb().LockVal(kb().opt[1].vec);
+    EXPECT_EQ(model::GetElem(kb(), car, 1, *v).mem[0], 1.0);
+    EXPECT_EQ(model::GetElem(kb(), speed, 1, *v).mem[0], -120.5);
+  }
+  EXPECT_EQ(kb().LockFnc(kb().A(car).fnc[1])->Weight(), 5.0);
+  EXPECT_EQ(kb().settings.width, 255);
+  EXPECT_EQ(kb().settings.fnc_columns, 99);
+  EXPECT_EQ(kb().settings.tree_width, 255);
+}
+
+// A function record with more weights than the attribute has arguments: the writers write the
+// arguments' weights only, so only those are taken.
+TEST_F(KbFileTest, WeightsBeyondTheArgumentsAreNotTaken) {
+  const Bytes small = SmallFile();
+  Recs recs = Split(small);
+  const std::size_t fnc = Find(recs, 0x51);
+  recs[fnc].data.insert(recs[fnc].data.end(), kRealHalf.begin(), kRealHalf.end());
+  ASSERT_EQ(LoadBytes(Join(recs)), 0);
+  int car = 0;
+  ASSERT_TRUE(model::FindAtt(kb(), 1, car));
+  EXPECT_EQ(kb().LockFnc(kb().A(car).fnc[1])->ArgWeight(2), 0.25);
+  EXPECT_EQ(kb().LockFnc(kb().A(car).fnc[1])->ArgWeight(3), 0.0);
+  const std::string path = env.Path("AGAIN.KAV");
+  ASSERT_EQ(SaveBase(kb(), path), 0);
+  EXPECT_EQ(ReadBytes(path), small);
 }
 
 TEST_F(KbFileTest, MissingAndEmptyFiles) {

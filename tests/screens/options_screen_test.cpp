@@ -293,6 +293,20 @@ TEST_F(OptionsScreenTest, ACycleThroughAChainStopsTheEvaluationAndTheScreenStays
   EXPECT_TRUE(kb->opt_changed);  // nothing was evaluated
 }
 
+// A file can name no method: the evaluation is refused with a message, and the program and
+// the screen go on.
+TEST_F(OptionsScreenTest, WithoutAMethodTheEvaluationIsRefusedAndTheScreenStays) {
+  ASSERT_TRUE(LoadKif(" KAV I1.5\r\n KKB Trip\r\nP--\r\n ATT Trip\r\nL1\r\n DOM D+\r\nBbad\r\n"
+                      "Ggood\r\n ATT Cost\r\nL2\r\n DOM D+\r\nBhigh\r\nGlow\r\n GRP All\r\n"
+                      " OPT Alpha\r\n"));
+  RunOn("F8");
+  EXPECT_NE(Text().find("The propagation method is undefined:"), std::string::npos) << Text();
+  EXPECT_NE(Text().find("Choose one in Settings, Propagation"), std::string::npos);
+  EXPECT_EQ(session_.next, ScreenId::None);
+  EXPECT_TRUE(kb->opt_changed);  // nothing was evaluated
+  EXPECT_FALSE(errors.ErrorFlag());
+}
+
 TEST_F(OptionsScreenTest, WithoutAttributesThereIsNoWayToValuesOrEvaluation) {
   ASSERT_TRUE(LoadKif(" KAV I1.5\r\n KKB Trip\r\n OPT Alpha\r\n"));
   RunOn("F8");

@@ -163,6 +163,20 @@ TEST_F(ReportScreensTest, MakeOpensTheViewerAndLeavingDeletesTheReportFile) {
   EXPECT_EQ(session_.next, ScreenId::None);
 }
 
+// Without a method the main report, which evaluates first, is refused with the message; no
+// report is made and the main screen stays.
+TEST_F(ReportScreensTest, WithoutAMethodTheMainReportIsRefused) {
+  ASSERT_GT(kb->opt_count, 0);
+  kb->prop_comb = 0;
+  RunOn("Esc Alt-R m Esc");
+  EXPECT_NE(SeenAt(3).find("The propagation method is undefined:"), std::string::npos)
+      << SeenAt(3);
+  EXPECT_FALSE(fs::exists(RptPath()));
+  EXPECT_NE(Text().find(" DECISION PROBLEM "), std::string::npos) << Text();
+  EXPECT_EQ(session_.next, ScreenId::None);
+  EXPECT_FALSE(errors.ErrorFlag());
+}
+
 TEST_F(ReportScreensTest, AReportFileHeldByAnotherProgramIsLeftAlone) {
   // Another program in the same directory holds KAV_RPT: this one writes a file of its own.
   platform::NameClaim other;

@@ -889,5 +889,54 @@ TEST_F(KavtoolTest, BatchOfTheExampleTable) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 5);
 }
 
+// A file can name no method (P-- here; the binary reader reads any other byte as 0): it still
+// loads and converts, but evaluate, report and batch refuse it with the message that asks for
+// a method, and write nothing.
+TEST_F(KavtoolTest, AFileWithoutAMethodLoadsButIsNotEvaluated) {
+  Write("NONE.KIF", Kif({" KAV I1.5", " KKB", "P--", " ATT A", "L1", " DOM D~", "Na", "Nb",
+                         " ATT x", "L2", " DOM D~", "Na", "Nb", " GRP g", " OPT o"}));
+  ASSERT_EQ(Run("convert " + P("NONE.KIF") + " " + P("NONE.KAV")).code, 0);
+  Write("T.csv", "option,x\nr1,a\n");
+  const std::string message =
+      "  The propagation method is undefined:\n  Choose one in Settings, Propagation\n";
+  for (const std::string in : {"NONE.KIF", "NONE.KAV"}) {
+    for (const std::string verb : {"evaluate", "report", "batch"}) {
+      SCOPED_TRACE(verb + " " + in);
+      const std::string out = verb == "batch" ? "OUT.csv" : "OUT.KAV";
+      const Result r = Run(verb + " " + P(in) + (verb == "batch" ? " " + P("T.csv") : "") + " " +
+                           P(out));
+      EXPECT_EQ(r.code, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, message);
+      EXPECT_FALSE(fs::exists(P(out)));
+    }
+  }
+  // Once a method is chosen, the same file evaluates.
+  std::string text = Slurp(P("NONE.KIF"));
+  text.replace(text.find("P--"), 3, "PF-");
+  Write("FUZZY.KIF", text);
+  EXPECT_EQ(Run("evaluate " + P("FUZZY.KIF") + " " + P("OUT.KAV")).code, 0);
+}
+
+// A text of a binary file that holds CR, LF or character 26 cannot go into an interchange
+// file: convert says which and where, and writes nothing.
+TEST_F(KavtoolTest, ConvertRefusesATextTheInterchangeFileCannotCarry) {
+  Write("IN.KIF", PriceKif());
+  ASSERT_EQ(Run("convert " + P("IN.KIF") + " " + P("IN.KAV")).code, 0);
+  {
+    KbEnv src;
+    ASSERT_EQ(LoadBase(src.kb(), P("IN.KAV")), 0);
+    src.kb().text = store::TextRec::Make("Two\nlines");
+    ASSERT_EQ(SaveBase(src.kb(), P("LF.KAV")), 0);
+  }
+  Write("OUT.KIF", "previous contents");
+  const Result r = Run("convert " + P("LF.KAV") + " " + P("OUT.KIF"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Character not allowed in ASCII file:\nLF in the name of the knowledge base\n"
+                   "File: " + P("OUT.KIF") + "\n");
+  EXPECT_EQ(Slurp(P("OUT.KIF")), "previous contents");
+  EXPECT_EQ(Run("convert " + P("LF.KAV") + " " + P("OUT.KAV")).code, 0);
+}
+
 }  // namespace
 }  // namespace kav::files
