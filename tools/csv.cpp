@@ -6,6 +6,8 @@ namespace kav::tools {
 namespace {
 
 constexpr std::size_t kChunk = 65536;
+// Would be copied into the results as it is, and cuts the text short wherever it is shown.
+constexpr const char* kNulByte = "a NUL byte in a field";
 
 bool NeedsQuotes(std::string_view text) {
   return text.find_first_of(",\"\r\n") != std::string_view::npos;
@@ -70,7 +72,9 @@ bool CsvReader::ReadField(CsvField& f) {
   if (Peek() == '"') {
     Get();
     for (;;) {
+      const CsvPos at = pos_;
       const int c = Get();
+      if (c == 0) return Failure(kNulByte, at);
       if (c < 0) {
         return io_error_ != 0 ? false : Failure("a quoted field is not closed", f.pos);
       }
@@ -93,6 +97,7 @@ bool CsvReader::ReadField(CsvField& f) {
     const int c = Peek();
     if (c < 0 || c == ',' || c == '\r' || c == '\n') return io_error_ == 0;
     if (c == '"') return Failure("a quote inside a field that is not quoted", pos_);
+    if (c == 0) return Failure(kNulByte, pos_);
     f.text += static_cast<char>(Get());
     if (f.text.size() > kMaxField) {
       return Failure("a field longer than " + std::to_string(kMaxField) + " bytes", f.pos);

@@ -19,6 +19,7 @@ namespace {
 
 using files::CrLf;
 using files::KbEnv;
+using namespace std::string_literals;
 
 // Top (bad, good) over Colour (red, green, "blue, dark") and Hue, a chain of Colour; Weight
 // (kg, one decimal) and Heavy, a chain of it. One group, no functions.
@@ -187,6 +188,11 @@ TEST_F(BatchTest, EveryFaultWithItsLineAndColumn) {
       {"option,Colour\n,purple\n", "2:2: option 1: unknown value \"purple\" of Colour"},
       {"Colour\n" + std::string(CsvReader::kMaxField + 1, 'r') + "\n",
        "2:1: a field longer than 65536 bytes"},
+      // A NUL byte would go into the results as it is: refused where it stands.
+      {"option,Colour\nA\0b,red\n"s, "2:2: a NUL byte in a field"},
+      {"option,Colour\n\"\xC3\x84\n\0\",red\n"s, "3:1: a NUL byte in a field"},
+      {"option,Colour\nx,red\0\n"s, "2:6: a NUL byte in a field"},
+      {"opt\0ion,Colour\n"s, "1:4: a NUL byte in a field"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table.substr(0, 60));
