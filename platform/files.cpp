@@ -162,6 +162,14 @@ int File::OpenInPlace(const std::string& path) {
   return OpenFd(path, O_WRONLY, false);
 }
 
+int File::OpenDescriptor(int fd) {
+  if (fd_ >= 0) Close();
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return DosCode(errno, false);
+  fd_ = copy;
+  return 0;
+}
+
 bool File::IsRegular() const {
   struct stat st;
   return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);

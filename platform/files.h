@@ -35,6 +35,9 @@ class File {
   // An existing file, device or pipe, write-only and as it is: nothing is created, truncated
   // or replaced.
   int OpenInPlace(const std::string& path);
+  // A copy of an open descriptor of the process (standard input or output), whatever it is:
+  // a pipe, a terminal or a file.
+  int OpenDescriptor(int fd);
   int Seek(std::int64_t pos);
   // Reads up to n bytes; got receives how many. Without got, fewer than n is error 100.
   int Read(void* buf, std::size_t n, std::size_t* got = nullptr);

@@ -1,9 +1,15 @@
 // The batch evaluation of a table of options.
 #include "tools/batch.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "eval/batch_plan.h"
 #include "eval/cycle.h"
 #include "eval/evaluation.h"
 #include "files/kb_build.h"
@@ -30,8 +37,12 @@ using store::ValElem;
 
 // Wide enough that a value text is never shortened.
 constexpr int kUnlimited = 1 << 20;
-// The value texts kept for reuse; a full cache starts again, so its memory stays bounded.
-constexpr std::size_t kMaxCachedTexts = 4096;
+// The value texts and cells kept for reuse; a full cache starts again, so its memory stays
+// bounded.
+constexpr std::size_t kMaxCached = 4096;
+// The size of a block of rows, and how many blocks per thread are read ahead.
+constexpr std::size_t kBlockBytes = 65536;
+constexpr std::size_t kBlocksAhead = 2;
 
 // Code page 437 folded to lower case: ASCII and the letters that the code page has in both
 // cases.
@@ -93,58 +104,95 @@ struct Column {
   std::string name;                                 // the attribute's name in UTF-8
 };
 
+// A block of rows and what became of it.
+struct Job {
+  CsvBlock in;
+  long row0 = 0;  // the data rows before it
+  std::string out;
+  std::string fault;
+  CsvPos fault_pos;
+  long rows = 0;
+  bool done = false;
+};
+
+class Batch;
+
+// What one thread needs to evaluate blocks: its row, its reader and its caches.
+class Worker {
+ public:
+  explicit Worker(Batch& b);
+  void Run(Job& job);
+
+ private:
+  bool Row(long row);
+  // The element of a cell (code page 437); "" or what is wrong with it.
+  std::string Cell(const Column& c, std::string_view text, ValElem& e) const;
+  const std::string& Text(int a, int s);
+  bool Fault(CsvPos pos, const std::string& what) {
+    job_->fault = what;
+    job_->fault_pos = pos;
+    return false;
+  }
+
+  Batch& b_;
+  eval::BatchRow row_;
+  CsvReader reader_;
+  std::vector<CsvField> fields_;
+  std::string cp437_;
+  std::string key_;
+  Job* job_ = nullptr;
+  // By column: the elements its cells gave.
+  std::vector<std::unordered_map<std::string, ValElem>> cells_;
+  std::unordered_map<std::string, std::string> texts_;
+  // By crisp result: its text, once made.
+  std::vector<std::string> crisp_texts_;
+  std::vector<bool> crisp_known_;
+};
+
 class Batch {
  public:
-  Batch(KnowledgeBase& kb, Progress& progress)
-      : kb_(kb), progress_(progress), buf_(store::ValView::Size(kb.vec_capacity)),
-        vec_(buf_.data()) {}
+  Batch(KnowledgeBase& kb, Progress& progress, const BatchOptions& options)
+      : kb_(kb), progress_(progress), options_(options) {}
 
   BatchOutcome Run(const std::string& table, const std::string& out);
 
  private:
+  friend class Worker;
   bool Header(const std::vector<CsvField>& fields, std::size_t count);
-  void Undefined();
-  bool Row(const std::vector<CsvField>& fields, long row);
-  // The element of a cell (code page 437); "" or what is wrong with it.
-  std::string Cell(const Column& c, std::string_view text, ValElem& e) const;
+  bool ReadHeader(const std::string& file, CsvBlocks& blocks);
   // Value v (1..n) named by a value name or number; 0 when none.
   int Value(const Column& c, std::string_view text) const;
-  const std::string& Text(int a, const ValElem& e);
   void ResultsHeader(std::string& record) const;
-  void Order(int a, std::vector<bool>& done);
+  // A finished job: written, or its fault kept. False when the run stops there.
+  bool Finish(Job& job, platform::TextWriter& writer);
   bool Fault(CsvPos pos, const std::string& what) {
     out_.fault = Where(pos) + what;
     return false;
   }
+  // The value text of attribute a's element e, for the results; any thread.
+  std::string ResultText(int a, const ValElem& e);
+  void Evaluate(CsvBlocks& blocks, platform::TextWriter& writer);
 
   KnowledgeBase& kb_;
   Progress& progress_;
+  const BatchOptions& options_;
   BatchOutcome out_;
   std::vector<Column> cols_;
   int option_col_ = -1;
   std::vector<int> basics_;
-  // The aggregates and chains in an order of evaluation: each after what it depends on.
-  std::vector<int> order_;
-  // The results' columns: attribute and group, in preorder.
-  std::vector<std::pair<int, int>> results_;
-  std::vector<std::uint8_t> buf_;
-  store::ValView vec_;
+  // The results' columns: attribute, group and slot, in preorder.
+  struct Result {
+    int att, grp, slot;
+  };
+  std::vector<Result> results_;
+  std::unique_ptr<eval::BatchPlan> plan_;
+  // The basic attributes without a column: slot and element, the same in every row.
+  std::vector<std::pair<int, ValElem>> undefined_;
+  std::string header_record_;
   std::string cp437_;
-  std::string record_;
-  std::string key_;
-  std::unordered_map<std::string, std::string> texts_;
+  // The report's texts read the knowledge base through the object store, one thread at once.
+  std::mutex kb_mutex_;
 };
-
-void Batch::Order(int a, std::vector<bool>& done) {
-  if (done[a]) return;
-  done[a] = true;
-  const model::AttRec& r = kb_.A(a);
-  if (r.kind == model::kChain) Order(r.links[1], done);
-  if (r.kind == model::kAggregate) {
-    for (int i = 1; i <= r.low_count; ++i) Order(r.links[i], done);
-  }
-  if (r.kind != model::kBasic && a != model::kRoot) order_.push_back(a);
-}
 
 bool Batch::Header(const std::vector<CsvField>& fields, std::size_t count) {
   std::vector<bool> taken(kb_.max_att + 1, false);
@@ -179,7 +227,41 @@ bool Batch::Header(const std::vector<CsvField>& fields, std::size_t count) {
     }
     cols_.push_back(c);
   }
+  // The basic attributes without a column are undefined in every row.
+  for (int b : basics_) {
+    if (taken[b]) continue;
+    ValElem e;
+    model::ClrElem(e);
+    plan_->FinishBasic(model::DomSize(kb_, b), e);
+    undefined_.emplace_back(model::AttSlot(kb_, b, 1), e);
+  }
+  header_record_.clear();
+  for (std::size_t i = 0; i < count; ++i) AppendCsvField(header_record_, fields[i].text, i == 0);
+  ResultsHeader(header_record_);
   return true;
+}
+
+// The header: the first record of file, read from blocks.
+bool Batch::ReadHeader(const std::string& file, CsvBlocks& blocks) {
+  out_.fault_file = file;
+  CsvBlock block;
+  if (!blocks.Next(block, 1)) {
+    if (blocks.IoError() != 0) {
+      out_.io_code = blocks.IoError();
+      out_.io_file = file;
+      return false;
+    }
+    return Fault(CsvPos{}, "no header row");
+  }
+  CsvReader reader;
+  reader.Reset(block.text, block.start);
+  std::vector<CsvField> fields;
+  std::size_t count = 0;
+  // A header wider than the attributes could fill names one of them twice or none.
+  if (!reader.Next(fields, count, static_cast<std::size_t>(kb_.max_att) + 1)) {
+    return Fault(reader.FaultPos(), reader.Fault().empty() ? "no header row" : reader.Fault());
+  }
+  return Header(fields, count);
 }
 
 int Batch::Value(const Column& c, std::string_view text) const {
@@ -193,7 +275,36 @@ int Batch::Value(const Column& c, std::string_view text) const {
   return number && v >= 1 && v <= c.size ? v : 0;
 }
 
-std::string Batch::Cell(const Column& c, std::string_view text, ValElem& e) const {
+void Batch::ResultsHeader(std::string& record) const {
+  bool first = cols_.empty();
+  for (const Result& r : results_) {
+    std::string h = platform::Cp437ToUtf8(kb_.A(r.att).text.Name());
+    if (kb_.grp_count > 1) {
+      const std::string grp = kb_.grp[r.grp].Name();
+      h += " [" + (grp.empty() ? std::to_string(r.grp) : platform::Cp437ToUtf8(grp)) + "]";
+    }
+    AppendCsvField(record, h, first);
+    first = false;
+  }
+  record += '\n';
+}
+
+std::string Batch::ResultText(int a, const ValElem& e) {
+  std::string text;
+  {
+    std::lock_guard<std::mutex> lock(kb_mutex_);
+    text = reports::OptValText(kb_, a, e, kUnlimited).Text();
+  }
+  return CsvFieldText(platform::Cp437ToUtf8(text));
+}
+
+Worker::Worker(Batch& b)
+    : b_(b), row_(*b.plan_), cells_(b.cols_.size()),
+      crisp_texts_(row_.CrispCount()), crisp_known_(row_.CrispCount(), false) {
+  for (const auto& [s, e] : b.undefined_) row_.Set(s, e);
+}
+
+std::string Worker::Cell(const Column& c, std::string_view text, ValElem& e) const {
   text = Trim(text);
   if (text.empty() || text == "*") {
     model::ClrElem(e);
@@ -203,7 +314,7 @@ std::string Batch::Cell(const Column& c, std::string_view text, ValElem& e) cons
   if (c.size == -1) return "attribute " + c.name + " has no domain: only * or nothing";
   e.mem.fill(0.0);
   if (c.size == -2) return ParseNumber(text, e.mem[0]) ? "" : shown(text) + " is not a number";
-  if (const int v = Value(c, text); v > 0) {
+  if (const int v = b_.Value(c, text); v > 0) {
     e.mem[v - 1] = 1.0;
     return "";
   }
@@ -225,7 +336,7 @@ std::string Batch::Cell(const Column& c, std::string_view text, ValElem& e) cons
       if (!ParseNumber(mem, m)) return "membership " + shown(mem) + " is not a number";
       if (m < 0.0 || m > 1.0) return "membership " + shown(mem) + " is not between 0 and 1";
     }
-    const int v = Value(c, name);
+    const int v = b_.Value(c, name);
     if (v == 0) return "unknown value " + shown(name) + " of " + c.name;
     if (named[v - 1]) return "value " + shown(name) + " named twice";
     named[v - 1] = true;
@@ -235,26 +346,16 @@ std::string Batch::Cell(const Column& c, std::string_view text, ValElem& e) cons
   return "";
 }
 
-// The basic attributes without a column are undefined in every row: set once, as the
-// evaluation normalises them.
-void Batch::Undefined() {
-  std::vector<bool> column(kb_.max_att + 1, false);
-  for (const Column& c : cols_) column[c.att] = true;
-  for (int b : basics_) {
-    if (column[b]) continue;
-    const int s = model::AttSlot(kb_, b, 1);
-    ValElem e;
-    model::ClrElem(e);
-    vec_.Put(s, e);
-    vec_.Put(s, eval::ElemValue(kb_, b, 1, vec_, s));
-  }
-}
-
-bool Batch::Row(const std::vector<CsvField>& fields, long row) {
-  for (std::size_t i = 0; i < cols_.size(); ++i) {
-    const Column& c = cols_[i];
+bool Worker::Row(long row) {
+  for (std::size_t i = 0; i < b_.cols_.size(); ++i) {
+    const Column& c = b_.cols_[i];
     if (c.att == 0) continue;
-    const CsvField& f = fields[i];
+    const CsvField& f = fields_[i];
+    auto& cache = cells_[i];
+    if (const auto it = cache.find(f.text); it != cache.end()) {
+      row_.Set(c.slot, it->second);
+      continue;
+    }
     bool mapped = true;
     std::size_t bad = 0;
     if (!platform::Utf8ToCp437(f.text, cp437_, &mapped, &bad)) return Fault(f.pos, "not UTF-8");
@@ -262,135 +363,218 @@ bool Batch::Row(const std::vector<CsvField>& fields, long row) {
     std::string what = Cell(c, cp437_, e);
     if (what.empty() && !mapped) what = "unknown value " + Quoted(f.text) + " of " + c.name;
     if (!what.empty()) {
+      const int oc = b_.option_col_;
       const std::string name =
-          option_col_ >= 0 && !fields[option_col_].text.empty() ? fields[option_col_].text
-                                                                : std::to_string(row);
+          oc >= 0 && !fields_[oc].text.empty() ? fields_[oc].text : std::to_string(row);
       return Fault(f.pos, "option " + name + ": " + what);
     }
-    // Stored first, so that it is normalised from the stored reals as an option's value is.
-    vec_.Put(c.slot, e);
-    vec_.Put(c.slot, eval::ElemValue(kb_, c.att, 1, vec_, c.slot));
+    b_.plan_->FinishBasic(c.size, e);
+    row_.Set(c.slot, e);
+    if (cache.size() >= kMaxCached) cache.clear();
+    cache.emplace(f.text, e);
   }
-  // Then the rest in every group.
-  for (int g = 1; g <= kb_.grp_count; ++g) {
-    for (int a : order_) {
-      const int s = model::AttSlot(kb_, a, g);
-      vec_.Put(s, eval::ElemValue(kb_, a, g, vec_, s));
-    }
-  }
-  record_.clear();
-  for (std::size_t i = 0; i < cols_.size(); ++i) AppendCsvField(record_, fields[i].text, i == 0);
-  bool first = cols_.empty();
-  for (const auto& [a, g] : results_) {
-    AppendCsvField(record_, Text(a, model::GetElem(kb_, a, g, vec_)), first);
+  row_.Eval();
+  std::string& out = job_->out;
+  for (std::size_t i = 0; i < b_.cols_.size(); ++i) AppendCsvField(out, fields_[i].text, i == 0);
+  bool first = b_.cols_.empty();
+  for (const Batch::Result& r : b_.results_) {
+    if (!first) out += ',';
+    out += Text(r.att, r.slot);
     first = false;
   }
-  record_ += '\n';
+  out += '\n';
   return true;
 }
 
-// The report's value text in UTF-8. The rows of a table repeat the same results again and
-// again, so the texts are kept.
-const std::string& Batch::Text(int a, const ValElem& e) {
+// The results of a table repeat the same texts again and again, so they are kept: by crisp
+// result, else by the element itself.
+const std::string& Worker::Text(int a, int s) {
+  const int id = row_.CrispId(s);
+  if (id >= 0) {
+    if (!crisp_known_[id]) {
+      crisp_texts_[id] = b_.ResultText(a, row_.Get(s));
+      crisp_known_[id] = true;
+    }
+    return crisp_texts_[id];
+  }
+  const ValElem& e = row_.Get(s);
   key_.assign(reinterpret_cast<const char*>(&a), sizeof a);
   key_.append(reinterpret_cast<const char*>(e.mem.data()), sizeof e.mem);
   if (const auto it = texts_.find(key_); it != texts_.end()) return it->second;
-  if (texts_.size() >= kMaxCachedTexts) texts_.clear();
-  const std::string text = reports::OptValText(kb_, a, e, kUnlimited).Text();
-  return texts_.emplace(key_, platform::Cp437ToUtf8(text)).first->second;
+  if (texts_.size() >= kMaxCached) texts_.clear();
+  return texts_.emplace(key_, b_.ResultText(a, e)).first->second;
 }
 
-void Batch::ResultsHeader(std::string& record) const {
-  bool first = cols_.empty();
-  for (const auto& [a, g] : results_) {
-    std::string h = platform::Cp437ToUtf8(kb_.A(a).text.Name());
-    if (kb_.grp_count > 1) {
-      const std::string grp = kb_.grp[g].Name();
-      h += " [" + (grp.empty() ? std::to_string(g) : platform::Cp437ToUtf8(grp)) + "]";
+void Worker::Run(Job& job) {
+  job_ = &job;
+  job.out.clear();
+  reader_.Reset(job.in.text, job.in.start);
+  const std::size_t width = b_.cols_.size();
+  std::size_t count = 0;
+  long row = job.row0;
+  while (reader_.Next(fields_, count, width)) {
+    ++row;
+    if (count != width) {
+      const std::string want = " where the header has " + std::to_string(width);
+      if (count > width) Fault(fields_[width].pos, "more fields" + want);
+      else Fault(reader_.End(), std::to_string(count) + (count == 1 ? " field" : " fields") + want);
+      break;
     }
-    AppendCsvField(record, h, first);
-    first = false;
+    if (!Row(row)) break;
+    ++job.rows;
   }
-  record += '\n';
+  if (job.fault.empty() && !reader_.Fault().empty()) Fault(reader_.FaultPos(), reader_.Fault());
+}
+
+bool Batch::Finish(Job& job, platform::TextWriter& writer) {
+  if (!job.fault.empty()) return Fault(job.fault_pos, job.fault);
+  if (writer.Write(job.out) != 0) return false;
+  for (long i = 1; i <= job.rows; ++i) progress_.Row(out_.rows + i);
+  out_.rows += job.rows;
+  return true;
+}
+
+// The blocks in order; with several jobs, each evaluated by the next free thread and written
+// in order, with a bounded number of blocks in flight.
+void Batch::Evaluate(CsvBlocks& blocks, platform::TextWriter& writer) {
+  const long header_records = options_.header ? 1 : 0;
+  const int jobs = std::max(1, options_.jobs);
+  if (jobs == 1) {
+    Worker w(*this);
+    Job job;
+    while (blocks.Next(job.in, kBlockBytes)) {
+      job.row0 = job.in.records - header_records;
+      job.rows = 0;
+      w.Run(job);
+      if (!Finish(job, writer)) return;
+    }
+    return;
+  }
+  std::mutex m;
+  std::condition_variable work, done;
+  std::deque<Job*> todo;
+  bool stop = false;
+  std::vector<std::thread> threads;
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (int i = 0; i < jobs; ++i) workers.push_back(std::make_unique<Worker>(*this));
+  for (int i = 0; i < jobs; ++i) {
+    threads.emplace_back([&, i] {
+      for (;;) {
+        Job* job = nullptr;
+        {
+          std::unique_lock<std::mutex> lock(m);
+          work.wait(lock, [&] { return stop || !todo.empty(); });
+          if (todo.empty()) return;
+          job = todo.front();
+          todo.pop_front();
+        }
+        workers[i]->Run(*job);
+        {
+          std::lock_guard<std::mutex> lock(m);
+          job->done = true;
+        }
+        done.notify_all();
+      }
+    });
+  }
+  std::deque<std::unique_ptr<Job>> flight;
+  bool more = true, going = true;
+  while (going && (more || !flight.empty())) {
+    if (more && flight.size() < static_cast<std::size_t>(jobs) * kBlocksAhead) {
+      auto job = std::make_unique<Job>();
+      more = blocks.Next(job->in, kBlockBytes);
+      if (more) {
+        job->row0 = job->in.records - header_records;
+        std::lock_guard<std::mutex> lock(m);
+        todo.push_back(job.get());
+        flight.push_back(std::move(job));
+        work.notify_one();
+      }
+      continue;
+    }
+    Job& front = *flight.front();
+    {
+      std::unique_lock<std::mutex> lock(m);
+      done.wait(lock, [&] { return front.done; });
+    }
+    going = Finish(front, writer);
+    flight.pop_front();
+  }
+  {
+    std::lock_guard<std::mutex> lock(m);
+    stop = true;
+    todo.clear();
+  }
+  work.notify_all();
+  for (std::thread& t : threads) t.join();
 }
 
 BatchOutcome Batch::Run(const std::string& table, const std::string& out) {
   out_.cycle = eval::FindCycle(kb_);
   if (out_.cycle != 0) return out_;
   for (int b = kb_.first_basic; b != 0; b = kb_.A(b).links[2]) basics_.push_back(b);
-  std::vector<bool> done(kb_.max_att + 1, false);
-  Order(model::kRoot, done);
+  plan_ = std::make_unique<eval::BatchPlan>(kb_);
   model::PreorderTrees(kb_, [&](int a) {
     if (kb_.A(a).kind == model::kBasic) return;
-    for (int g = 1; g <= kb_.grp_count; ++g) results_.emplace_back(a, g);
+    for (int g = 1; g <= kb_.grp_count; ++g) results_.push_back({a, g, model::AttSlot(kb_, a, g)});
   });
 
-  CsvReader reader;
   const auto io_failed = [&](int code, const std::string& file) {
     out_.io_code = code;
     out_.io_file = file;
     return out_;
   };
-  if (const int rc = reader.Open(table); rc != 0) return io_failed(rc, table);
-  std::vector<CsvField> fields;
-  std::size_t count = 0;
-  // A header wider than the attributes could fill names one of them twice or none.
-  if (!reader.Next(fields, count, static_cast<std::size_t>(kb_.max_att) + 1)) {
-    if (reader.IoError() != 0) return io_failed(reader.IoError(), table);
-    Fault(reader.FaultPos(), reader.Fault().empty() ? "no header row" : reader.Fault());
-    return out_;
+  CsvBlocks blocks;
+  if (const int rc = blocks.Open(table); rc != 0) return io_failed(rc, table);
+  if (options_.header) {
+    if (!ReadHeader(table, blocks)) return out_;
+  } else {
+    CsvBlocks columns;
+    if (const int rc = columns.Open(options_.columns); rc != 0) {
+      return io_failed(rc, options_.columns);
+    }
+    if (!ReadHeader(options_.columns, columns)) return out_;
   }
-  if (!Header(fields, count)) return out_;
-  Undefined();
+  out_.fault_file = table;
   platform::TextWriter writer;
   if (const int rc = writer.Create(out); rc != 0) return io_failed(rc, out);
-  record_.clear();
-  for (std::size_t i = 0; i < count; ++i) AppendCsvField(record_, fields[i].text, i == 0);
-  ResultsHeader(record_);
-  writer.Write(record_);
-  const std::size_t width = cols_.size();
-  long row = 0;
-  while (reader.Next(fields, count, width)) {
-    ++row;
-    if (count != width) {
-      const std::string want = " where the header has " + std::to_string(width);
-      if (count > width) Fault(fields[width].pos, "more fields" + want);
-      else Fault(reader.End(), std::to_string(count) + (count == 1 ? " field" : " fields") + want);
-      return out_;
-    }
-    if (!Row(fields, row)) return out_;
-    if (writer.Write(record_) != 0) break;
-    out_.rows = row;
-    progress_.Row(row);
-  }
-  if (reader.IoError() != 0) return io_failed(reader.IoError(), table);
-  if (!reader.Fault().empty()) {
-    Fault(reader.FaultPos(), reader.Fault());
-    return out_;
-  }
+  if (options_.header) writer.Write(header_record_);
+  Evaluate(blocks, writer);
+  if (!out_.fault.empty()) return out_;
+  if (blocks.IoError() != 0) return io_failed(blocks.IoError(), table);
   if (const int rc = writer.Close(); rc != 0) return io_failed(rc, out);
   return out_;
 }
 
 }  // namespace
 
+int AvailableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
+}
+
 BatchOutcome WriteBatch(KnowledgeBase& kb, const std::string& table, const std::string& out,
-                        Progress& progress) {
-  Batch batch(kb, progress);
+                        Progress& progress, const BatchOptions& options) {
+  Batch batch(kb, progress, options);
   return batch.Run(table, out);
 }
 
 int BatchVerb(KnowledgeBase& kb, app::Errors& errors, const std::string& table,
-              const std::string& out) {
+              const std::string& out, const BatchOptions& options) {
   Progress progress(stderr, ::isatty(STDERR_FILENO) == 1);
-  const BatchOutcome r = WriteBatch(kb, table, out, progress);
+  const BatchOutcome r = WriteBatch(kb, table, out, progress, options);
   progress.Finish(r.rows);
+  const auto shown = [](const std::string& file) {
+    return file == "-" ? std::string("(standard input)") : file;
+  };
   if (r.cycle != 0) {
     errors.ModelError(app::kCycleError, kb.A(r.cycle).text.Name());
     return kBatchShown;
   }
   if (!r.fault.empty()) {
-    std::cerr << table << ':' << r.fault << '\n';
+    std::cerr << shown(r.fault_file) << ':' << r.fault << '\n';
     return kBatchShown;
   }
   if (r.io_code != 0 && r.io_file == out) return r.io_code;
@@ -398,7 +582,7 @@ int BatchVerb(KnowledgeBase& kb, app::Errors& errors, const std::string& table,
     errors.ClearIoResult();
     errors.SetIoResult(r.io_code);
     files::RefuseIrregular(errors);
-    errors.IoErrorReport(table);
+    errors.IoErrorReport(shown(r.io_file));
     return kBatchShown;
   }
   return 0;

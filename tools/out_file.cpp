@@ -41,6 +41,11 @@ int FollowLinks(const std::string& name, std::string& target) {
 }  // namespace
 
 int OutFile::Prepare() {
+  // Standard output is written to as it is, once the output is complete.
+  if (out_ == "-") {
+    in_place_ = true;
+    return MakeTemp(work_dir_);
+  }
   const int rc = FollowLinks(out_, target_);
   if (rc != 0) return rc;
   struct stat st;
@@ -115,7 +120,7 @@ int OutFile::Commit() {
 int OutFile::CopyInPlace() {
   platform::File from, to;
   int rc = from.Open(temp_, false);
-  if (rc == 0) rc = to.OpenInPlace(target_);
+  if (rc == 0) rc = out_ == "-" ? to.OpenDescriptor(STDOUT_FILENO) : to.OpenInPlace(target_);
   std::vector<char> buf(kCopyChunk);
   while (rc == 0) {
     std::size_t got = 0;

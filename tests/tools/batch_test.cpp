@@ -8,10 +8,24 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
+#include <set>
 #include <sstream>
 
+#include "eval/cycle.h"
+#include "eval/evaluation.h"
+#include "eval/propagation.h"
 #include "files/ascii_load.h"
+#include "model/att_context.h"
+#include "model/attribute_tree.h"
+#include "model/groups.h"
+#include "model/options.h"
+#include "model/utility_function.h"
+#include "model/value_vectors.h"
+#include "platform/cp437.h"
+#include "reports/text_pieces.h"
 #include "tests/files/kb_env.h"
+#include "tests/model/model_fixture.h"
 #include "tools/csv.h"
 
 namespace kav::tools {
@@ -229,6 +243,190 @@ TEST_F(BatchTest, TheKnowledgeBaseIsLeftAlone) {
   EXPECT_EQ(dump(), before);
   EXPECT_EQ(env.kb().modified, modified);
   EXPECT_EQ(env.kb().opt_changed, changed);
+}
+
+// Random knowledge bases (trees of 2 to 4 values, contiguous basic attributes, chains, up to
+// three groups, functions with entered rules or none, each method) and random options, given
+// both as options of the knowledge base and evaluated there, and as a table: every result
+// cell is the report's text of what the evaluation computed, with one thread and with three.
+class RandomBatchTest : public model::ModelTest {
+ protected:
+  std::mt19937 rng{1};
+  int R(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+  std::string Path(const std::string& name) { return (dir_ / name).string(); }
+
+  std::vector<int> Atts(bool basic) {
+    std::vector<int> out;
+    for (int a = 2; a <= kb().max_att; ++a) {
+      if (!kb().A(a).free && (kb().A(a).kind == model::kBasic) == basic) out.push_back(a);
+    }
+    return out;
+  }
+  void Build() {
+    model::NewBase(kb());
+    for (int i = R(0, 2); i > 0; --i) model::AddGrp(kb(), store::TextRec::Make("g" + std::to_string(i)));
+    for (int i = R(4, 12); i > 0; --i) {
+      std::vector<int> places{model::kRoot};
+      for (int a : Atts(false)) places.push_back(a);
+      for (int a : Atts(true)) places.push_back(a);
+      const int a = Ins(places[R(0, static_cast<int>(places.size()) - 1)]);
+      kb().A(a).text = store::TextRec::Make("a" + std::to_string(a));
+    }
+    for (int a = 2; a <= kb().max_att; ++a) {
+      if (kb().A(a).free) continue;
+      GiveDom(a, kb().A(a).kind == model::kBasic && R(0, 5) == 0 ? -1 : R(2, 4));
+    }
+    for (int i = R(0, 3); i > 0; --i) {
+      const std::vector<int> basics = Atts(true), all = Atts(false);
+      std::vector<int> sources = basics;
+      sources.insert(sources.end(), all.begin(), all.end());
+      const int a = basics[R(0, static_cast<int>(basics.size()) - 1)];
+      const int src = sources[R(0, static_cast<int>(sources.size()) - 1)];
+      const auto ok = [](app::ErrCode rc) { return rc == 0 || rc == app::kConfirmWarning; };
+      if (a != src && kb().A(a).kind == model::kBasic && ok(model::CanChainSrc(kb(), a)) &&
+          ok(model::CanChain(kb(), a, src))) {
+        model::SetChain(kb(), a, src);
+      }
+    }
+    for (int a : Atts(false)) {
+      if (kb().A(a).kind != model::kAggregate) continue;
+      int rules = 1;
+      for (int i = 1; i <= kb().A(a).low_count; ++i) {
+        const int n = model::DomSize(kb(), kb().A(a).links[i]);
+        if (n >= 2) rules *= n;
+      }
+      const int n = model::DomSize(kb(), a);
+      for (int g = 1; g <= kb().grp_count; ++g) {
+        int size = 0;
+        const app::ErrCode can = model::CreDisFnc(kb(), a, g, 0, size);
+        if (R(0, 4) == 0 || (can != 0 && can != app::kConfirmWarning)) continue;
+        std::vector<std::array<int, 3>> entered;
+        std::vector<bool> used(rules, false);
+        for (int k = R(0, std::min(rules, 6)); k > 0; --k) {
+          const int r = R(0, rules - 1), lo = R(1, n);
+          if (used[r]) continue;
+          used[r] = true;
+          entered.push_back({r, lo, R(0, 5) == 0 ? lo - 1 : R(lo, n)});
+        }
+        GiveFnc(a, g, entered);
+      }
+    }
+    static constexpr int kMethods[3][2] = {{1, 0}, {1, 1}, {2, 2}};
+    const auto& m = kMethods[R(0, 2)];
+    eval::SetPropagation(kb(), m[0], m[1]);
+  }
+  // A random cell for basic attribute b, and the element it stands for.
+  std::string Cell(int b, std::vector<double>& mem) {
+    mem.assign(10, 0.0);
+    const int n = model::DomSize(kb(), b);
+    if (R(0, 5) == 0) {
+      mem.assign(10, 1.0);
+      return R(0, 1) ? "*" : "";
+    }
+    char buf[64];
+    if (n == -2) {
+      mem[0] = R(-100000, 100000) / 64.0;
+      std::snprintf(buf, sizeof buf, "%.17g", mem[0]);
+      return buf;
+    }
+    const int v = R(1, n);
+    if (R(0, 1) == 0) {
+      mem[v - 1] = 1.0;
+      return R(0, 1) ? "v" + std::to_string(v) : std::to_string(v);
+    }
+    std::string cell;
+    for (int x = 1; x <= n; ++x) {
+      if (R(0, 2) == 0) continue;
+      mem[x - 1] = R(0, 1) ? R(0, 4) / 4.0 : R(0, 1000) / 1000.0;
+      std::snprintf(buf, sizeof buf, "%.17g", mem[x - 1]);
+      cell += (cell.empty() ? "v" : " v") + std::to_string(x) + "/" + buf;
+    }
+    if (cell.empty()) mem.assign(10, 1.0);  // no value named: undefined
+    return cell;
+  }
+};
+
+TEST_F(RandomBatchTest, BatchGivesWhatTheEvaluationGives) {
+  int compared = 0, crisp_rows = 0, chains = 0, groups = 0, cycles = 0;
+  std::set<int> methods;
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE(seed);
+    rng.seed(seed);
+    ASSERT_NO_FATAL_FAILURE(Build());
+    model::KnowledgeBase& k = kb();
+    if (eval::FindCycle(k) != 0) {
+      // The chains made a cycle: the batch refuses as the evaluation does.
+      std::ofstream(Path("IN.csv"), std::ios::binary) << "option\n";
+      Progress quiet(stderr, false);
+      EXPECT_NE(WriteBatch(k, Path("IN.csv"), Path("OUT.csv"), quiet).cycle, 0);
+      ++cycles;
+      continue;
+    }
+    methods.insert(k.prop_norm);
+    groups = std::max(groups, k.grp_count);
+    for (int a : Atts(true)) chains += k.A(a).kind == model::kChain;
+    for (int a : Atts(false)) chains += k.A(a).kind == model::kChain;
+    std::vector<int> cols;
+    for (int b = k.first_basic; b != 0; b = k.A(b).links[2]) {
+      if (R(0, 7) != 0) cols.push_back(b);
+    }
+    std::vector<std::pair<int, int>> results;
+    model::PreorderTrees(k, [&](int a) {
+      if (k.A(a).kind == model::kBasic) return;
+      for (int g = 1; g <= k.grp_count; ++g) results.emplace_back(a, g);
+    });
+    std::string table = "option";
+    for (int b : cols) table += "," + CsvFieldText(platform::Cp437ToUtf8(k.A(b).text.Name()));
+    table += "\n";
+    // Rounds of as many options as the knowledge base takes, each evaluated; one table.
+    std::string want;
+    for (int round = 0; round < 4; ++round) {
+      model::DelAllOpts(k);
+      std::vector<std::string> rows;
+      for (int o = 1; o <= k.max_opt; ++o) {
+        model::AddOpt(k, o);
+        std::string row = "o" + std::to_string(o);
+        bool crisp = true;
+        for (int b : cols) {
+          std::vector<double> mem;
+          const std::string cell = Cell(b, mem);
+          crisp = crisp && std::count(mem.begin(), mem.end(), 1.0) == 1;
+          SetElem(o, b, 1, mem, 1);
+          row += "," + CsvFieldText(cell);
+        }
+        crisp_rows += crisp;
+        rows.push_back(row);
+      }
+      ASSERT_TRUE(eval::EvalAll(k));
+      for (int o = 1; o <= k.max_opt; ++o) {
+        table += rows[o - 1] + "\n";
+        want += rows[o - 1];
+        for (const auto& [a, g] : results) {
+          want += "," + CsvFieldText(platform::Cp437ToUtf8(
+                            reports::OptValText(k, a, o, g, 1 << 20).Text()));
+        }
+        want += "\n";
+      }
+    }
+    std::ofstream(Path("IN.csv"), std::ios::binary) << table;
+    for (int jobs : {1, 3}) {
+      SCOPED_TRACE(jobs);
+      Progress quiet(stderr, false);
+      BatchOptions options;
+      options.jobs = jobs;
+      const BatchOutcome r = WriteBatch(k, Path("IN.csv"), Path("OUT.csv"), quiet, options);
+      ASSERT_TRUE(r.Ok()) << r.fault << r.io_code;
+      const std::string got = Slurp(Path("OUT.csv"));
+      ASSERT_EQ(got.substr(got.find('\n') + 1), want) << table;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared + 2 * cycles, 120);
+  EXPECT_GT(compared, 100);
+  EXPECT_EQ(methods.size(), 3u);
+  EXPECT_GE(groups, 3);
+  EXPECT_GT(chains, 5);
+  EXPECT_GT(crisp_rows, 30);
 }
 
 TEST(ProgressTest, ShownOnlyPastTheThresholdAndWhenAsked) {

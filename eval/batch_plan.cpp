@@ -1,0 +1,160 @@
+// The evaluation compiled for the rows of a table.
+#include "eval/batch_plan.h"
+
+#include "eval/propagation.h"
+#include "model/att_context.h"
+#include "model/value_vectors.h"
+#include "store/real48.h"
+
+namespace kav::eval {
+
+namespace {
+
+// As storing an element in a vector and reading it back.
+void Round(ValElem& e) {
+  for (double& m : e.mem) m = store::RoundReal48(m);
+}
+
+// The value of a crisp element: the only one of its first d with a membership above 0,
+// and that membership 1; else -1.
+std::int8_t OneValue(const ValElem& e, int d) {
+  int one = -1;
+  for (int v = 0; v < d && v < model::kMaxValues; ++v) {
+    if (e.mem[v] > 0.0) {
+      if (one >= 0 || e.mem[v] != 1.0) return -1;
+      one = v;
+    }
+  }
+  return static_cast<std::int8_t>(one);
+}
+
+}  // namespace
+
+void BatchPlan::Order(int a, std::vector<bool>& done, std::vector<int>& order) {
+  if (done[a]) return;
+  done[a] = true;
+  const model::AttRec& r = kb_.A(a);
+  if (r.kind == model::kChain) Order(r.links[1], done, order);
+  if (r.kind == model::kAggregate) {
+    for (int i = 1; i <= r.low_count; ++i) Order(r.links[i], done, order);
+  }
+  if (r.kind != model::kBasic) order.push_back(a);
+}
+
+BatchPlan::BatchPlan(KnowledgeBase& kb) : kb_(kb), fuzzy_(kb.prop_comb == kCombMin) {
+  slot_d_.assign(kb.vec_capacity + 1, 0);
+  for (int b = kb.first_basic; b != 0; b = kb.A(b).links[2]) {
+    slot_d_[model::AttSlot(kb, b, 1)] = static_cast<std::int8_t>(model::DomSize(kb, b));
+  }
+  std::vector<bool> done(kb.max_att + 1, false);
+  std::vector<int> order;
+  Order(model::kRoot, done, order);
+  for (int g = 1; g <= kb.grp_count; ++g) {
+    for (int a : order) {
+      const ElemPlan p = PlanElem(kb, a, g);
+      Node n;
+      n.slot = model::AttSlot(kb, a, g);
+      if (n.slot == 0) continue;  // the root of a base without trees
+      n.d = p.d;
+      n.source = p.source;
+      slot_d_[n.slot] = static_cast<std::int8_t>(p.d);
+      if (p.source == ElemSource::kCopied) n.from_slot = model::AttSlot(kb, p.from, g);
+      if (p.source == ElemSource::kRules) {
+        const model::AttRec& r = kb.A(a);
+        model::AttCtx ctx;
+        model::AccCtx(kb, a, g, ctx);
+        int stride = 1;
+        for (int i = 1; i <= r.low_count; ++i) {
+          if (ctx.low_count[i] < 2) continue;
+          n.arg_slot[n.args.k] = model::AttSlot(kb, r.links[i], g);
+          n.stride[n.args.k] = stride;
+          n.args.count[n.args.k++] = ctx.low_count[i];
+          stride *= ctx.low_count[i];
+        }
+        kb.IntErr(stride == ctx.function.RuleCount(), "EvalRules: Rules");
+        n.rules = static_cast<int>(rules_.size());
+        for (int i = 0; i < stride; ++i) rules_.push_back(ctx.function.Rule(i));
+        n.crisp = crisp_count_;
+        crisp_count_ += stride;
+        model::RelCtx(kb, ctx);
+      }
+      nodes_.push_back(n);
+    }
+  }
+}
+
+void BatchPlan::FinishBasic(int d, ValElem& e) const {
+  Round(e);
+  FinishElem(kb_, d, e);
+  Round(e);
+}
+
+BatchRow::BatchRow(const BatchPlan& plan)
+    : plan_(plan),
+      elems_(plan.slot_d_.size()),
+      one_(plan.slot_d_.size(), -1),
+      crisp_id_(plan.slot_d_.size(), -1),
+      crisp_(plan.crisp_count_),
+      crisp_one_(plan.crisp_count_, -1),
+      crisp_done_(plan.crisp_count_, false) {}
+
+void BatchRow::Store(int s, ValElem& e) {
+  FinishElem(plan_.kb_, plan_.slot_d_[s], e);
+  Round(e);
+  elems_[s] = e;
+  one_[s] = OneValue(e, plan_.slot_d_[s]);
+  crisp_id_[s] = -1;
+}
+
+void BatchRow::Set(int s, const ValElem& e) {
+  elems_[s] = e;
+  one_[s] = OneValue(e, plan_.slot_d_[s]);
+  crisp_id_[s] = -1;
+}
+
+void BatchRow::Eval() {
+  ValElem e;
+  for (const BatchPlan::Node& n : plan_.nodes_) {
+    switch (n.source) {
+      case ElemSource::kCopied:
+        e = elems_[n.from_slot];
+        Store(n.slot, e);
+        break;
+      case ElemSource::kUndefined:
+      case ElemSource::kKept:
+        model::ClrElem(e);
+        Store(n.slot, e);
+        break;
+      case ElemSource::kRules: {
+        int rule = 0;
+        bool crisp = true;
+        for (int j = 0; j < n.args.k && crisp; ++j) {
+          const int v = one_[n.arg_slot[j]];
+          crisp = v >= 0;
+          rule += v * n.stride[j];
+        }
+        const int id = n.crisp + rule;
+        if (crisp && crisp_done_[id]) {
+          elems_[n.slot] = crisp_[id];
+          one_[n.slot] = crisp_one_[id];
+          crisp_id_[n.slot] = id;
+          break;
+        }
+        WalkRules(
+            n.args, plan_.fuzzy_,
+            [&](int j, int v) { return elems_[n.arg_slot[j]].mem[v - 1]; },
+            [&](int i) { return plan_.rules_[n.rules + i]; }, e);
+        Store(n.slot, e);
+        if (crisp) {
+          crisp_[id] = e;
+          crisp_one_[id] = one_[n.slot];
+          crisp_done_[id] = true;
+          crisp_id_[n.slot] = id;
+        }
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace kav::eval
