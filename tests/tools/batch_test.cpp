@@ -245,6 +245,73 @@ TEST_F(BatchTest, TheKnowledgeBaseIsLeftAlone) {
   EXPECT_EQ(env.kb().opt_changed, changed);
 }
 
+// A table of many blocks: every kind of line end, quoted fields with line ends and commas
+// across the blocks' cuts. Evaluated on one thread and on four, the results are the same,
+// in order, and a fault deep in the table is found at its own line and column.
+TEST_F(BatchTest, BlocksOfALongTableOnSeveralThreads) {
+  Load(TinyKif());
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  const char* colours[] = {"red", "green", "\"blue, dark\"", "red/0.5 green/0.25", "*"};
+  std::string table = "option,Colour,Weight\n", want = "option,Colour,Weight,Top,Hue,Heavy\n";
+  long line = 2;
+  for (int i = 0; i < 30000; ++i) {
+    std::string name = "o" + std::to_string(i);
+    long lines = 1;
+    if (i % 7 == 0) {
+      name = "\"o, " + std::to_string(i) + "\r\nsecond line\nthird\"";
+      lines = 3;
+    }
+    const std::string colour = colours[i % 5];
+    const std::string row = name + "," + colour + "," + std::to_string(i % 50);
+    table += row + ends[i % 3];
+    const char* hue[] = {"red", "green", "\"blue, dark\"", "\"red/0.50,green/0.25\"", "*"};
+    want += row + ",*," + hue[i % 5] + "," + std::to_string(i % 50) + ".0kg\n";
+    line += lines;
+  }
+  for (int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    BatchOptions options;
+    options.jobs = jobs;
+    std::ofstream(env.Path("IN.csv"), std::ios::binary) << table;
+    Progress quiet(stderr, false);
+    const BatchOutcome r =
+        WriteBatch(env.kb(), env.Path("IN.csv"), env.Path("OUT.csv"), quiet, options);
+    ASSERT_TRUE(r.Ok()) << r.fault;
+    EXPECT_EQ(r.rows, 30000);
+    EXPECT_TRUE(Slurp(env.Path("OUT.csv")) == want);
+    // Faults in two late blocks: the first one is shown.
+    std::ofstream(env.Path("IN.csv"), std::ios::binary)
+        << table << "\"x\r\ny\",purple,1\n" << table << "o,red,heavy\n";
+    const BatchOutcome f =
+        WriteBatch(env.kb(), env.Path("IN.csv"), env.Path("OUT.csv"), quiet, options);
+    EXPECT_EQ(f.fault, std::to_string(line + 1) + ":4: option x\r\ny: unknown value \"purple\" of Colour");
+  }
+}
+
+// Without a header the columns are named by another file's first record, and the results
+// have no header either.
+TEST_F(BatchTest, ColumnsFromAnotherFile) {
+  Load(TinyKif());
+  std::ofstream(env.Path("COLS.csv"), std::ios::binary) << "Weight,Colour\nignored,rows\n";
+  std::ofstream(env.Path("IN.csv"), std::ios::binary) << "2,red\n3,green\n4,purple\n";
+  BatchOptions options;
+  options.header = false;
+  options.columns = env.Path("COLS.csv");
+  Progress quiet(stderr, false);
+  BatchOutcome r = WriteBatch(env.kb(), env.Path("IN.csv"), env.Path("OUT.csv"), quiet, options);
+  EXPECT_EQ(r.fault, "3:3: option 3: unknown value \"purple\" of Colour");
+  EXPECT_EQ(r.fault_file, env.Path("IN.csv"));
+  std::ofstream(env.Path("IN.csv"), std::ios::binary) << "2,red\n3,green\n";
+  r = WriteBatch(env.kb(), env.Path("IN.csv"), env.Path("OUT.csv"), quiet, options);
+  ASSERT_TRUE(r.Ok()) << r.fault;
+  EXPECT_EQ(Slurp(env.Path("OUT.csv")), "2,red,*,red,2.0kg\n3,green,*,green,3.0kg\n");
+  // A fault of the columns file names that file.
+  std::ofstream(env.Path("COLS.csv"), std::ios::binary) << "Weight,Size\n";
+  r = WriteBatch(env.kb(), env.Path("IN.csv"), env.Path("OUT.csv"), quiet, options);
+  EXPECT_EQ(r.fault, "1:8: unknown attribute \"Size\"");
+  EXPECT_EQ(r.fault_file, env.Path("COLS.csv"));
+}
+
 // Random knowledge bases (trees of 2 to 4 values, contiguous basic attributes, chains, up to
 // three groups, functions with entered rules or none, each method) and random options, given
 // both as options of the knowledge base and evaluated there, and as a table: every result
