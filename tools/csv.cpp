@@ -60,7 +60,7 @@ bool CsvBlocks::Next(CsvBlock& block, std::size_t min) {
       if (quoted_) continue;
       ++records_;
       if (scan_ + 1 >= min) {
-        cut = scan_ + 1;
+        cut = ++scan_;
         break;
       }
     }

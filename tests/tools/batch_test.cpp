@@ -245,6 +245,60 @@ TEST_F(BatchTest, TheKnowledgeBaseIsLeftAlone) {
   EXPECT_EQ(env.kb().opt_changed, changed);
 }
 
+// The cuts between blocks: after whole records only, each block as short as it may be, with
+// the line it starts on and the records before it counted as a reader of the whole table
+// counts them (line ends in quotes, CR LF, lone CRs, the one at the very end).
+TEST(CsvBlocksTest, BlocksEndAtRecordEnds) {
+  KbEnv env;
+  std::string table = "\xEF\xBB\xBFh1,h2\n";
+  std::mt19937 rng(3);
+  const char* pieces[] = {"a,b", "\"q\nq\",x", "\"c,\r\nd\"\"\",y", "", "zzzzzzzzzz,w"};
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  for (int i = 0; i < 3000; ++i) table += std::string(pieces[rng() % 5]) + ends[rng() % 3];
+  table += "last,\r";
+  std::ofstream(env.Path("T.csv"), std::ios::binary) << table;
+  for (std::size_t min : {1, 7, 100, 5000, 100000}) {
+    SCOPED_TRACE(min);
+    CsvBlocks blocks;
+    ASSERT_EQ(blocks.Open(env.Path("T.csv")), 0);
+    CsvReader whole;
+    whole.Reset(std::string_view(table).substr(3), CsvPos{});
+    std::vector<CsvField> fields, again;
+    std::size_t count = 0, n = 0;
+    CsvBlock b;
+    std::string joined;
+    long records = 0;
+    int cuts = 0;
+    while (blocks.Next(b, min)) {
+      ++cuts;
+      EXPECT_EQ(b.records, records);
+      CsvReader part;
+      part.Reset(b.text, b.start);
+      long in_block = 0;
+      while (part.Next(fields, count, 10)) {
+        ASSERT_TRUE(whole.Next(again, n, 10));
+        ASSERT_EQ(count, n);
+        for (std::size_t i = 0; i < n; ++i) {
+          ASSERT_EQ(fields[i].text, again[i].text);
+          ASSERT_EQ(fields[i].pos.line, again[i].pos.line) << records + in_block;
+          ASSERT_EQ(fields[i].pos.col, again[i].pos.col);
+        }
+        ++in_block;
+      }
+      ASSERT_EQ(part.Fault(), "");
+      EXPECT_GT(in_block, 0);
+      records += in_block;
+      // Only the table's last block is shorter than asked; none holds a record more than it needs.
+      if (joined.size() + b.text.size() + 3 < table.size()) EXPECT_GE(b.text.size(), min);
+      joined += b.text;
+    }
+    EXPECT_EQ(blocks.IoError(), 0);
+    EXPECT_FALSE(whole.Next(again, n, 10));
+    EXPECT_EQ(joined, table.substr(3));
+    if (min == 100) EXPECT_GT(cuts, 100);
+  }
+}
+
 // A table of many blocks: every kind of line end, quoted fields with line ends and commas
 // across the blocks' cuts. Evaluated on one thread and on four, the results are the same,
 // in order, and a fault deep in the table is found at its own line and column.
