@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
   }
   const std::size_t width = std::stoul(argv[2]);
   std::ifstream all(argv[1], std::ios::binary);
-  std::string line;
-  std::getline(all, line);
+  std::string line, header;
+  std::getline(all, header);
   std::vector<std::vector<std::string>> values(width);
   std::vector<std::pair<std::vector<int>, std::string>> rows;
   while (std::getline(all, line)) {
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   if (in == nullptr || out == nullptr) return 1;
   std::vector<char> buf(1 << 20);
   std::string outbuf, rest;
-  bool header = true;
+  bool first = true;
   long n = 0;
   for (;;) {
     const std::size_t got = std::fread(buf.data(), 1, buf.size(), in);
@@ -64,9 +64,10 @@ int main(int argc, char** argv) {
       const char* p = rest.data() + start;
       const char* stop = rest.data() + end;
       outbuf.append(p, stop);
-      if (header) {
-        outbuf += "\n";
-        header = false;
+      if (first) {
+        outbuf.resize(outbuf.size() - (stop - p));
+        outbuf += header + "\n";
+        first = false;
       } else {
         std::size_t k = 0;
         for (std::size_t i = 0; i < width; ++i) {

@@ -41,6 +41,17 @@ void BatchPlan::Order(int a, std::vector<bool>& done, std::vector<int>& order) {
   if (r.kind != model::kBasic) order.push_back(a);
 }
 
+template <class Mem>
+void BatchPlan::Walk(const Node& n, const Mem& mem, ValElem& e) const {
+  WalkRules(n.args, fuzzy_, mem, [&](int i) { return rules_[n.rules + i]; }, e);
+  Finish(n.d, e);
+}
+
+void BatchPlan::Finish(int d, ValElem& e) const {
+  FinishElem(kb_, d, e);
+  Round(e);
+}
+
 BatchPlan::BatchPlan(KnowledgeBase& kb) : kb_(kb), fuzzy_(kb.prop_comb == kCombMin) {
   slot_d_.assign(kb.vec_capacity + 1, 0);
   for (int b = kb.first_basic; b != 0; b = kb.A(b).links[2]) {
@@ -74,9 +85,21 @@ BatchPlan::BatchPlan(KnowledgeBase& kb) : kb_(kb), fuzzy_(kb.prop_comb == kCombM
         kb.IntErr(stride == ctx.function.RuleCount(), "EvalRules: Rules");
         n.rules = static_cast<int>(rules_.size());
         for (int i = 0; i < stride; ++i) rules_.push_back(ctx.function.Rule(i));
-        n.crisp = crisp_count_;
-        crisp_count_ += stride;
         model::RelCtx(kb, ctx);
+        // Every rule's element under crisp arguments: argument j has value (rule / stride j)
+        // mod count j, and the others 0.
+        n.crisp = static_cast<int>(crisp_.size());
+        for (int rule = 0; rule < stride; ++rule) {
+          ValElem e;
+          Walk(
+              n,
+              [&](int j, int v) {
+                return (rule / n.stride[j]) % n.args.count[j] == v - 1 ? 1.0 : 0.0;
+              },
+              e);
+          crisp_.push_back(e);
+          crisp_one_.push_back(OneValue(e, n.d));
+        }
       }
       nodes_.push_back(n);
     }
@@ -85,45 +108,39 @@ BatchPlan::BatchPlan(KnowledgeBase& kb) : kb_(kb), fuzzy_(kb.prop_comb == kCombM
 
 void BatchPlan::FinishBasic(int d, ValElem& e) const {
   Round(e);
-  FinishElem(kb_, d, e);
-  Round(e);
+  Finish(d, e);
 }
 
 BatchRow::BatchRow(const BatchPlan& plan)
     : plan_(plan),
       elems_(plan.slot_d_.size()),
       one_(plan.slot_d_.size(), -1),
-      crisp_id_(plan.slot_d_.size(), -1),
-      crisp_(plan.crisp_count_),
-      crisp_one_(plan.crisp_count_, -1),
-      crisp_done_(plan.crisp_count_, false) {}
+      crisp_id_(plan.slot_d_.size(), -1) {}
 
-void BatchRow::Store(int s, ValElem& e) {
-  FinishElem(plan_.kb_, plan_.slot_d_[s], e);
-  Round(e);
-  elems_[s] = e;
-  one_[s] = OneValue(e, plan_.slot_d_[s]);
+void BatchRow::Keep(int s) {
+  one_[s] = OneValue(elems_[s], plan_.slot_d_[s]);
   crisp_id_[s] = -1;
 }
 
 void BatchRow::Set(int s, const ValElem& e) {
   elems_[s] = e;
-  one_[s] = OneValue(e, plan_.slot_d_[s]);
-  crisp_id_[s] = -1;
+  Keep(s);
 }
 
 void BatchRow::Eval() {
-  ValElem e;
   for (const BatchPlan::Node& n : plan_.nodes_) {
+    ValElem& e = elems_[n.slot];
     switch (n.source) {
       case ElemSource::kCopied:
         e = elems_[n.from_slot];
-        Store(n.slot, e);
+        plan_.Finish(n.d, e);
+        Keep(n.slot);
         break;
       case ElemSource::kUndefined:
       case ElemSource::kKept:
         model::ClrElem(e);
-        Store(n.slot, e);
+        plan_.Finish(n.d, e);
+        Keep(n.slot);
         break;
       case ElemSource::kRules: {
         int rule = 0;
@@ -133,24 +150,17 @@ void BatchRow::Eval() {
           crisp = v >= 0;
           rule += v * n.stride[j];
         }
-        const int id = n.crisp + rule;
-        if (crisp && crisp_done_[id]) {
-          elems_[n.slot] = crisp_[id];
-          one_[n.slot] = crisp_one_[id];
+        if (crisp) {
+          const int id = n.crisp + rule;
+          e = plan_.crisp_[id];
+          one_[n.slot] = plan_.crisp_one_[id];
           crisp_id_[n.slot] = id;
           break;
         }
-        WalkRules(
-            n.args, plan_.fuzzy_,
-            [&](int j, int v) { return elems_[n.arg_slot[j]].mem[v - 1]; },
-            [&](int i) { return plan_.rules_[n.rules + i]; }, e);
-        Store(n.slot, e);
-        if (crisp) {
-          crisp_[id] = e;
-          crisp_one_[id] = one_[n.slot];
-          crisp_done_[id] = true;
-          crisp_id_[n.slot] = id;
-        }
+        ValElem x;
+        plan_.Walk(n, [&](int j, int v) { return elems_[n.arg_slot[j]].mem[v - 1]; }, x);
+        e = x;
+        Keep(n.slot);
         break;
       }
     }

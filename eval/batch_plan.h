@@ -6,7 +6,8 @@
 // elements that evaluating an option with the same basic values gives.
 //
 // A rule table whose arguments are all crisp (one value of membership 1, the others 0) gives
-// the same element every time the same rule is hit: a row state keeps it once computed.
+// the same element every time the same rule is hit: the plan computes it once for every rule,
+// the same way, and a crisp row looks it up by the rule's number.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,9 @@ class BatchPlan {
   // What a basic attribute's element e (d as DomSize) becomes once stored in a vector and
   // evaluated there.
   void FinishBasic(int d, ValElem& e) const;
+  // The crisp results, numbered from 0 (see BatchRow::CrispId).
+  int CrispCount() const { return static_cast<int>(crisp_.size()); }
+  const ValElem& Crisp(int id) const { return crisp_[id]; }
 
  private:
   friend class BatchRow;
@@ -41,13 +45,19 @@ class BatchPlan {
     int crisp = 0;  // the first crisp result of a row state
   };
   void Order(int a, std::vector<bool>& done, std::vector<int>& order);
+  // Node n's element from its arguments' memberships, mem(j, v), finished and rounded.
+  template <class Mem>
+  void Walk(const Node& n, const Mem& mem, ValElem& e) const;
+  // The last steps of every element made: finished by the method, rounded as when stored.
+  void Finish(int d, ValElem& e) const;
 
   const KnowledgeBase& kb_;
   bool fuzzy_ = false;
-  int crisp_count_ = 0;
   std::vector<Node> nodes_;  // in evaluation order
   std::vector<store::RuleRec> rules_;
   std::vector<std::int8_t> slot_d_;  // each slot's DomSize
+  std::vector<ValElem> crisp_;       // every rule's element under crisp arguments
+  std::vector<std::int8_t> crisp_one_;
 };
 
 // A row being evaluated: the elements of every slot, for one thread.
@@ -63,18 +73,14 @@ class BatchRow {
   // For an aggregate's slot after Eval: the crisp result it got (equal numbers, equal
   // elements), or -1.
   int CrispId(int s) const { return crisp_id_[s]; }
-  int CrispCount() const { return plan_.crisp_count_; }
 
  private:
-  void Store(int s, ValElem& e);
+  void Keep(int s);
 
   const BatchPlan& plan_;
   std::vector<ValElem> elems_;         // by slot
   std::vector<std::int8_t> one_;       // by slot: the value (0-based) of a crisp element, or -1
   std::vector<std::int32_t> crisp_id_;  // by slot
-  std::vector<ValElem> crisp_;         // the crisp results once computed
-  std::vector<std::int8_t> crisp_one_;
-  std::vector<bool> crisp_done_;
 };
 
 }  // namespace kav::eval

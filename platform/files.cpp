@@ -380,6 +380,11 @@ int TextWriter::Flush() {
 int TextWriter::Write(std::string_view text) {
   if (error_ != 0) return error_;
   if (!file_.IsOpen()) return error_ = kNotOpen;
+  // A long text goes out as it is, without a copy.
+  if (text.size() >= kChunk) {
+    if (Flush() == 0) error_ = file_.Write(text.data(), text.size());
+    return error_;
+  }
   buf_.append(text);
   if (buf_.size() >= kChunk) Flush();
   return error_;

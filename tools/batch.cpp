@@ -117,6 +117,25 @@ struct Job {
 
 class Batch;
 
+// A result's text is known by its attribute and memberships.
+struct TextKey {
+  int att = 0;
+  std::array<double, model::kMaxValues> mem{};
+  bool operator==(const TextKey&) const = default;
+};
+struct TextKeyHash {
+  std::size_t operator()(const TextKey& k) const {
+    std::uint64_t h = static_cast<std::uint64_t>(k.att) * 0x9E3779B97F4A7C15u;
+    for (double m : k.mem) {
+      std::uint64_t bits = 0;
+      std::memcpy(&bits, &m, sizeof bits);
+      h = (h ^ bits) * 0xFF51AFD7ED558CCDu;
+      h ^= h >> 29;
+    }
+    return static_cast<std::size_t>(h);
+  }
+};
+
 // What one thread needs to evaluate blocks: its row, its reader and its caches.
 class Worker {
  public:
@@ -139,14 +158,14 @@ class Worker {
   CsvReader reader_;
   std::vector<CsvField> fields_;
   std::string cp437_;
-  std::string key_;
+  TextKey key_;
   Job* job_ = nullptr;
   // By column: the elements its cells gave.
   std::vector<std::unordered_map<std::string, ValElem>> cells_;
-  std::unordered_map<std::string, std::string> texts_;
-  // By crisp result: its text, once made.
+  std::unordered_map<TextKey, std::string, TextKeyHash> texts_;
+  // By crisp result: its text in crisp_texts_ once made, or -1.
+  std::vector<std::int32_t> crisp_text_;
   std::vector<std::string> crisp_texts_;
-  std::vector<bool> crisp_known_;
 };
 
 class Batch {
@@ -190,8 +209,10 @@ class Batch {
   std::vector<std::pair<int, ValElem>> undefined_;
   std::string header_record_;
   std::string cp437_;
-  // The report's texts read the knowledge base through the object store, one thread at once.
-  std::mutex kb_mutex_;
+  // By attribute, for the results' texts: its DomSize and a copy of its domain, so that the
+  // threads never go to the object store.
+  std::vector<int> sizes_;
+  std::vector<std::vector<std::uint8_t>> doms_;
 };
 
 bool Batch::Header(const std::vector<CsvField>& fields, std::size_t count) {
@@ -290,17 +311,14 @@ void Batch::ResultsHeader(std::string& record) const {
 }
 
 std::string Batch::ResultText(int a, const ValElem& e) {
-  std::string text;
-  {
-    std::lock_guard<std::mutex> lock(kb_mutex_);
-    text = reports::OptValText(kb_, a, e, kUnlimited).Text();
-  }
+  store::DomView d(const_cast<std::uint8_t*>(doms_[a].data()));
+  const std::string text = reports::OptValText(d, sizes_[a], e, kUnlimited).Text();
   return CsvFieldText(platform::Cp437ToUtf8(text));
 }
 
 Worker::Worker(Batch& b)
     : b_(b), row_(*b.plan_), cells_(b.cols_.size()),
-      crisp_texts_(row_.CrispCount()), crisp_known_(row_.CrispCount(), false) {
+      crisp_text_(b.plan_->CrispCount(), -1) {
   for (const auto& [s, e] : b.undefined_) row_.Set(s, e);
 }
 
@@ -391,15 +409,15 @@ bool Worker::Row(long row) {
 const std::string& Worker::Text(int a, int s) {
   const int id = row_.CrispId(s);
   if (id >= 0) {
-    if (!crisp_known_[id]) {
-      crisp_texts_[id] = b_.ResultText(a, row_.Get(s));
-      crisp_known_[id] = true;
+    if (crisp_text_[id] < 0) {
+      crisp_text_[id] = static_cast<std::int32_t>(crisp_texts_.size());
+      crisp_texts_.push_back(b_.ResultText(a, row_.Get(s)));
     }
-    return crisp_texts_[id];
+    return crisp_texts_[crisp_text_[id]];
   }
   const ValElem& e = row_.Get(s);
-  key_.assign(reinterpret_cast<const char*>(&a), sizeof a);
-  key_.append(reinterpret_cast<const char*>(e.mem.data()), sizeof e.mem);
+  key_.att = a;
+  key_.mem = e.mem;
   if (const auto it = texts_.find(key_); it != texts_.end()) return it->second;
   if (texts_.size() >= kMaxCached) texts_.clear();
   return texts_.emplace(key_, b_.ResultText(a, e)).first->second;
@@ -478,10 +496,20 @@ void Batch::Evaluate(CsvBlocks& blocks, platform::TextWriter& writer) {
     });
   }
   std::deque<std::unique_ptr<Job>> flight;
+  // Finished jobs are used again, so that their buffers are not made anew for every block.
+  std::vector<std::unique_ptr<Job>> spare;
   bool more = true, going = true;
   while (going && (more || !flight.empty())) {
     if (more && flight.size() < static_cast<std::size_t>(jobs) * kBlocksAhead) {
-      auto job = std::make_unique<Job>();
+      std::unique_ptr<Job> job;
+      if (spare.empty()) {
+        job = std::make_unique<Job>();
+      } else {
+        job = std::move(spare.back());
+        spare.pop_back();
+        job->rows = 0;
+        job->done = false;
+      }
       more = blocks.Next(job->in, kBlockBytes);
       if (more) {
         job->row0 = job->in.records - header_records;
@@ -498,6 +526,7 @@ void Batch::Evaluate(CsvBlocks& blocks, platform::TextWriter& writer) {
       done.wait(lock, [&] { return front.done; });
     }
     going = Finish(front, writer);
+    spare.push_back(std::move(flight.front()));
     flight.pop_front();
   }
   {
@@ -514,9 +543,15 @@ BatchOutcome Batch::Run(const std::string& table, const std::string& out) {
   if (out_.cycle != 0) return out_;
   for (int b = kb_.first_basic; b != 0; b = kb_.A(b).links[2]) basics_.push_back(b);
   plan_ = std::make_unique<eval::BatchPlan>(kb_);
+  sizes_.assign(kb_.max_att + 1, -1);
+  doms_.resize(kb_.max_att + 1);
   model::PreorderTrees(kb_, [&](int a) {
     if (kb_.A(a).kind == model::kBasic) return;
     for (int g = 1; g <= kb_.grp_count; ++g) results_.push_back({a, g, model::AttSlot(kb_, a, g)});
+    sizes_[a] = model::DomSize(kb_, a);
+    if (sizes_[a] == -1) return;
+    auto d = kb_.LockDom(kb_.A(a).dom);
+    doms_[a].assign(d->Bytes(), d->Bytes() + store::DomView::kSize);
   });
 
   const auto io_failed = [&](int code, const std::string& file) {

@@ -3,11 +3,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace kav::tools {
 
 namespace {
 
-constexpr std::size_t kChunk = 65536;
+constexpr std::size_t kChunk = 16384;
 // Would be copied into the results as it is, and cuts the text short wherever it is shown.
 constexpr const char* kNulByte = "a NUL byte in a field";
 
@@ -44,6 +47,25 @@ bool CsvBlocks::Read() {
 bool CsvBlocks::Next(CsvBlock& block, std::size_t min) {
   std::size_t cut = 0;
   for (;;) {
+    // Most tables hold no quotes and no CRs: then only LFs end lines and records, found and
+    // counted a buffer at a time.
+    const char* data = buf_.data();
+    const std::size_t size = buf_.size();
+    if (!quoted_ && scan_ < size && std::memchr(data + scan_, '"', size - scan_) == nullptr &&
+        std::memchr(data + scan_, '\r', size - scan_) == nullptr) {
+      const std::size_t from = std::max(scan_, min == 0 ? 0 : min - 1);
+      const void* lf = from < size ? std::memchr(data + from, '\n', size - from) : nullptr;
+      const std::size_t upto = lf != nullptr ? static_cast<const char*>(lf) - data + 1 : size;
+      long n = 0;
+      for (std::size_t i = scan_; i < upto; ++i) n += data[i] == '\n';
+      lines_ += n;
+      records_ += n;
+      scan_ = upto;
+      if (lf != nullptr) {
+        cut = upto;
+        break;
+      }
+    }
     for (; scan_ < buf_.size(); ++scan_) {
       const char c = buf_[scan_];
       if (c == '"') {
@@ -74,10 +96,12 @@ bool CsvBlocks::Next(CsvBlock& block, std::size_t min) {
       break;
     }
   }
-  block.text.assign(buf_, 0, cut);
+  // The block takes the buffer, and the buffer the rest, which is the shorter part.
+  block.text.assign(buf_, cut, std::string::npos);
+  block.text.swap(buf_);
+  block.text.resize(cut);
   block.start = start_;
   block.records = before_;
-  buf_.erase(0, cut);
   scan_ -= cut;
   start_ = CsvPos{start_.line + lines_, 1};
   before_ += records_;
