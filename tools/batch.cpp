@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <deque>
@@ -43,6 +44,8 @@ constexpr std::size_t kMaxCached = 4096;
 // The size of a block of rows, and how many blocks per thread are read ahead.
 constexpr std::size_t kBlockBytes = 65536;
 constexpr std::size_t kBlocksAhead = 2;
+// The cells of a column looked at before its cache.
+constexpr std::size_t kRecentCells = 8;
 
 // Code page 437 folded to lower case: ASCII and the letters that the code page has in both
 // cases.
@@ -160,8 +163,18 @@ class Worker {
   std::string cp437_;
   TextKey key_;
   Job* job_ = nullptr;
-  // By column: the elements its cells gave.
+  // By column: the elements its cells gave, and the last few of them.
   std::vector<std::unordered_map<std::string, ValElem>> cells_;
+  using Recent = std::vector<std::pair<std::string, ValElem>>;
+  std::vector<Recent> recent_;
+  void Remember(Recent& recent, const std::string& text, const ValElem& e) {
+    if (recent.size() < kRecentCells) {
+      recent.emplace_back(text, e);
+    } else {
+      recent[next_recent_++ % kRecentCells] = {text, e};
+    }
+  }
+  unsigned next_recent_ = 0;
   std::unordered_map<TextKey, std::string, TextKeyHash> texts_;
   // By crisp result: its text in crisp_texts_ once made, or -1.
   std::vector<std::int32_t> crisp_text_;
@@ -317,7 +330,7 @@ std::string Batch::ResultText(int a, const ValElem& e) {
 }
 
 Worker::Worker(Batch& b)
-    : b_(b), row_(*b.plan_), cells_(b.cols_.size()),
+    : b_(b), row_(*b.plan_), cells_(b.cols_.size()), recent_(b.cols_.size()),
       crisp_text_(b.plan_->CrispCount(), -1) {
   for (const auto& [s, e] : b.undefined_) row_.Set(s, e);
 }
@@ -369,9 +382,18 @@ bool Worker::Row(long row) {
     const Column& c = b_.cols_[i];
     if (c.att == 0) continue;
     const CsvField& f = fields_[i];
+    // The last cells of the column first: a column holds few texts again and again.
+    auto& recent = recent_[i];
+    const auto hit = std::find_if(recent.begin(), recent.end(),
+                                  [&](const auto& r) { return r.first == f.text; });
+    if (hit != recent.end()) {
+      row_.Set(c.slot, hit->second);
+      continue;
+    }
     auto& cache = cells_[i];
     if (const auto it = cache.find(f.text); it != cache.end()) {
       row_.Set(c.slot, it->second);
+      Remember(recent, it->first, it->second);
       continue;
     }
     bool mapped = true;
@@ -390,10 +412,17 @@ bool Worker::Row(long row) {
     row_.Set(c.slot, e);
     if (cache.size() >= kMaxCached) cache.clear();
     cache.emplace(f.text, e);
+    Remember(recent, f.text, e);
   }
   row_.Eval();
   std::string& out = job_->out;
-  for (std::size_t i = 0; i < b_.cols_.size(); ++i) AppendCsvField(out, fields_[i].text, i == 0);
+  // A record without quotes is written as it was read; else each field as it must be quoted.
+  const std::string_view record = reader_.Record();
+  if (record.find('"') == std::string_view::npos) {
+    out += record;
+  } else {
+    for (std::size_t i = 0; i < b_.cols_.size(); ++i) AppendCsvField(out, fields_[i].text, i == 0);
+  }
   bool first = b_.cols_.empty();
   for (const Batch::Result& r : b_.results_) {
     if (!first) out += ',';

@@ -185,6 +185,7 @@ bool CsvReader::ReadField(CsvField& f) {
 bool CsvReader::Next(std::vector<CsvField>& fields, std::size_t& count, std::size_t max_fields) {
   count = 0;
   if (!fault_.empty() || Peek() < 0) return false;
+  const std::size_t start = at_;
   for (;;) {
     if (count == fields.size()) fields.emplace_back();
     if (!ReadField(fields[count++])) return false;
@@ -192,6 +193,7 @@ bool CsvReader::Next(std::vector<CsvField>& fields, std::size_t& count, std::siz
     if (count == max_fields + 1) return true;
     Get();
   }
+  record_ = text_.substr(start, at_ - start);
   end_ = pos_;
   const int c = Get();
   if (c == '\r' && Peek() == '\n') Get();

@@ -78,6 +78,8 @@ class CsvReader {
   bool Next(std::vector<CsvField>& fields, std::size_t& count, std::size_t max_fields);
   // Where the last record read ends: the place of its line end.
   CsvPos End() const { return end_; }
+  // The last record read as it stands in the text, without its line end.
+  std::string_view Record() const { return record_; }
   // The fault that stopped the reading, and where; "" when there is none.
   const std::string& Fault() const { return fault_; }
   CsvPos FaultPos() const { return fault_pos_; }
@@ -89,6 +91,7 @@ class CsvReader {
   bool ReadField(CsvField& f);
 
   std::string_view text_;
+  std::string_view record_;
   std::size_t at_ = 0;
   CsvPos pos_;  // of the next byte
   CsvPos end_;
