@@ -42,7 +42,7 @@ constexpr int kUnlimited = 1 << 20;
 // bounded.
 constexpr std::size_t kMaxCached = 4096;
 // The size of a block of rows, and how many blocks per thread are read ahead.
-constexpr std::size_t kBlockBytes = 65536;
+constexpr std::size_t kBlockBytes = 32768;
 constexpr std::size_t kBlocksAhead = 2;
 // The cells of a column looked at before its cache.
 constexpr std::size_t kRecentCells = 8;
@@ -516,10 +516,8 @@ void Batch::Evaluate(CsvBlocks& blocks, platform::TextWriter& writer) {
           todo.pop_front();
         }
         workers[i]->Run(*job);
-        {
-          std::lock_guard<std::mutex> lock(m);
-          job->done = true;
-        }
+        std::lock_guard<std::mutex> lock(m);
+        job->done = true;
         done.notify_all();
       }
     });
@@ -562,8 +560,8 @@ void Batch::Evaluate(CsvBlocks& blocks, platform::TextWriter& writer) {
     std::lock_guard<std::mutex> lock(m);
     stop = true;
     todo.clear();
+    work.notify_all();
   }
-  work.notify_all();
   for (std::thread& t : threads) t.join();
 }
 
