@@ -266,7 +266,8 @@ int Run(const std::string& verb, const std::string& in, const std::string& out,
       } else if (verb == "derive") {
         if (!Derive(*kb)) return IoFailure(errors, 101, "(standard output)");
       }
-      OutFile file(scratch, out, work_dir);
+      // "-" is standard output for batch only; for the other verbs it is a file's name.
+      OutFile file(scratch, out == "-" && verb != "batch" ? "./-" : out, work_dir);
       int code = file.Prepare();
       if (code == 0) {
         const std::string& temp = file.WriteName();

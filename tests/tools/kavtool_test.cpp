@@ -895,6 +895,9 @@ TEST_F(KavtoolTest, BatchInAPipeline) {
   EXPECT_EQ(to_stdout.out, want);
   EXPECT_EQ(Run("batch " + P("KB.KIF") + " - " + P("TWO.csv") + " <" + P("T.csv")).code, 0);
   EXPECT_EQ(Slurp(P("TWO.csv")), want);
+  // For the other verbs "-" stays a file's name.
+  EXPECT_EQ(Run("convert " + P("KB.KIF") + " -", env.Dir().string()).code, 0);
+  EXPECT_GT(Slurp(P("-")).size(), 100u);
   // Wrong options.
   for (const std::string args :
        {"--jobs 0", "--jobs x", "--jobs 3x", "--jobs", "--no-header", "--columns C.csv", "--fast"}) {
