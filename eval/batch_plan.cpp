@@ -70,6 +70,14 @@ BatchPlan::BatchPlan(KnowledgeBase& kb) : kb_(kb), fuzzy_(kb.prop_comb == kCombM
       n.source = p.source;
       slot_d_[n.slot] = static_cast<std::int8_t>(p.d);
       if (p.source == ElemSource::kCopied) n.from_slot = model::AttSlot(kb, p.from, g);
+      if (p.source == ElemSource::kUndefined || p.source == ElemSource::kKept) {
+        // The same in every row: set once in each row state.
+        ValElem e;
+        model::ClrElem(e);
+        Finish(n.d, e);
+        fixed_.emplace_back(n.slot, e);
+        continue;
+      }
       if (p.source == ElemSource::kRules) {
         const model::AttRec& r = kb.A(a);
         model::AttCtx ctx;
@@ -115,7 +123,9 @@ BatchRow::BatchRow(const BatchPlan& plan)
     : plan_(plan),
       elems_(plan.slot_d_.size()),
       one_(plan.slot_d_.size(), -1),
-      crisp_id_(plan.slot_d_.size(), -1) {}
+      crisp_id_(plan.slot_d_.size(), -1) {
+  for (const auto& [s, e] : plan.fixed_) Set(s, e);
+}
 
 void BatchRow::Keep(int s) {
   one_[s] = OneValue(elems_[s], plan_.slot_d_[s]);
@@ -138,10 +148,7 @@ void BatchRow::Eval() {
         break;
       case ElemSource::kUndefined:
       case ElemSource::kKept:
-        model::ClrElem(e);
-        plan_.Finish(n.d, e);
-        Keep(n.slot);
-        break;
+        break;  // fixed
       case ElemSource::kRules: {
         int rule = 0;
         bool crisp = true;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "eval/evaluation.h"
@@ -54,6 +55,8 @@ class BatchPlan {
   const KnowledgeBase& kb_;
   bool fuzzy_ = false;
   std::vector<Node> nodes_;  // in evaluation order
+  // The elements without arguments (undefined aggregates), slot and element.
+  std::vector<std::pair<int, ValElem>> fixed_;
   std::vector<store::RuleRec> rules_;
   std::vector<std::int8_t> slot_d_;  // each slot's DomSize
   std::vector<ValElem> crisp_;       // every rule's element under crisp arguments
@@ -67,6 +70,13 @@ class BatchRow {
 
   // A basic attribute's element, as FinishBasic made it.
   void Set(int s, const ValElem& e);
+  // The same with what One(s) gave after an earlier Set of the same element.
+  void Set(int s, const ValElem& e, int one) {
+    elems_[s] = e;
+    one_[s] = static_cast<std::int8_t>(one);
+  }
+  // The value (0-based) of slot s's element when that is crisp, else -1.
+  int One(int s) const { return one_[s]; }
   // Every aggregate and chain attribute in every group, from the basic elements set.
   void Eval();
   const ValElem& Get(int s) const { return elems_[s]; }

@@ -164,15 +164,33 @@ class Worker {
   TextKey key_;
   Job* job_ = nullptr;
   // By column: the elements its cells gave, and the last few of them.
-  std::vector<std::unordered_map<std::string, ValElem>> cells_;
-  using Recent = std::vector<std::pair<std::string, ValElem>>;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  struct Known {
+    ValElem e;
+    int one = -1;  // as BatchRow::One
+  };
+  std::vector<std::unordered_map<std::string, Known, TextHash, std::equal_to<>>> cells_;
+  using Recent = std::vector<std::pair<std::string, Known>>;
   std::vector<Recent> recent_;
-  void Remember(Recent& recent, const std::string& text, const ValElem& e) {
+  void Remember(Recent& recent, std::string_view text, const Known& k) {
     if (recent.size() < kRecentCells) {
-      recent.emplace_back(text, e);
+      recent.emplace_back(text, k);
     } else {
-      recent[next_recent_++ % kRecentCells] = {text, e};
+      auto& r = recent[next_recent_++ % kRecentCells];
+      r.first.assign(text);
+      r.second = k;
     }
+  }
+  // Short texts compare faster byte by byte than through memcmp.
+  static bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
   }
   unsigned next_recent_ = 0;
   std::unordered_map<TextKey, std::string, TextKeyHash> texts_;
@@ -385,14 +403,14 @@ bool Worker::Row(long row) {
     // The last cells of the column first: a column holds few texts again and again.
     auto& recent = recent_[i];
     const auto hit = std::find_if(recent.begin(), recent.end(),
-                                  [&](const auto& r) { return r.first == f.text; });
+                                  [&](const auto& r) { return Same(r.first, f.text); });
     if (hit != recent.end()) {
-      row_.Set(c.slot, hit->second);
+      row_.Set(c.slot, hit->second.e, hit->second.one);
       continue;
     }
     auto& cache = cells_[i];
     if (const auto it = cache.find(f.text); it != cache.end()) {
-      row_.Set(c.slot, it->second);
+      row_.Set(c.slot, it->second.e, it->second.one);
       Remember(recent, it->first, it->second);
       continue;
     }
@@ -405,14 +423,15 @@ bool Worker::Row(long row) {
     if (!what.empty()) {
       const int oc = b_.option_col_;
       const std::string name =
-          oc >= 0 && !fields_[oc].text.empty() ? fields_[oc].text : std::to_string(row);
+          oc >= 0 && !fields_[oc].text.empty() ? std::string(fields_[oc].text) : std::to_string(row);
       return Fault(f.pos, "option " + name + ": " + what);
     }
     b_.plan_->FinishBasic(c.size, e);
     row_.Set(c.slot, e);
+    const Known known{e, row_.One(c.slot)};
     if (cache.size() >= kMaxCached) cache.clear();
-    cache.emplace(f.text, e);
-    Remember(recent, f.text, e);
+    cache.emplace(std::string(f.text), known);
+    Remember(recent, f.text, known);
   }
   row_.Eval();
   std::string& out = job_->out;

@@ -138,9 +138,12 @@ bool CsvReader::Failure(std::string text, CsvPos pos) {
 }
 
 bool CsvReader::ReadField(CsvField& f) {
-  f.text.clear();
+  f.text = {};
   f.pos = pos_;
-  if (Peek() == '"') {
+  f.quoted = Peek() == '"';
+  if (f.quoted) {
+    std::string& own = f.own;
+    own.clear();
     Get();
     for (;;) {
       const CsvPos at = pos_;
@@ -151,11 +154,12 @@ bool CsvReader::ReadField(CsvField& f) {
         if (Peek() != '"') break;
         Get();
       }
-      f.text += static_cast<char>(c);
-      if (f.text.size() > kMaxField) {
+      own += static_cast<char>(c);
+      if (own.size() > kMaxField) {
         return Failure("a field longer than " + std::to_string(kMaxField) + " bytes", f.pos);
       }
     }
+    f.text = own;
     const int next = Peek();
     if (next >= 0 && next != ',' && next != '\r' && next != '\n') {
       return Failure("text after the closing quote of a field", pos_);
@@ -174,7 +178,7 @@ bool CsvReader::ReadField(CsvField& f) {
       return Failure("a field longer than " + std::to_string(kMaxField) + " bytes", f.pos);
     }
   }
-  f.text.assign(text_.data() + from, i - from);
+  f.text = text_.substr(from, i - from);
   at_ = i;
   pos_.col += chars;
   if (Peek() == '"') return Failure("a quote inside a field that is not quoted", pos_);
@@ -186,13 +190,23 @@ bool CsvReader::Next(std::vector<CsvField>& fields, std::size_t& count, std::siz
   count = 0;
   if (!fault_.empty() || Peek() < 0) return false;
   const std::size_t start = at_;
+  // A quoted field's text is in the field itself, which moves when the vector grows.
+  const auto repoint = [&] {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (fields[i].quoted) fields[i].text = fields[i].own;
+    }
+  };
   for (;;) {
     if (count == fields.size()) fields.emplace_back();
     if (!ReadField(fields[count++])) return false;
     if (Peek() != ',') break;
-    if (count == max_fields + 1) return true;
+    if (count == max_fields + 1) {
+      repoint();
+      return true;
+    }
     Get();
   }
+  repoint();
   record_ = text_.substr(start, at_ - start);
   end_ = pos_;
   const int c = Get();

@@ -25,8 +25,12 @@ struct CsvPos {
 };
 
 struct CsvField {
-  std::string text;  // quotes taken off, "" as one quote
-  CsvPos pos;        // the first character (a quoted field's opening quote)
+  // Quotes taken off, "" as one quote; it lasts until the next record is read: a field
+  // without quotes stands in the text read, a quoted one in own.
+  std::string_view text;
+  CsvPos pos;  // the first character (a quoted field's opening quote)
+  std::string own;
+  bool quoted = false;
 };
 
 // Whole records of a table, in order.
@@ -72,7 +76,7 @@ class CsvReader {
   // The text to read, which starts at start; it must outlive the reading.
   void Reset(std::string_view text, CsvPos start);
   // The next record into fields[0 .. count - 1]. The vector and its strings are reused and
-  // only grow. Reading stops after field max_fields + 1, so a record with too many fields
+  // only grow; the fields' texts last until the next call. Reading stops after field max_fields + 1, so a record with too many fields
   // shows where the first one too many starts. False at the end of the text and on a fault
   // (Fault() then says which).
   bool Next(std::vector<CsvField>& fields, std::size_t& count, std::size_t max_fields);
