@@ -39,8 +39,9 @@ using store::ValElem;
 // Wide enough that a value text is never shortened.
 constexpr int kUnlimited = 1 << 20;
 // The value texts and cells kept for reuse; a full cache starts again, so its memory stays
-// bounded.
-constexpr std::size_t kMaxCached = 4096;
+// bounded. Distributions give many texts, each costly to make.
+constexpr std::size_t kMaxTexts = 16384;
+constexpr std::size_t kMaxCells = 4096;
 // The size of a block of rows, and how many blocks per thread are read ahead.
 constexpr std::size_t kBlockBytes = 32768;
 constexpr std::size_t kBlocksAhead = 2;
@@ -429,7 +430,7 @@ bool Worker::Row(long row) {
     b_.plan_->FinishBasic(c.size, e);
     row_.Set(c.slot, e);
     const Known known{e, row_.One(c.slot)};
-    if (cache.size() >= kMaxCached) cache.clear();
+    if (cache.size() >= kMaxCells) cache.clear();
     cache.emplace(std::string(f.text), known);
     Remember(recent, f.text, known);
   }
@@ -467,7 +468,7 @@ const std::string& Worker::Text(int a, int s) {
   key_.att = a;
   key_.mem = e.mem;
   if (const auto it = texts_.find(key_); it != texts_.end()) return it->second;
-  if (texts_.size() >= kMaxCached) texts_.clear();
+  if (texts_.size() >= kMaxTexts) texts_.clear();
   return texts_.emplace(key_, b_.ResultText(a, e)).first->second;
 }
 
