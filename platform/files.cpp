@@ -203,12 +203,19 @@ int File::Read(void* buf, std::size_t n, std::size_t* got) {
   return total == n ? 0 : 100;
 }
 
-int File::Write(const void* buf, std::size_t n) {
+int File::Write(const void* buf, std::size_t n) { return WriteAll(-1, buf, n); }
+
+int File::WriteAt(std::int64_t pos, const void* buf, std::size_t n) {
+  return WriteAll(pos, buf, n);
+}
+
+int File::WriteAll(std::int64_t pos, const void* buf, std::size_t n) {
   if (fd_ < 0) return kNotOpen;
   const auto* p = static_cast<const char*>(buf);
   std::size_t total = 0;
   while (total < n) {
-    ssize_t w = ::write(fd_, p + total, n - total);
+    const ssize_t w = pos < 0 ? ::write(fd_, p + total, n - total)
+                              : ::pwrite(fd_, p + total, n - total, static_cast<off_t>(pos + total));
     if (w < 0) {
       if (errno == EINTR) continue;
       return DosCode(errno, true);
@@ -380,11 +387,6 @@ int TextWriter::Flush() {
 int TextWriter::Write(std::string_view text) {
   if (error_ != 0) return error_;
   if (!file_.IsOpen()) return error_ = kNotOpen;
-  // A long text goes out as it is, without a copy.
-  if (text.size() >= kChunk) {
-    if (Flush() == 0) error_ = file_.Write(text.data(), text.size());
-    return error_;
-  }
   buf_.append(text);
   if (buf_.size() >= kChunk) Flush();
   return error_;

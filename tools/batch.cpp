@@ -116,7 +116,10 @@ struct Job {
   std::string fault;
   CsvPos fault_pos;
   long rows = 0;
-  bool done = false;
+  bool done = false;     // evaluated
+  std::int64_t at = -1;  // where out goes in the results, once the blocks before it are known
+  bool written = false;
+  int write_rc = 0;
 };
 
 class Batch;
@@ -214,15 +217,17 @@ class Batch {
   // Value v (1..n) named by a value name or number; 0 when none.
   int Value(const Column& c, std::string_view text) const;
   void ResultsHeader(std::string& record) const;
-  // A finished job: written, or its fault kept. False when the run stops there.
-  bool Finish(Job& job, platform::TextWriter& writer);
+  // An evaluated job in its turn: given its place in the results, or its fault kept. False
+  // when the run stops there.
+  bool Place(Job& job);
   bool Fault(CsvPos pos, const std::string& what) {
     out_.fault = Where(pos) + what;
     return false;
   }
   // The value text of attribute a's element e, for the results; any thread.
   std::string ResultText(int a, const ValElem& e);
-  void Evaluate(CsvBlocks& blocks, platform::TextWriter& writer);
+  // 0 or the DOS code of writing the results.
+  int Evaluate(CsvBlocks& blocks, platform::File& results);
 
   KnowledgeBase& kb_;
   Progress& progress_;
@@ -245,6 +250,7 @@ class Batch {
   // threads never go to the object store.
   std::vector<int> sizes_;
   std::vector<std::vector<std::uint8_t>> doms_;
+  std::int64_t written_ = 0;  // the size of the results placed so far
 };
 
 bool Batch::Header(const std::vector<CsvField>& fields, std::size_t count) {
@@ -493,17 +499,19 @@ void Worker::Run(Job& job) {
   if (job.fault.empty() && !reader_.Fault().empty()) Fault(reader_.FaultPos(), reader_.Fault());
 }
 
-bool Batch::Finish(Job& job, platform::TextWriter& writer) {
+bool Batch::Place(Job& job) {
   if (!job.fault.empty()) return Fault(job.fault_pos, job.fault);
-  if (writer.Write(job.out) != 0) return false;
+  job.at = written_;
+  written_ += static_cast<std::int64_t>(job.out.size());
   for (long i = 1; i <= job.rows; ++i) progress_.Row(out_.rows + i);
   out_.rows += job.rows;
   return true;
 }
 
-// The blocks in order; with several jobs, each evaluated by the next free thread and written
-// in order, with a bounded number of blocks in flight.
-void Batch::Evaluate(CsvBlocks& blocks, platform::TextWriter& writer) {
+// The blocks in order. With several jobs each block is evaluated by the next free thread and
+// placed in the results in order; a thread then writes it at its place, so that the writing is
+// shared out too. The blocks being evaluated or written are bounded.
+int Batch::Evaluate(CsvBlocks& blocks, platform::File& results) {
   const long header_records = options_.header ? 1 : 0;
   const int jobs = std::max(1, options_.jobs);
   if (jobs == 1) {
@@ -513,13 +521,16 @@ void Batch::Evaluate(CsvBlocks& blocks, platform::TextWriter& writer) {
       job.row0 = job.in.records - header_records;
       job.rows = 0;
       w.Run(job);
-      if (!Finish(job, writer)) return;
+      if (!Place(job)) return 0;
+      if (const int rc = results.WriteAt(job.at, job.out.data(), job.out.size()); rc != 0) {
+        return rc;
+      }
     }
-    return;
+    return 0;
   }
   std::mutex m;
   std::condition_variable work, done;
-  std::deque<Job*> todo;
+  std::deque<Job*> todo;  // to evaluate, or placed and to write
   bool stop = false;
   std::vector<std::thread> threads;
   std::vector<std::unique_ptr<Worker>> workers;
@@ -535,27 +546,47 @@ void Batch::Evaluate(CsvBlocks& blocks, platform::TextWriter& writer) {
           job = todo.front();
           todo.pop_front();
         }
-        workers[i]->Run(*job);
+        const bool placed = job->at >= 0;
+        int rc = 0;
+        if (placed) {
+          rc = results.WriteAt(job->at, job->out.data(), job->out.size());
+        } else {
+          workers[i]->Run(*job);
+        }
         std::lock_guard<std::mutex> lock(m);
-        job->done = true;
+        (placed ? job->written : job->done) = true;
+        job->write_rc = rc;
         done.notify_all();
       }
     });
   }
-  std::deque<std::unique_ptr<Job>> flight;
-  // Finished jobs are used again, so that their buffers are not made anew for every block.
+  std::deque<std::unique_ptr<Job>> flight;   // being evaluated, in order
+  std::deque<std::unique_ptr<Job>> writing;  // placed, being written, in order
+  // Written jobs are used again, so that their buffers are not made anew for every block.
   std::vector<std::unique_ptr<Job>> spare;
+  int write_rc = 0;
+  const auto reap = [&](bool wait) {
+    std::unique_lock<std::mutex> lock(m);
+    while (!writing.empty()) {
+      if (wait) done.wait(lock, [&] { return writing.front()->written; });
+      if (!writing.front()->written) break;
+      if (write_rc == 0) write_rc = writing.front()->write_rc;
+      spare.push_back(std::move(writing.front()));
+      writing.pop_front();
+    }
+  };
+  const std::size_t limit = static_cast<std::size_t>(jobs) * kBlocksAhead;
   bool more = true, going = true;
-  while (going && (more || !flight.empty())) {
-    if (more && flight.size() < static_cast<std::size_t>(jobs) * kBlocksAhead) {
+  while (going && write_rc == 0 && (more || !flight.empty())) {
+    reap(false);
+    if (more && flight.size() + writing.size() < limit) {
       std::unique_ptr<Job> job;
       if (spare.empty()) {
         job = std::make_unique<Job>();
       } else {
         job = std::move(spare.back());
         spare.pop_back();
-        job->rows = 0;
-        job->done = false;
+        *job = Job{std::move(job->in), 0, std::move(job->out)};
       }
       more = blocks.Next(job->in, kBlockBytes);
       if (more) {
@@ -567,15 +598,29 @@ void Batch::Evaluate(CsvBlocks& blocks, platform::TextWriter& writer) {
       }
       continue;
     }
+    if (flight.empty()) {
+      // Only writes under way, and no room for another block before one of them is done.
+      std::unique_lock<std::mutex> lock(m);
+      done.wait(lock, [&] { return writing.front()->written; });
+      continue;
+    }
     Job& front = *flight.front();
     {
       std::unique_lock<std::mutex> lock(m);
       done.wait(lock, [&] { return front.done; });
     }
-    going = Finish(front, writer);
-    spare.push_back(std::move(flight.front()));
+    going = Place(front);
+    if (going) {
+      std::lock_guard<std::mutex> lock(m);
+      todo.push_back(&front);
+      writing.push_back(std::move(flight.front()));
+      work.notify_one();
+    } else {
+      spare.push_back(std::move(flight.front()));
+    }
     flight.pop_front();
   }
+  if (going) reap(true);
   {
     std::lock_guard<std::mutex> lock(m);
     stop = true;
@@ -583,6 +628,10 @@ void Batch::Evaluate(CsvBlocks& blocks, platform::TextWriter& writer) {
     work.notify_all();
   }
   for (std::thread& t : threads) t.join();
+  for (const auto& job : writing) {
+    if (write_rc == 0 && job->written) write_rc = job->write_rc;
+  }
+  return write_rc;
 }
 
 BatchOutcome Batch::Run(const std::string& table, const std::string& out) {
@@ -618,13 +667,20 @@ BatchOutcome Batch::Run(const std::string& table, const std::string& out) {
     if (!ReadHeader(options_.columns, columns)) return out_;
   }
   out_.fault_file = table;
-  platform::TextWriter writer;
-  if (const int rc = writer.Create(out); rc != 0) return io_failed(rc, out);
-  if (options_.header) writer.Write(header_record_);
-  Evaluate(blocks, writer);
+  // Blocks are written at their places, so the results must be a file (kavtool writes to its
+  // temporary file).
+  platform::File results;
+  int rc = results.Create(out);
+  if (rc == 0 && options_.header) {
+    rc = results.WriteAt(0, header_record_.data(), header_record_.size());
+    written_ = static_cast<std::int64_t>(header_record_.size());
+  }
+  if (rc == 0) rc = Evaluate(blocks, results);
   if (!out_.fault.empty()) return out_;
-  if (blocks.IoError() != 0) return io_failed(blocks.IoError(), table);
-  if (const int rc = writer.Close(); rc != 0) return io_failed(rc, out);
+  if (rc == 0 && blocks.IoError() != 0) return io_failed(blocks.IoError(), table);
+  const int closed = results.Close();
+  if (rc == 0) rc = closed;
+  if (rc != 0) return io_failed(rc, out);
   return out_;
 }
 

@@ -342,6 +342,29 @@ TEST_F(BatchTest, BlocksOfALongTableOnSeveralThreads) {
   }
 }
 
+// A full disk while the blocks are written (by the main thread, or by the others) is a write
+// error of the results.
+TEST_F(BatchTest, AFullDiskIsAWriteError) {
+  Load(TinyKif());
+  std::string table;
+  for (int i = 0; i < 20000; ++i) table += "red,1\n";
+  std::ofstream(env.Path("IN.csv"), std::ios::binary) << table;
+  std::ofstream(env.Path("COLS.csv"), std::ios::binary) << "Colour,Weight\n";
+  for (int jobs : {1, 3}) {
+    SCOPED_TRACE(jobs);
+    // No header, so the first thing written is a block.
+    BatchOptions options;
+    options.jobs = jobs;
+    options.header = false;
+    options.columns = env.Path("COLS.csv");
+    Progress quiet(stderr, false);
+    const BatchOutcome r = WriteBatch(env.kb(), env.Path("IN.csv"), "/dev/full", quiet, options);
+    EXPECT_EQ(r.io_code, 101);
+    EXPECT_EQ(r.io_file, "/dev/full");
+    EXPECT_EQ(r.fault, "");
+  }
+}
+
 // Without a header the columns are named by another file's first record, and the results
 // have no header either.
 TEST_F(BatchTest, ColumnsFromAnotherFile) {
