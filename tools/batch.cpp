@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -198,9 +199,6 @@ class Worker {
   }
   unsigned next_recent_ = 0;
   std::unordered_map<TextKey, std::string, TextKeyHash> texts_;
-  // By crisp result: its text in crisp_texts_ once made, or -1.
-  std::vector<std::int32_t> crisp_text_;
-  std::vector<std::string> crisp_texts_;
 };
 
 class Batch {
@@ -226,6 +224,8 @@ class Batch {
   }
   // The value text of attribute a's element e, for the results; any thread.
   std::string ResultText(int a, const ValElem& e);
+  // The same for crisp result id, made once for all threads.
+  const std::string& CrispText(int id, int a, const ValElem& e);
   // 0 or the DOS code of writing the results.
   int Evaluate(CsvBlocks& blocks, platform::File& results);
 
@@ -251,6 +251,11 @@ class Batch {
   std::vector<int> sizes_;
   std::vector<std::vector<std::uint8_t>> doms_;
   std::int64_t written_ = 0;  // the size of the results placed so far
+  // By crisp result, its text once made (read without a lock; made under texts_mutex_, kept
+  // in crisp_store_ where it never moves).
+  std::unique_ptr<std::atomic<const std::string*>[]> crisp_texts_;
+  std::mutex texts_mutex_;
+  std::deque<std::string> crisp_store_;
 };
 
 bool Batch::Header(const std::vector<CsvField>& fields, std::size_t count) {
@@ -354,9 +359,20 @@ std::string Batch::ResultText(int a, const ValElem& e) {
   return CsvFieldText(platform::Cp437ToUtf8(text));
 }
 
+const std::string& Batch::CrispText(int id, int a, const ValElem& e) {
+  if (const std::string* t = crisp_texts_[id].load(std::memory_order_acquire)) return *t;
+  std::string text = ResultText(a, e);
+  std::lock_guard<std::mutex> lock(texts_mutex_);
+  const std::string* t = crisp_texts_[id].load(std::memory_order_relaxed);
+  if (t == nullptr) {
+    t = &crisp_store_.emplace_back(std::move(text));
+    crisp_texts_[id].store(t, std::memory_order_release);
+  }
+  return *t;
+}
+
 Worker::Worker(Batch& b)
-    : b_(b), row_(*b.plan_), cells_(b.cols_.size()), recent_(b.cols_.size()),
-      crisp_text_(b.plan_->CrispCount(), -1) {
+    : b_(b), row_(*b.plan_), cells_(b.cols_.size()), recent_(b.cols_.size()) {
   for (const auto& [s, e] : b.undefined_) row_.Set(s, e);
 }
 
@@ -464,11 +480,7 @@ bool Worker::Row(long row) {
 const std::string& Worker::Text(int a, int s) {
   const int id = row_.CrispId(s);
   if (id >= 0) {
-    if (crisp_text_[id] < 0) {
-      crisp_text_[id] = static_cast<std::int32_t>(crisp_texts_.size());
-      crisp_texts_.push_back(b_.ResultText(a, row_.Get(s)));
-    }
-    return crisp_texts_[crisp_text_[id]];
+    return b_.CrispText(id, a, row_.Get(s));
   }
   const ValElem& e = row_.Get(s);
   key_.att = a;
@@ -639,6 +651,8 @@ BatchOutcome Batch::Run(const std::string& table, const std::string& out) {
   if (out_.cycle != 0) return out_;
   for (int b = kb_.first_basic; b != 0; b = kb_.A(b).links[2]) basics_.push_back(b);
   plan_ = std::make_unique<eval::BatchPlan>(kb_);
+  crisp_texts_ = std::make_unique<std::atomic<const std::string*>[]>(plan_->CrispCount());
+  for (int i = 0; i < plan_->CrispCount(); ++i) crisp_texts_[i].store(nullptr);
   sizes_.assign(kb_.max_att + 1, -1);
   doms_.resize(kb_.max_att + 1);
   model::PreorderTrees(kb_, [&](int a) {
