@@ -545,10 +545,11 @@ int Batch::Evaluate(CsvBlocks& blocks, platform::File& results) {
   std::deque<Job*> todo;  // to evaluate, or placed and to write
   bool stop = false;
   std::vector<std::thread> threads;
-  std::vector<std::unique_ptr<Worker>> workers;
-  for (int i = 0; i < jobs; ++i) workers.push_back(std::make_unique<Worker>(*this));
   for (int i = 0; i < jobs; ++i) {
-    threads.emplace_back([&, i] {
+    threads.emplace_back([&] {
+      // Made by its own thread, so that what it writes row by row lies in that thread's own
+      // memory and never shares a cache line with another thread's.
+      Worker worker(*this);
       for (;;) {
         Job* job = nullptr;
         {
@@ -563,7 +564,7 @@ int Batch::Evaluate(CsvBlocks& blocks, platform::File& results) {
         if (placed) {
           rc = results.WriteAt(job->at, job->out.data(), job->out.size());
         } else {
-          workers[i]->Run(*job);
+          worker.Run(*job);
         }
         std::lock_guard<std::mutex> lock(m);
         (placed ? job->written : job->done) = true;
