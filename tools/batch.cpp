@@ -41,7 +41,8 @@ using store::ValElem;
 constexpr int kUnlimited = 1 << 20;
 // The value texts and cells kept for reuse; a full cache starts again, so its memory stays
 // bounded. Distributions give many texts, each costly to make.
-constexpr std::size_t kMaxTexts = 16384;
+constexpr std::size_t kMaxTexts = 16384;  // shared out among the threads
+constexpr std::size_t kMinTexts = 1024;    // per thread
 constexpr std::size_t kMaxCells = 4096;
 // The size of a block of rows, and how many blocks per thread are read ahead.
 constexpr std::size_t kBlockBytes = 32768;
@@ -199,6 +200,7 @@ class Worker {
   }
   unsigned next_recent_ = 0;
   std::unordered_map<TextKey, std::string, TextKeyHash> texts_;
+  std::size_t max_texts_;
 };
 
 class Batch {
@@ -372,7 +374,8 @@ const std::string& Batch::CrispText(int id, int a, const ValElem& e) {
 }
 
 Worker::Worker(Batch& b)
-    : b_(b), row_(*b.plan_), cells_(b.cols_.size()), recent_(b.cols_.size()) {
+    : b_(b), row_(*b.plan_), cells_(b.cols_.size()), recent_(b.cols_.size()),
+      max_texts_(std::max(kMinTexts, kMaxTexts / std::max(1, b.options_.jobs))) {
   for (const auto& [s, e] : b.undefined_) row_.Set(s, e);
 }
 
@@ -486,7 +489,7 @@ const std::string& Worker::Text(int a, int s) {
   key_.att = a;
   key_.mem = e.mem;
   if (const auto it = texts_.find(key_); it != texts_.end()) return it->second;
-  if (texts_.size() >= kMaxTexts) texts_.clear();
+  if (texts_.size() >= max_texts_) texts_.clear();
   return texts_.emplace(key_, b_.ResultText(a, e)).first->second;
 }
 
