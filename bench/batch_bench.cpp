@@ -3,7 +3,8 @@
 // value per cell, by name) and of distributions (two values per cell with memberships), read,
 // evaluated in every group and written. Counters: rows per second, and the peak resident
 // memory of the process after the run; the tables of 1,000 rows run first, so a peak that
-// grew with the rows would show against them.
+// grew with the rows would show against them. The last two use 8 threads (--jobs 8); the
+// figures against an earlier kavtool come from scripts/batch_figures.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -51,7 +52,7 @@ long PeakRssKb() {
   return u.ru_maxrss;
 }
 
-// range(0): rows; range(1): 1 for distributions.
+// range(0): rows; range(1): 1 for distributions; range(2): threads.
 void BM_BatchLargest(benchmark::State& state) {
   KbEnv env;
   kav::files::BuildLargestKb(env.kb());
@@ -60,8 +61,10 @@ void BM_BatchLargest(benchmark::State& state) {
   const std::string table = env.Path("IN.csv"), out = env.Path("OUT.csv");
   WriteTable(env, table, rows, dist);
   kav::tools::Progress quiet(stderr, false);
+  kav::tools::BatchOptions options;
+  options.jobs = static_cast<int>(state.range(2));
   for (auto _ : state) {
-    const kav::tools::BatchOutcome r = kav::tools::WriteBatch(env.kb(), table, out, quiet);
+    const kav::tools::BatchOutcome r = kav::tools::WriteBatch(env.kb(), table, out, quiet, options);
     if (!r.Ok() || r.rows != rows) state.SkipWithError(r.fault.c_str());
   }
   state.SetItemsProcessed(state.iterations() * rows);
@@ -69,10 +72,13 @@ void BM_BatchLargest(benchmark::State& state) {
   state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024;
 }
 BENCHMARK(BM_BatchLargest)
-    ->Args({1000, 0})
-    ->Args({1000, 1})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
+    ->Args({1000, 0, 1})
+    ->Args({1000, 1, 1})
+    ->Args({100000, 0, 1})
+    ->Args({100000, 1, 1})
+    ->Args({100000, 0, 8})
+    ->Args({100000, 1, 8})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -95,30 +95,48 @@ void EvalTree(KnowledgeBase& kb, int a, int g, int o, ValView& vec) {
   Eval(kb, a, g, o, vec, model::AttSlot(kb, a, g));
 }
 
-ValElem ElemValue(KnowledgeBase& kb, int a, int g, const ValView& vec, int s) {
+ElemPlan PlanElem(KnowledgeBase& kb, int a, int g) {
   kb.IntErr(MethodChosen(kb), "Eval: Prop. method");
-  const int d = model::DomSize(kb, a);
+  ElemPlan p;
+  p.d = model::DomSize(kb, a);
   const AttRec& r = kb.A(a);
-  // Chain and aggregate elements are computed whole; only a basic one keeps what it holds.
-  ValElem e;
   if (r.kind == model::kChain) {
-    e = model::GetElem(kb, r.links[1], g, vec);
+    p.source = ElemSource::kCopied;
+    p.from = r.links[1];
   } else if (r.kind == model::kAggregate) {
-    if (r.dom_type == model::kDomUndefined || r.fnc_type == 0) {
-      model::ClrElem(e);
-    } else {
+    p.source = ElemSource::kUndefined;
+    if (r.dom_type != model::kDomUndefined && r.fnc_type != 0) {
       kb.IntErr(r.dom_type == model::kDomDiscrete && r.fnc_type == 1, "Eval: Unknown type");
-      if (d < 2 || r.fnc[g] == 0) {
-        model::ClrElem(e);
-      } else {
-        EvalRules(kb, a, g, vec, e);
-      }
+      if (p.d >= 2 && r.fnc[g] != 0) p.source = ElemSource::kRules;
     }
-  } else {
-    e = vec.Get(s);
   }
+  return p;
+}
+
+void FinishElem(const KnowledgeBase& kb, int d, ValElem& e) {
   if (kb.prop_norm != kNormNone && d > 0) Normalise(kb.prop_norm, d, e);
   e.flag = 0;
+}
+
+ValElem ElemValue(KnowledgeBase& kb, int a, int g, const ValView& vec, int s) {
+  const ElemPlan p = PlanElem(kb, a, g);
+  // Chain and aggregate elements are computed whole; only a basic one keeps what it holds.
+  ValElem e;
+  switch (p.source) {
+    case ElemSource::kCopied:
+      e = model::GetElem(kb, p.from, g, vec);
+      break;
+    case ElemSource::kUndefined:
+      model::ClrElem(e);
+      break;
+    case ElemSource::kRules:
+      EvalRules(kb, a, g, vec, e);
+      break;
+    case ElemSource::kKept:
+      e = vec.Get(s);
+      break;
+  }
+  FinishElem(kb, p.d, e);
   return e;
 }
 

@@ -57,6 +57,25 @@ bool EvalAll(KnowledgeBase& kb);
 void EvalTree(KnowledgeBase& kb, int a, int g, int o, ValView& vec);
 // Computes a's element of group g (slot s of vec) when it is flagged.
 void Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s);
+// How an element is made from the rest of the vector.
+enum class ElemSource {
+  kKept,       // a basic attribute: the element it holds
+  kCopied,     // a chain: the element of the attribute it chains from (from)
+  kUndefined,  // an aggregate without a usable domain or function
+  kRules,      // an aggregate: its function of the group through EvalRules
+};
+struct ElemPlan {
+  ElemSource source = ElemSource::kKept;
+  int d = 0;     // as DomSize
+  int from = 0;  // the attribute a chain copies
+};
+// How a's element of group g is made; a method or a type the rest of the system never
+// produces is an internal error.
+ElemPlan PlanElem(KnowledgeBase& kb, int a, int g);
+// The last step of every element: normalised as the method says when the domain has values,
+// its flag cleared.
+void FinishElem(const KnowledgeBase& kb, int d, ValElem& e);
+
 // What Eval stores in a's element of group g (slot s of vec), from the elements of vec it
 // depends on, normalised by the method, its flag 0; for a basic attribute the element it
 // holds, normalised. Nothing is stored or flagged: vec need not belong to an option.

@@ -165,6 +165,14 @@ void File::Adopt(int fd) {
   fd_ = fd;
 }
 
+int File::OpenDescriptor(int fd) {
+  if (fd_ >= 0) Close();
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return DosCode(errno, false);
+  fd_ = copy;
+  return 0;
+}
+
 bool File::IsRegular() const {
   struct stat st;
   return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
@@ -198,12 +206,19 @@ int File::Read(void* buf, std::size_t n, std::size_t* got) {
   return total == n ? 0 : 100;
 }
 
-int File::Write(const void* buf, std::size_t n) {
+int File::Write(const void* buf, std::size_t n) { return WriteAll(-1, buf, n); }
+
+int File::WriteAt(std::int64_t pos, const void* buf, std::size_t n) {
+  return WriteAll(pos, buf, n);
+}
+
+int File::WriteAll(std::int64_t pos, const void* buf, std::size_t n) {
   if (fd_ < 0) return kNotOpen;
   const auto* p = static_cast<const char*>(buf);
   std::size_t total = 0;
   while (total < n) {
-    ssize_t w = ::write(fd_, p + total, n - total);
+    const ssize_t w = pos < 0 ? ::write(fd_, p + total, n - total)
+                              : ::pwrite(fd_, p + total, n - total, static_cast<off_t>(pos + total));
     if (w < 0) {
       if (errno == EINTR) continue;
       return DosCode(errno, true);

@@ -41,10 +41,16 @@ class File {
   int OpenInPlace(const std::string& path);
   // Takes over a descriptor opened elsewhere (platform/guarded_open.h).
   void Adopt(int fd);
+  // A copy of an open descriptor of the process (standard input or output), whatever it is:
+  // a pipe, a terminal or a file.
+  int OpenDescriptor(int fd);
   int Seek(std::int64_t pos);
   // Reads up to n bytes; got receives how many. Without got, fewer than n is error 100.
   int Read(void* buf, std::size_t n, std::size_t* got = nullptr);
   int Write(const void* buf, std::size_t n);  // fewer than n written is error 101
+  // Writes at byte pos of a regular file, leaving the file position alone; threads may write
+  // different parts of one file at once.
+  int WriteAt(std::int64_t pos, const void* buf, std::size_t n);
   int Size(std::int64_t* size) const;
   int Close();
   bool IsOpen() const { return fd_ >= 0; }
@@ -53,6 +59,8 @@ class File {
 
  private:
   int OpenFd(const std::string& path, int flags, bool creating);
+  // At the file position when pos < 0, else at pos.
+  int WriteAll(std::int64_t pos, const void* buf, std::size_t n);
   int fd_ = -1;
 };
 

@@ -148,6 +148,12 @@ Piece OptValText(KnowledgeBase& kb, int a, const store::ValElem& e, int w) {
   const int size = model::DomSize(kb, a);
   if (size == -1) return Piece("<undefined domain>");
   auto d = kb.LockDom(kb.A(a).dom);
+  return OptValText(*d, size, e, w);
+}
+
+Piece OptValText(const store::DomView& domain, int size, const store::ValElem& e, int w) {
+  if (size == -1) return Piece("<undefined domain>");
+  const store::DomView* d = &domain;
   if (size == -2) {
     Piece p(tui::FmtReal(e.mem[0], 0, d->Decimals()));
     if (w > p.Width()) p.Add(Cut(d->Unit().Name(), w - p.Width()));

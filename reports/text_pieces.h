@@ -25,6 +25,9 @@ Piece ValName(const store::DomView& d, int v, int cut = 0);
 Piece DomText(KnowledgeBase& kb, int a, int w);
 // The text of an option's element e on attribute a for a field of width w.
 Piece OptValText(KnowledgeBase& kb, int a, const store::ValElem& e, int w);
+// The same from the attribute's domain (size as DomSize; none needed when it is -1), for
+// callers that keep a copy of it.
+Piece OptValText(const store::DomView& d, int size, const store::ValElem& e, int w);
 // Option o's value on attribute a in group g.
 Piece OptValText(KnowledgeBase& kb, int a, int o, int g, int w);
 // The range lo..hi of a domain of n values in the given order, for a field of width w.

@@ -64,10 +64,36 @@ double GetReal48(const std::uint8_t* in) {
   return value;
 }
 
+// The rounding of PutReal48 done on the double's own bits, without the bytes between: the
+// batch evaluation rounds every membership it computes.
 double RoundReal48(double value) {
-  std::uint8_t b[kRealSize];
-  PutReal48(value, b);
-  return GetReal48(b);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+  constexpr int kDrop = 52 - kFracBits;
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << (kDrop - 1);
+  const std::uint64_t sign = bits & kSign;
+  std::uint64_t mag = bits & ~kSign;
+  const int biased = static_cast<int>(mag >> 52);
+  if (biased == 0 || (biased == 0x7FF && (mag & ((std::uint64_t{1} << 52) - 1)) != 0)) return 0.0;
+  // The largest 6-byte real, for infinities and what rounds beyond it.
+  constexpr std::uint64_t kLargest =
+      (std::uint64_t{255 - kBias + kDoubleBias} << 52) | ((kFracOne - 1) << kDrop);
+  std::uint64_t out = kLargest;
+  if (biased != 0x7FF) {
+    const std::uint64_t rest = mag & ((std::uint64_t{1} << kDrop) - 1);
+    mag >>= kDrop;
+    // A carry out of the fraction goes on into the exponent, as it should.
+    if (rest > kHalf || (rest == kHalf && (mag & 1) != 0)) ++mag;
+    mag <<= kDrop;
+    const int exponent = static_cast<int>(mag >> 52) - kDoubleBias + kBias;
+    if (exponent <= 0) return 0.0;
+    if (exponent <= 255) out = mag;
+  }
+  out |= sign;
+  double r = 0;
+  std::memcpy(&r, &out, sizeof r);
+  return r;
 }
 
 }  // namespace kav::store

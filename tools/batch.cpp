@@ -1,9 +1,17 @@
 // The batch evaluation of a table of options.
 #include "tools/batch.h"
 
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "eval/batch_plan.h"
 #include "eval/cycle.h"
 #include "eval/evaluation.h"
 #include "files/kb_build.h"
@@ -30,8 +39,16 @@ using store::ValElem;
 
 // Wide enough that a value text is never shortened.
 constexpr int kUnlimited = 1 << 20;
-// The value texts kept for reuse; a full cache starts again, so its memory stays bounded.
-constexpr std::size_t kMaxCachedTexts = 4096;
+// The value texts and cells kept for reuse; a full cache starts again, so its memory stays
+// bounded. Distributions give many texts, each costly to make.
+constexpr std::size_t kMaxTexts = 16384;  // shared out among the threads
+constexpr std::size_t kMinTexts = 1024;    // per thread
+constexpr std::size_t kMaxCells = 4096;
+// The size of a block of rows, and how many blocks per thread are read ahead.
+constexpr std::size_t kBlockBytes = 32768;
+constexpr std::size_t kBlocksAhead = 2;
+// The cells of a column looked at before its cache.
+constexpr std::size_t kRecentCells = 8;
 
 // Code page 437 folded to lower case: ASCII and the letters that the code page has in both
 // cases.
@@ -93,58 +110,155 @@ struct Column {
   std::string name;                                 // the attribute's name in UTF-8
 };
 
+// A block of rows and what became of it.
+struct Job {
+  CsvBlock in;
+  long row0 = 0;  // the data rows before it
+  std::string out;
+  std::string fault;
+  CsvPos fault_pos;
+  long rows = 0;
+  bool done = false;     // evaluated
+  std::int64_t at = -1;  // where out goes in the results, once the blocks before it are known
+  bool written = false;
+  int write_rc = 0;
+};
+
+class Batch;
+
+// A result's text is known by its attribute and memberships.
+struct TextKey {
+  int att = 0;
+  std::array<double, model::kMaxValues> mem{};
+  bool operator==(const TextKey&) const = default;
+};
+struct TextKeyHash {
+  std::size_t operator()(const TextKey& k) const {
+    std::uint64_t h = static_cast<std::uint64_t>(k.att) * 0x9E3779B97F4A7C15u;
+    for (double m : k.mem) {
+      std::uint64_t bits = 0;
+      std::memcpy(&bits, &m, sizeof bits);
+      h = (h ^ bits) * 0xFF51AFD7ED558CCDu;
+      h ^= h >> 29;
+    }
+    return static_cast<std::size_t>(h);
+  }
+};
+
+// What one thread needs to evaluate blocks: its row, its reader and its caches.
+class Worker {
+ public:
+  explicit Worker(Batch& b);
+  void Run(Job& job);
+
+ private:
+  bool Row(long row);
+  // The element of a cell (code page 437); "" or what is wrong with it.
+  std::string Cell(const Column& c, std::string_view text, ValElem& e) const;
+  const std::string& Text(int a, int s);
+  bool Fault(CsvPos pos, const std::string& what) {
+    job_->fault = what;
+    job_->fault_pos = pos;
+    return false;
+  }
+
+  Batch& b_;
+  eval::BatchRow row_;
+  CsvReader reader_;
+  std::vector<CsvField> fields_;
+  std::string cp437_;
+  TextKey key_;
+  Job* job_ = nullptr;
+  // By column: the elements its cells gave, and the last few of them.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  struct Known {
+    ValElem e;
+    int one = -1;  // as BatchRow::One
+  };
+  std::vector<std::unordered_map<std::string, Known, TextHash, std::equal_to<>>> cells_;
+  using Recent = std::vector<std::pair<std::string, Known>>;
+  std::vector<Recent> recent_;
+  void Remember(Recent& recent, std::string_view text, const Known& k) {
+    if (recent.size() < kRecentCells) {
+      recent.emplace_back(text, k);
+    } else {
+      auto& r = recent[next_recent_++ % kRecentCells];
+      r.first.assign(text);
+      r.second = k;
+    }
+  }
+  // Short texts compare faster byte by byte than through memcmp.
+  static bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  unsigned next_recent_ = 0;
+  std::unordered_map<TextKey, std::string, TextKeyHash> texts_;
+  std::size_t max_texts_;
+};
+
 class Batch {
  public:
-  Batch(KnowledgeBase& kb, Progress& progress)
-      : kb_(kb), progress_(progress), buf_(store::ValView::Size(kb.vec_capacity)),
-        vec_(buf_.data()) {}
+  Batch(KnowledgeBase& kb, Progress& progress, const BatchOptions& options)
+      : kb_(kb), progress_(progress), options_(options) {}
 
   BatchOutcome Run(const std::string& table, const std::string& out);
 
  private:
+  friend class Worker;
   bool Header(const std::vector<CsvField>& fields, std::size_t count);
-  void Undefined();
-  bool Row(const std::vector<CsvField>& fields, long row);
-  // The element of a cell (code page 437); "" or what is wrong with it.
-  std::string Cell(const Column& c, std::string_view text, ValElem& e) const;
+  bool ReadHeader(const std::string& file, CsvBlocks& blocks);
   // Value v (1..n) named by a value name or number; 0 when none.
   int Value(const Column& c, std::string_view text) const;
-  const std::string& Text(int a, const ValElem& e);
   void ResultsHeader(std::string& record) const;
-  void Order(int a, std::vector<bool>& done);
+  // An evaluated job in its turn: given its place in the results, or its fault kept. False
+  // when the run stops there.
+  bool Place(Job& job);
   bool Fault(CsvPos pos, const std::string& what) {
     out_.fault = Where(pos) + what;
     return false;
   }
+  // The value text of attribute a's element e, for the results; any thread.
+  std::string ResultText(int a, const ValElem& e);
+  // The same for crisp result id, made once for all threads.
+  const std::string& CrispText(int id, int a, const ValElem& e);
+  // 0 or the DOS code of writing the results.
+  int Evaluate(CsvBlocks& blocks, platform::File& results);
 
   KnowledgeBase& kb_;
   Progress& progress_;
+  const BatchOptions& options_;
   BatchOutcome out_;
   std::vector<Column> cols_;
   int option_col_ = -1;
   std::vector<int> basics_;
-  // The aggregates and chains in an order of evaluation: each after what it depends on.
-  std::vector<int> order_;
-  // The results' columns: attribute and group, in preorder.
-  std::vector<std::pair<int, int>> results_;
-  std::vector<std::uint8_t> buf_;
-  store::ValView vec_;
+  // The results' columns: attribute, group and slot, in preorder.
+  struct Result {
+    int att, grp, slot;
+  };
+  std::vector<Result> results_;
+  std::unique_ptr<eval::BatchPlan> plan_;
+  // The basic attributes without a column: slot and element, the same in every row.
+  std::vector<std::pair<int, ValElem>> undefined_;
+  std::string header_record_;
   std::string cp437_;
-  std::string record_;
-  std::string key_;
-  std::unordered_map<std::string, std::string> texts_;
+  // By attribute, for the results' texts: its DomSize and a copy of its domain, so that the
+  // threads never go to the object store.
+  std::vector<int> sizes_;
+  std::vector<std::vector<std::uint8_t>> doms_;
+  std::int64_t written_ = 0;  // the size of the results placed so far
+  // By crisp result, its text once made (read without a lock; made under texts_mutex_, kept
+  // in crisp_store_ where it never moves).
+  std::unique_ptr<std::atomic<const std::string*>[]> crisp_texts_;
+  std::mutex texts_mutex_;
+  std::deque<std::string> crisp_store_;
 };
-
-void Batch::Order(int a, std::vector<bool>& done) {
-  if (done[a]) return;
-  done[a] = true;
-  const model::AttRec& r = kb_.A(a);
-  if (r.kind == model::kChain) Order(r.links[1], done);
-  if (r.kind == model::kAggregate) {
-    for (int i = 1; i <= r.low_count; ++i) Order(r.links[i], done);
-  }
-  if (r.kind != model::kBasic && a != model::kRoot) order_.push_back(a);
-}
 
 bool Batch::Header(const std::vector<CsvField>& fields, std::size_t count) {
   std::vector<bool> taken(kb_.max_att + 1, false);
@@ -179,7 +293,41 @@ bool Batch::Header(const std::vector<CsvField>& fields, std::size_t count) {
     }
     cols_.push_back(c);
   }
+  // The basic attributes without a column are undefined in every row.
+  for (int b : basics_) {
+    if (taken[b]) continue;
+    ValElem e;
+    model::ClrElem(e);
+    plan_->FinishBasic(model::DomSize(kb_, b), e);
+    undefined_.emplace_back(model::AttSlot(kb_, b, 1), e);
+  }
+  header_record_.clear();
+  for (std::size_t i = 0; i < count; ++i) AppendCsvField(header_record_, fields[i].text, i == 0);
+  ResultsHeader(header_record_);
   return true;
+}
+
+// The header: the first record of file, read from blocks.
+bool Batch::ReadHeader(const std::string& file, CsvBlocks& blocks) {
+  out_.fault_file = file;
+  CsvBlock block;
+  if (!blocks.Next(block, 1)) {
+    if (blocks.IoError() != 0) {
+      out_.io_code = blocks.IoError();
+      out_.io_file = file;
+      return false;
+    }
+    return Fault(CsvPos{}, "no header row");
+  }
+  CsvReader reader;
+  reader.Reset(block.text, block.start);
+  std::vector<CsvField> fields;
+  std::size_t count = 0;
+  // A header wider than the attributes could fill names one of them twice or none.
+  if (!reader.Next(fields, count, static_cast<std::size_t>(kb_.max_att) + 1)) {
+    return Fault(reader.FaultPos(), reader.Fault().empty() ? "no header row" : reader.Fault());
+  }
+  return Header(fields, count);
 }
 
 int Batch::Value(const Column& c, std::string_view text) const {
@@ -193,7 +341,45 @@ int Batch::Value(const Column& c, std::string_view text) const {
   return number && v >= 1 && v <= c.size ? v : 0;
 }
 
-std::string Batch::Cell(const Column& c, std::string_view text, ValElem& e) const {
+void Batch::ResultsHeader(std::string& record) const {
+  bool first = cols_.empty();
+  for (const Result& r : results_) {
+    std::string h = platform::Cp437ToUtf8(kb_.A(r.att).text.Name());
+    if (kb_.grp_count > 1) {
+      const std::string grp = kb_.grp[r.grp].Name();
+      h += " [" + (grp.empty() ? std::to_string(r.grp) : platform::Cp437ToUtf8(grp)) + "]";
+    }
+    AppendCsvField(record, h, first);
+    first = false;
+  }
+  record += '\n';
+}
+
+std::string Batch::ResultText(int a, const ValElem& e) {
+  store::DomView d(const_cast<std::uint8_t*>(doms_[a].data()));
+  const std::string text = reports::OptValText(d, sizes_[a], e, kUnlimited).Text();
+  return CsvFieldText(platform::Cp437ToUtf8(text));
+}
+
+const std::string& Batch::CrispText(int id, int a, const ValElem& e) {
+  if (const std::string* t = crisp_texts_[id].load(std::memory_order_acquire)) return *t;
+  std::string text = ResultText(a, e);
+  std::lock_guard<std::mutex> lock(texts_mutex_);
+  const std::string* t = crisp_texts_[id].load(std::memory_order_relaxed);
+  if (t == nullptr) {
+    t = &crisp_store_.emplace_back(std::move(text));
+    crisp_texts_[id].store(t, std::memory_order_release);
+  }
+  return *t;
+}
+
+Worker::Worker(Batch& b)
+    : b_(b), row_(*b.plan_), cells_(b.cols_.size()), recent_(b.cols_.size()),
+      max_texts_(std::max(kMinTexts, kMaxTexts / std::max(1, b.options_.jobs))) {
+  for (const auto& [s, e] : b.undefined_) row_.Set(s, e);
+}
+
+std::string Worker::Cell(const Column& c, std::string_view text, ValElem& e) const {
   text = Trim(text);
   if (text.empty() || text == "*") {
     model::ClrElem(e);
@@ -203,7 +389,7 @@ std::string Batch::Cell(const Column& c, std::string_view text, ValElem& e) cons
   if (c.size == -1) return "attribute " + c.name + " has no domain: only * or nothing";
   e.mem.fill(0.0);
   if (c.size == -2) return ParseNumber(text, e.mem[0]) ? "" : shown(text) + " is not a number";
-  if (const int v = Value(c, text); v > 0) {
+  if (const int v = b_.Value(c, text); v > 0) {
     e.mem[v - 1] = 1.0;
     return "";
   }
@@ -225,7 +411,7 @@ std::string Batch::Cell(const Column& c, std::string_view text, ValElem& e) cons
       if (!ParseNumber(mem, m)) return "membership " + shown(mem) + " is not a number";
       if (m < 0.0 || m > 1.0) return "membership " + shown(mem) + " is not between 0 and 1";
     }
-    const int v = Value(c, name);
+    const int v = b_.Value(c, name);
     if (v == 0) return "unknown value " + shown(name) + " of " + c.name;
     if (named[v - 1]) return "value " + shown(name) + " named twice";
     named[v - 1] = true;
@@ -235,26 +421,25 @@ std::string Batch::Cell(const Column& c, std::string_view text, ValElem& e) cons
   return "";
 }
 
-// The basic attributes without a column are undefined in every row: set once, as the
-// evaluation normalises them.
-void Batch::Undefined() {
-  std::vector<bool> column(kb_.max_att + 1, false);
-  for (const Column& c : cols_) column[c.att] = true;
-  for (int b : basics_) {
-    if (column[b]) continue;
-    const int s = model::AttSlot(kb_, b, 1);
-    ValElem e;
-    model::ClrElem(e);
-    vec_.Put(s, e);
-    vec_.Put(s, eval::ElemValue(kb_, b, 1, vec_, s));
-  }
-}
-
-bool Batch::Row(const std::vector<CsvField>& fields, long row) {
-  for (std::size_t i = 0; i < cols_.size(); ++i) {
-    const Column& c = cols_[i];
+bool Worker::Row(long row) {
+  for (std::size_t i = 0; i < b_.cols_.size(); ++i) {
+    const Column& c = b_.cols_[i];
     if (c.att == 0) continue;
-    const CsvField& f = fields[i];
+    const CsvField& f = fields_[i];
+    // The last cells of the column first: a column holds few texts again and again.
+    auto& recent = recent_[i];
+    const auto hit = std::find_if(recent.begin(), recent.end(),
+                                  [&](const auto& r) { return Same(r.first, f.text); });
+    if (hit != recent.end()) {
+      row_.Set(c.slot, hit->second.e, hit->second.one);
+      continue;
+    }
+    auto& cache = cells_[i];
+    if (const auto it = cache.find(f.text); it != cache.end()) {
+      row_.Set(c.slot, it->second.e, it->second.one);
+      Remember(recent, it->first, it->second);
+      continue;
+    }
     bool mapped = true;
     std::size_t bad = 0;
     if (!platform::Utf8ToCp437(f.text, cp437_, &mapped, &bad)) return Fault(f.pos, "not UTF-8");
@@ -262,135 +447,290 @@ bool Batch::Row(const std::vector<CsvField>& fields, long row) {
     std::string what = Cell(c, cp437_, e);
     if (what.empty() && !mapped) what = "unknown value " + Quoted(f.text) + " of " + c.name;
     if (!what.empty()) {
+      const int oc = b_.option_col_;
       const std::string name =
-          option_col_ >= 0 && !fields[option_col_].text.empty() ? fields[option_col_].text
-                                                                : std::to_string(row);
+          oc >= 0 && !fields_[oc].text.empty() ? std::string(fields_[oc].text) : std::to_string(row);
       return Fault(f.pos, "option " + name + ": " + what);
     }
-    // Stored first, so that it is normalised from the stored reals as an option's value is.
-    vec_.Put(c.slot, e);
-    vec_.Put(c.slot, eval::ElemValue(kb_, c.att, 1, vec_, c.slot));
+    b_.plan_->FinishBasic(c.size, e);
+    row_.Set(c.slot, e);
+    const Known known{e, row_.One(c.slot)};
+    if (cache.size() >= kMaxCells) cache.clear();
+    cache.emplace(std::string(f.text), known);
+    Remember(recent, f.text, known);
   }
-  // Then the rest in every group.
-  for (int g = 1; g <= kb_.grp_count; ++g) {
-    for (int a : order_) {
-      const int s = model::AttSlot(kb_, a, g);
-      vec_.Put(s, eval::ElemValue(kb_, a, g, vec_, s));
-    }
+  row_.Eval();
+  std::string& out = job_->out;
+  // A record without quotes is written as it was read; else each field as it must be quoted.
+  const std::string_view record = reader_.Record();
+  if (record.find('"') == std::string_view::npos) {
+    out += record;
+  } else {
+    for (std::size_t i = 0; i < b_.cols_.size(); ++i) AppendCsvField(out, fields_[i].text, i == 0);
   }
-  record_.clear();
-  for (std::size_t i = 0; i < cols_.size(); ++i) AppendCsvField(record_, fields[i].text, i == 0);
-  bool first = cols_.empty();
-  for (const auto& [a, g] : results_) {
-    AppendCsvField(record_, Text(a, model::GetElem(kb_, a, g, vec_)), first);
+  bool first = b_.cols_.empty();
+  for (const Batch::Result& r : b_.results_) {
+    if (!first) out += ',';
+    out += Text(r.att, r.slot);
     first = false;
   }
-  record_ += '\n';
+  out += '\n';
   return true;
 }
 
-// The report's value text in UTF-8. The rows of a table repeat the same results again and
-// again, so the texts are kept.
-const std::string& Batch::Text(int a, const ValElem& e) {
-  key_.assign(reinterpret_cast<const char*>(&a), sizeof a);
-  key_.append(reinterpret_cast<const char*>(e.mem.data()), sizeof e.mem);
+// The results of a table repeat the same texts again and again, so they are kept: by crisp
+// result, else by the element itself.
+const std::string& Worker::Text(int a, int s) {
+  const int id = row_.CrispId(s);
+  if (id >= 0) {
+    return b_.CrispText(id, a, row_.Get(s));
+  }
+  const ValElem& e = row_.Get(s);
+  key_.att = a;
+  key_.mem = e.mem;
   if (const auto it = texts_.find(key_); it != texts_.end()) return it->second;
-  if (texts_.size() >= kMaxCachedTexts) texts_.clear();
-  const std::string text = reports::OptValText(kb_, a, e, kUnlimited).Text();
-  return texts_.emplace(key_, platform::Cp437ToUtf8(text)).first->second;
+  if (texts_.size() >= max_texts_) texts_.clear();
+  return texts_.emplace(key_, b_.ResultText(a, e)).first->second;
 }
 
-void Batch::ResultsHeader(std::string& record) const {
-  bool first = cols_.empty();
-  for (const auto& [a, g] : results_) {
-    std::string h = platform::Cp437ToUtf8(kb_.A(a).text.Name());
-    if (kb_.grp_count > 1) {
-      const std::string grp = kb_.grp[g].Name();
-      h += " [" + (grp.empty() ? std::to_string(g) : platform::Cp437ToUtf8(grp)) + "]";
+void Worker::Run(Job& job) {
+  job_ = &job;
+  job.out.clear();
+  reader_.Reset(job.in.text, job.in.start);
+  const std::size_t width = b_.cols_.size();
+  std::size_t count = 0;
+  long row = job.row0;
+  while (reader_.Next(fields_, count, width)) {
+    ++row;
+    if (count != width) {
+      const std::string want = " where the header has " + std::to_string(width);
+      if (count > width) Fault(fields_[width].pos, "more fields" + want);
+      else Fault(reader_.End(), std::to_string(count) + (count == 1 ? " field" : " fields") + want);
+      break;
     }
-    AppendCsvField(record, h, first);
-    first = false;
+    if (!Row(row)) break;
+    ++job.rows;
   }
-  record += '\n';
+  if (job.fault.empty() && !reader_.Fault().empty()) Fault(reader_.FaultPos(), reader_.Fault());
+}
+
+bool Batch::Place(Job& job) {
+  if (!job.fault.empty()) return Fault(job.fault_pos, job.fault);
+  job.at = written_;
+  written_ += static_cast<std::int64_t>(job.out.size());
+  for (long i = 1; i <= job.rows; ++i) progress_.Row(out_.rows + i);
+  out_.rows += job.rows;
+  return true;
+}
+
+// The blocks in order. With several jobs each block is evaluated by the next free thread and
+// placed in the results in order; a thread then writes it at its place, so that the writing is
+// shared out too. The blocks being evaluated or written are bounded.
+int Batch::Evaluate(CsvBlocks& blocks, platform::File& results) {
+  const long header_records = options_.header ? 1 : 0;
+  const int jobs = std::max(1, options_.jobs);
+  if (jobs == 1) {
+    Worker w(*this);
+    Job job;
+    while (blocks.Next(job.in, kBlockBytes)) {
+      job.row0 = job.in.records - header_records;
+      job.rows = 0;
+      w.Run(job);
+      if (!Place(job)) return 0;
+      if (const int rc = results.WriteAt(job.at, job.out.data(), job.out.size()); rc != 0) {
+        return rc;
+      }
+    }
+    return 0;
+  }
+  std::mutex m;
+  std::condition_variable work, done;
+  std::deque<Job*> todo;  // to evaluate, or placed and to write
+  bool stop = false;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < jobs; ++i) {
+    threads.emplace_back([&] {
+      // Made by its own thread, so that what it writes row by row lies in that thread's own
+      // memory and never shares a cache line with another thread's.
+      Worker worker(*this);
+      for (;;) {
+        Job* job = nullptr;
+        {
+          std::unique_lock<std::mutex> lock(m);
+          work.wait(lock, [&] { return stop || !todo.empty(); });
+          if (todo.empty()) return;
+          job = todo.front();
+          todo.pop_front();
+        }
+        const bool placed = job->at >= 0;
+        int rc = 0;
+        if (placed) {
+          rc = results.WriteAt(job->at, job->out.data(), job->out.size());
+        } else {
+          worker.Run(*job);
+        }
+        std::lock_guard<std::mutex> lock(m);
+        (placed ? job->written : job->done) = true;
+        job->write_rc = rc;
+        done.notify_all();
+      }
+    });
+  }
+  std::deque<std::unique_ptr<Job>> flight;   // being evaluated, in order
+  std::deque<std::unique_ptr<Job>> writing;  // placed, being written, in order
+  // Written jobs are used again, so that their buffers are not made anew for every block.
+  std::vector<std::unique_ptr<Job>> spare;
+  int write_rc = 0;
+  const auto reap = [&](bool wait) {
+    std::unique_lock<std::mutex> lock(m);
+    while (!writing.empty()) {
+      if (wait) done.wait(lock, [&] { return writing.front()->written; });
+      if (!writing.front()->written) break;
+      if (write_rc == 0) write_rc = writing.front()->write_rc;
+      spare.push_back(std::move(writing.front()));
+      writing.pop_front();
+    }
+  };
+  const std::size_t limit = static_cast<std::size_t>(jobs) * kBlocksAhead;
+  bool more = true, going = true;
+  while (going && write_rc == 0 && (more || !flight.empty())) {
+    reap(false);
+    if (more && flight.size() + writing.size() < limit) {
+      std::unique_ptr<Job> job;
+      if (spare.empty()) {
+        job = std::make_unique<Job>();
+      } else {
+        job = std::move(spare.back());
+        spare.pop_back();
+        *job = Job{std::move(job->in), 0, std::move(job->out)};
+      }
+      more = blocks.Next(job->in, kBlockBytes);
+      if (more) {
+        job->row0 = job->in.records - header_records;
+        std::lock_guard<std::mutex> lock(m);
+        todo.push_back(job.get());
+        flight.push_back(std::move(job));
+        work.notify_one();
+      }
+      continue;
+    }
+    if (flight.empty()) {
+      // Only writes under way, and no room for another block before one of them is done.
+      std::unique_lock<std::mutex> lock(m);
+      done.wait(lock, [&] { return writing.front()->written; });
+      continue;
+    }
+    Job& front = *flight.front();
+    {
+      std::unique_lock<std::mutex> lock(m);
+      done.wait(lock, [&] { return front.done; });
+    }
+    going = Place(front);
+    if (going) {
+      std::lock_guard<std::mutex> lock(m);
+      todo.push_back(&front);
+      writing.push_back(std::move(flight.front()));
+      work.notify_one();
+    } else {
+      spare.push_back(std::move(flight.front()));
+    }
+    flight.pop_front();
+  }
+  if (going) reap(true);
+  {
+    std::lock_guard<std::mutex> lock(m);
+    stop = true;
+    todo.clear();
+    work.notify_all();
+  }
+  for (std::thread& t : threads) t.join();
+  for (const auto& job : writing) {
+    if (write_rc == 0 && job->written) write_rc = job->write_rc;
+  }
+  return write_rc;
 }
 
 BatchOutcome Batch::Run(const std::string& table, const std::string& out) {
   out_.cycle = eval::FindCycle(kb_);
   if (out_.cycle != 0) return out_;
   for (int b = kb_.first_basic; b != 0; b = kb_.A(b).links[2]) basics_.push_back(b);
-  std::vector<bool> done(kb_.max_att + 1, false);
-  Order(model::kRoot, done);
+  plan_ = std::make_unique<eval::BatchPlan>(kb_);
+  crisp_texts_ = std::make_unique<std::atomic<const std::string*>[]>(plan_->CrispCount());
+  for (int i = 0; i < plan_->CrispCount(); ++i) crisp_texts_[i].store(nullptr);
+  sizes_.assign(kb_.max_att + 1, -1);
+  doms_.resize(kb_.max_att + 1);
   model::PreorderTrees(kb_, [&](int a) {
     if (kb_.A(a).kind == model::kBasic) return;
-    for (int g = 1; g <= kb_.grp_count; ++g) results_.emplace_back(a, g);
+    for (int g = 1; g <= kb_.grp_count; ++g) results_.push_back({a, g, model::AttSlot(kb_, a, g)});
+    sizes_[a] = model::DomSize(kb_, a);
+    if (sizes_[a] == -1) return;
+    auto d = kb_.LockDom(kb_.A(a).dom);
+    doms_[a].assign(d->Bytes(), d->Bytes() + store::DomView::kSize);
   });
 
-  CsvReader reader;
   const auto io_failed = [&](int code, const std::string& file) {
     out_.io_code = code;
     out_.io_file = file;
     return out_;
   };
-  if (const int rc = reader.Open(table); rc != 0) return io_failed(rc, table);
-  std::vector<CsvField> fields;
-  std::size_t count = 0;
-  // A header wider than the attributes could fill names one of them twice or none.
-  if (!reader.Next(fields, count, static_cast<std::size_t>(kb_.max_att) + 1)) {
-    if (reader.IoError() != 0) return io_failed(reader.IoError(), table);
-    Fault(reader.FaultPos(), reader.Fault().empty() ? "no header row" : reader.Fault());
-    return out_;
-  }
-  if (!Header(fields, count)) return out_;
-  Undefined();
-  platform::TextWriter writer;
-  if (const int rc = writer.Create(out); rc != 0) return io_failed(rc, out);
-  record_.clear();
-  for (std::size_t i = 0; i < count; ++i) AppendCsvField(record_, fields[i].text, i == 0);
-  ResultsHeader(record_);
-  writer.Write(record_);
-  const std::size_t width = cols_.size();
-  long row = 0;
-  while (reader.Next(fields, count, width)) {
-    ++row;
-    if (count != width) {
-      const std::string want = " where the header has " + std::to_string(width);
-      if (count > width) Fault(fields[width].pos, "more fields" + want);
-      else Fault(reader.End(), std::to_string(count) + (count == 1 ? " field" : " fields") + want);
-      return out_;
+  CsvBlocks blocks;
+  if (const int rc = blocks.Open(table); rc != 0) return io_failed(rc, table);
+  if (options_.header) {
+    if (!ReadHeader(table, blocks)) return out_;
+  } else {
+    CsvBlocks columns;
+    if (const int rc = columns.Open(options_.columns); rc != 0) {
+      return io_failed(rc, options_.columns);
     }
-    if (!Row(fields, row)) return out_;
-    if (writer.Write(record_) != 0) break;
-    out_.rows = row;
-    progress_.Row(row);
+    if (!ReadHeader(options_.columns, columns)) return out_;
   }
-  if (reader.IoError() != 0) return io_failed(reader.IoError(), table);
-  if (!reader.Fault().empty()) {
-    Fault(reader.FaultPos(), reader.Fault());
-    return out_;
+  out_.fault_file = table;
+  // Blocks are written at their places, so the results must be a file (kavtool writes to its
+  // temporary file).
+  platform::File results;
+  int rc = results.Create(out);
+  if (rc == 0 && options_.header) {
+    rc = results.WriteAt(0, header_record_.data(), header_record_.size());
+    written_ = static_cast<std::int64_t>(header_record_.size());
   }
-  if (const int rc = writer.Close(); rc != 0) return io_failed(rc, out);
+  if (rc == 0) rc = Evaluate(blocks, results);
+  if (!out_.fault.empty()) return out_;
+  if (rc == 0 && blocks.IoError() != 0) return io_failed(blocks.IoError(), table);
+  const int closed = results.Close();
+  if (rc == 0) rc = closed;
+  if (rc != 0) return io_failed(rc, out);
   return out_;
 }
 
 }  // namespace
 
+int AvailableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
+}
+
 BatchOutcome WriteBatch(KnowledgeBase& kb, const std::string& table, const std::string& out,
-                        Progress& progress) {
-  Batch batch(kb, progress);
+                        Progress& progress, const BatchOptions& options) {
+  Batch batch(kb, progress, options);
   return batch.Run(table, out);
 }
 
 int BatchVerb(KnowledgeBase& kb, app::Errors& errors, const std::string& table,
-              const std::string& out) {
+              const std::string& out, const BatchOptions& options) {
   Progress progress(stderr, ::isatty(STDERR_FILENO) == 1);
-  const BatchOutcome r = WriteBatch(kb, table, out, progress);
+  const BatchOutcome r = WriteBatch(kb, table, out, progress, options);
   progress.Finish(r.rows);
+  const auto shown = [](const std::string& file) {
+    return file == "-" ? std::string("(standard input)") : file;
+  };
   if (r.cycle != 0) {
     errors.ModelError(app::kCycleError, kb.A(r.cycle).text.Name());
     return kBatchShown;
   }
   if (!r.fault.empty()) {
-    std::cerr << table << ':' << r.fault << '\n';
+    std::cerr << shown(r.fault_file) << ':' << r.fault << '\n';
     return kBatchShown;
   }
   if (r.io_code != 0 && r.io_file == out) return r.io_code;
@@ -398,7 +738,7 @@ int BatchVerb(KnowledgeBase& kb, app::Errors& errors, const std::string& table,
     errors.ClearIoResult();
     errors.SetIoResult(r.io_code);
     files::RefuseIrregular(errors);
-    errors.IoErrorReport(table);
+    errors.IoErrorReport(shown(r.io_file));
     return kBatchShown;
   }
   return 0;

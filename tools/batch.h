@@ -1,9 +1,9 @@
 // Evaluation of a table of options: every data row of a comma-separated table is one option,
 // evaluated with the knowledge base's method and functions in every group, and written out
 // as a row of a table again, its input fields first and then the value text of every
-// aggregate and chain attribute. The rows are evaluated one after another in a value vector
-// of the batch's own, so the model's options are left alone, nothing of the knowledge base
-// changes, and a table of any length takes the memory of one row.
+// aggregate and chain attribute. The rows are evaluated in vectors of the batch's own
+// (eval/batch_plan.h), block by block, so the model's options are left alone, nothing of the
+// knowledge base changes, and a table of any length takes the memory of a few blocks of rows.
 //
 // The table's header names its columns: "option" (any case) for the rows' names, every
 // other a basic attribute (case and surrounding blanks aside); a basic attribute without a
@@ -25,15 +25,31 @@ struct BatchOutcome {
   int io_code = 0;      // a DOS code: reading the table or writing the results failed
   std::string io_file;  // the file io_code concerns
   std::string fault;    // a fault of the table: "LINE:COLUMN: what"
+  std::string fault_file;  // the table the fault is in (the columns file or the table)
   int cycle = 0;        // an attribute on a cycle of the knowledge base: nothing evaluated
   long rows = 0;        // the data rows evaluated
   bool Ok() const { return io_code == 0 && fault.empty() && cycle == 0; }
 };
 
-// Evaluates the table in the file table and writes the results to the file out (created
-// anew). Stops at the first fault; what was written by then is to be thrown away.
+struct BatchOptions {
+  // Blocks of rows evaluated at once, each by a thread of its own; written in order.
+  int jobs = 1;
+  // The table's first record names its columns, and the results start with a header too.
+  // Without, the first record of the columns file names them and neither table has one, so
+  // that the results of a table's parts join up.
+  bool header = true;
+  std::string columns;
+};
+
+// The number of cores this process may run on.
+int AvailableCores();
+
+// Evaluates the table in the file table ("-": standard input) and writes the results to the
+// file out (created anew). Stops at the first fault; what was written by then is to be
+// thrown away.
 BatchOutcome WriteBatch(model::KnowledgeBase& kb, const std::string& table,
-                        const std::string& out, Progress& progress);
+                        const std::string& out, Progress& progress,
+                        const BatchOptions& options = {});
 
 // What kavtool's batch verb gives back once it has shown the failure itself.
 constexpr int kBatchShown = -1;
@@ -43,6 +59,6 @@ constexpr int kBatchShown = -1;
 // a cycle and a failed read of the table as the other verbs show them. 0, kBatchShown, or
 // the DOS code of writing out, for the caller to report under the output's own name.
 int BatchVerb(model::KnowledgeBase& kb, app::Errors& errors, const std::string& table,
-              const std::string& out);
+              const std::string& out, const BatchOptions& options);
 
 }  // namespace kav::tools

@@ -1,11 +1,18 @@
 // The comma-separated table reader and the field writer.
 #include "tools/csv.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
 namespace kav::tools {
 
 namespace {
 
-constexpr std::size_t kChunk = 65536;
+constexpr std::size_t kChunk = 16384;
+// Would be copied into the results as it is, and cuts the text short wherever it is shown.
+constexpr const char* kNulByte = "a NUL byte in a field";
 
 bool NeedsQuotes(std::string_view text) {
   return text.find_first_of(",\"\r\n") != std::string_view::npos;
@@ -13,36 +20,102 @@ bool NeedsQuotes(std::string_view text) {
 
 }  // namespace
 
-int CsvReader::Open(const std::string& path) {
-  const int rc = file_.Open(path, false);
+int CsvBlocks::Open(const std::string& path) {
+  const int rc = path == "-" ? file_.OpenDescriptor(STDIN_FILENO) : file_.Open(path, false);
   if (rc != 0) return rc;
-  buf_.resize(kChunk);
-  // A byte-order mark is no part of the first field, nor of its column.
-  if (Peek() == 0xEF && Fill() && len_ - at_ >= 3 &&
-      static_cast<unsigned char>(buf_[at_ + 1]) == 0xBB &&
-      static_cast<unsigned char>(buf_[at_ + 2]) == 0xBF) {
-    at_ += 3;
+  while (buf_.size() < 3 && Read()) {
   }
+  // A byte-order mark is no part of the first field, nor of its column.
+  if (buf_.starts_with("\xEF\xBB\xBF")) buf_.erase(0, 3);
   return io_error_;
 }
 
-// Keeps the bytes not yet read at the front and reads more after them; so after a Fill at
-// least three bytes are there unless the file ends first.
-bool CsvReader::Fill() {
-  if (eof_ || io_error_ != 0) return at_ < len_;
-  if (at_ > 0) {
-    for (std::size_t i = at_; i < len_; ++i) buf_[i - at_] = buf_[i];
-    len_ -= at_;
-    at_ = 0;
+bool CsvBlocks::Read() {
+  if (eof_ || io_error_ != 0) return false;
+  const std::size_t had = buf_.size();
+  buf_.resize(had + kChunk);
+  std::size_t got = 0;
+  io_error_ = file_.Read(buf_.data() + had, kChunk, &got);
+  buf_.resize(had + got);
+  if (got == 0) eof_ = true;
+  return io_error_ == 0 && got > 0;
+}
+
+// A record ends at a line end outside quotes, as the reader ends it: LF, CR LF or a lone CR.
+// Line ends inside quotes count as lines all the same. A quote that the reader refuses makes
+// the reader stop within this block, so a wrong cut after it is never read.
+bool CsvBlocks::Next(CsvBlock& block, std::size_t min) {
+  std::size_t cut = 0;
+  for (;;) {
+    // Most tables hold no quotes and no CRs: then only LFs end lines and records, found and
+    // counted a buffer at a time.
+    const char* data = buf_.data();
+    const std::size_t size = buf_.size();
+    if (!quoted_ && scan_ < size && std::memchr(data + scan_, '"', size - scan_) == nullptr &&
+        std::memchr(data + scan_, '\r', size - scan_) == nullptr) {
+      const std::size_t from = std::max(scan_, min == 0 ? 0 : min - 1);
+      const void* lf = from < size ? std::memchr(data + from, '\n', size - from) : nullptr;
+      const std::size_t upto = lf != nullptr ? static_cast<const char*>(lf) - data + 1 : size;
+      long n = 0;
+      for (std::size_t i = scan_; i < upto; ++i) n += data[i] == '\n';
+      lines_ += n;
+      records_ += n;
+      scan_ = upto;
+      if (lf != nullptr) {
+        cut = upto;
+        break;
+      }
+    }
+    for (; scan_ < buf_.size(); ++scan_) {
+      const char c = buf_[scan_];
+      if (c == '"') {
+        quoted_ = !quoted_;
+        continue;
+      }
+      if (c != '\n' && c != '\r') continue;
+      if (c == '\r') {
+        // Is it a lone CR? Not known before the next byte is there.
+        if (scan_ + 1 == buf_.size() && !eof_) break;
+        if (scan_ + 1 < buf_.size() && buf_[scan_ + 1] == '\n') continue;
+      }
+      ++lines_;
+      if (quoted_) continue;
+      ++records_;
+      if (scan_ + 1 >= min) {
+        cut = ++scan_;
+        break;
+      }
+    }
+    if (cut > 0) break;
+    if (!Read()) {
+      if (io_error_ != 0) return false;
+      if (scan_ < buf_.size()) continue;  // a CR at the very end
+      cut = buf_.size();
+      if (cut == 0) return false;
+      if (!quoted_ && buf_.back() != '\n' && buf_.back() != '\r') ++records_;
+      break;
+    }
   }
-  while (len_ < 3 && !eof_) {
-    std::size_t got = 0;
-    io_error_ = file_.Read(buf_.data() + len_, buf_.size() - len_, &got);
-    if (io_error_ != 0) return false;
-    if (got == 0) eof_ = true;
-    len_ += got;
-  }
-  return at_ < len_;
+  // The block takes the buffer, and the buffer the rest, which is the shorter part.
+  block.text.assign(buf_, cut, std::string::npos);
+  block.text.swap(buf_);
+  block.text.resize(cut);
+  block.start = start_;
+  block.records = before_;
+  scan_ -= cut;
+  start_ = CsvPos{start_.line + lines_, 1};
+  before_ += records_;
+  lines_ = 0;
+  records_ = 0;
+  return true;
+}
+
+void CsvReader::Reset(std::string_view text, CsvPos start) {
+  text_ = text;
+  at_ = 0;
+  pos_ = start;
+  end_ = start;
+  fault_.clear();
 }
 
 int CsvReader::Get() {
@@ -65,55 +138,80 @@ bool CsvReader::Failure(std::string text, CsvPos pos) {
 }
 
 bool CsvReader::ReadField(CsvField& f) {
-  f.text.clear();
+  f.text = {};
   f.pos = pos_;
-  if (Peek() == '"') {
+  f.quoted = Peek() == '"';
+  if (f.quoted) {
+    std::string& own = f.own;
+    own.clear();
     Get();
     for (;;) {
+      const CsvPos at = pos_;
       const int c = Get();
-      if (c < 0) {
-        return io_error_ != 0 ? false : Failure("a quoted field is not closed", f.pos);
-      }
+      if (c == 0) return Failure(kNulByte, at);
+      if (c < 0) return Failure("a quoted field is not closed", f.pos);
       if (c == '"') {
         if (Peek() != '"') break;
         Get();
       }
-      f.text += static_cast<char>(c);
-      if (f.text.size() > kMaxField) {
+      own += static_cast<char>(c);
+      if (own.size() > kMaxField) {
         return Failure("a field longer than " + std::to_string(kMaxField) + " bytes", f.pos);
       }
     }
+    f.text = own;
     const int next = Peek();
     if (next >= 0 && next != ',' && next != '\r' && next != '\n') {
       return Failure("text after the closing quote of a field", pos_);
     }
     return true;
   }
-  for (;;) {
-    const int c = Peek();
-    if (c < 0 || c == ',' || c == '\r' || c == '\n') return io_error_ == 0;
-    if (c == '"') return Failure("a quote inside a field that is not quoted", pos_);
-    f.text += static_cast<char>(Get());
-    if (f.text.size() > kMaxField) {
+  // A run of plain bytes at once: no line end in it, only columns to count.
+  const std::size_t from = at_;
+  std::size_t i = at_;
+  long chars = 0;
+  for (; i < text_.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text_[i]);
+    if (c == ',' || c == '\r' || c == '\n' || c == '"' || c == 0) break;
+    chars += (c & 0xC0) != 0x80;
+    if (i - from == kMaxField) {
       return Failure("a field longer than " + std::to_string(kMaxField) + " bytes", f.pos);
     }
   }
+  f.text = text_.substr(from, i - from);
+  at_ = i;
+  pos_.col += chars;
+  if (Peek() == '"') return Failure("a quote inside a field that is not quoted", pos_);
+  if (Peek() == 0) return Failure(kNulByte, pos_);
+  return true;
 }
 
 bool CsvReader::Next(std::vector<CsvField>& fields, std::size_t& count, std::size_t max_fields) {
   count = 0;
   if (!fault_.empty() || Peek() < 0) return false;
+  const std::size_t start = at_;
+  // A quoted field's text is in the field itself, which moves when the vector grows.
+  const auto repoint = [&] {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (fields[i].quoted) fields[i].text = fields[i].own;
+    }
+  };
   for (;;) {
     if (count == fields.size()) fields.emplace_back();
     if (!ReadField(fields[count++])) return false;
     if (Peek() != ',') break;
-    if (count == max_fields + 1) return true;
+    if (count == max_fields + 1) {
+      repoint();
+      return true;
+    }
     Get();
   }
+  repoint();
+  record_ = text_.substr(start, at_ - start);
   end_ = pos_;
   const int c = Get();
   if (c == '\r' && Peek() == '\n') Get();
-  return io_error_ == 0;
+  return true;
 }
 
 void AppendCsvField(std::string& record, std::string_view text, bool first) {
@@ -128,6 +226,12 @@ void AppendCsvField(std::string& record, std::string_view text, bool first) {
     record += c;
   }
   record += '"';
+}
+
+std::string CsvFieldText(std::string_view text) {
+  std::string s;
+  AppendCsvField(s, text, true);
+  return s;
 }
 
 }  // namespace kav::tools

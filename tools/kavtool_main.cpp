@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -43,6 +44,7 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
+constexpr int kMaxJobs = 256;
 
 struct Verb {
   std::string_view name;
@@ -81,7 +83,7 @@ std::string UsageText() {
       "usage: kavtool VERB IN OUT\n"
       "       kavtool torvel IN\n"
       "       kavtool report [--markup] IN OUT\n"
-      "       kavtool batch KB IN.csv OUT.csv\n" +
+      "       kavtool batch [--jobs N] [--no-header --columns FILE] KB IN.csv OUT.csv\n" +
       AnalysisUsage() +
       "       kavtool --help\n"
       "       kavtool --version\n"
@@ -117,6 +119,11 @@ std::string UsageText() {
        "attribute (and group, when there are several) with its value as the report\n"
        "shows it. A fault of the table is shown as IN.csv:LINE:COLUMN and nothing is\n"
        "written. On a terminal, tables of over 10000 rows show their progress.\n"
+       "IN.csv or OUT.csv may be - for standard input or output; OUT.csv then goes\n"
+       "out once it is complete. --jobs N evaluates blocks of rows on N threads\n"
+       "(default: every available core) and writes them in order. --no-header: IN.csv\n"
+       "has no header row, the first record of FILE names its columns, and OUT.csv\n"
+       "gets no header row either, so the results of a table's parts join up.\n"
        "\n" +
        AnalysisHelp() +
        "\n"
@@ -206,7 +213,7 @@ int WriteReport(model::KnowledgeBase& kb, const std::string& in, const std::stri
 }
 
 int Run(const std::string& verb, const std::string& in, const std::string& out,
-        bool markup = false, const std::string& table = "",
+        bool markup = false, const std::string& table = "", const BatchOptions& batch = {},
         const AnalysisArgs* analysis = nullptr) {
   StderrDisplay display;
   app::Errors errors(display);
@@ -249,14 +256,15 @@ int Run(const std::string& verb, const std::string& in, const std::string& out,
       } else if (verb == "derive") {
         if (!Derive(*kb)) return IoFailure(errors, 101, "(standard output)");
       }
-      OutFile file(scratch, out, work_dir);
+      // "-" is standard output for batch only; for the other verbs it is a file's name.
+      OutFile file(scratch, out == "-" && verb != "batch" ? "./-" : out, work_dir);
       int code = file.Prepare();
       if (code == 0) {
         const std::string& temp = file.WriteName();
         ToolEvalDisplay report_display(errors);
         code = verb == "report"
                    ? WriteReport(*kb, in, temp, markup, HasExt(out, ".HTML"), report_display)
-               : verb == "batch" ? BatchVerb(*kb, errors, table, temp)
+               : verb == "batch" ? BatchVerb(*kb, errors, table, temp, batch)
                : IsKif(out)      ? files::SaveAsc(*kb, temp)
                                  : files::SaveBase(*kb, temp);
         if (code == kBatchShown) return kFailed;
@@ -272,6 +280,38 @@ int Run(const std::string& verb, const std::string& in, const std::string& out,
 }
 
 }  // namespace
+
+// batch's options, before KB: --jobs N, and --no-header with --columns FILE. False when they
+// are wrong.
+bool TakeBatchOptions(std::vector<std::string>& words, BatchOptions& batch) {
+  std::size_t i = 1;
+  bool no_header = false;
+  for (; i < words.size() && words[i].starts_with("--"); ++i) {
+    const std::string& w = words[i];
+    if (w == "--no-header") {
+      no_header = true;
+      continue;
+    }
+    if (i + 1 == words.size()) return false;
+    const std::string& value = words[++i];
+    if (w == "--columns") {
+      batch.columns = value;
+    } else if (w == "--jobs") {
+      int n = 0;
+      const auto r = std::from_chars(value.data(), value.data() + value.size(), n);
+      if (r.ec != std::errc() || r.ptr != value.data() + value.size() || n < 1 || n > kMaxJobs) {
+        return false;
+      }
+      batch.jobs = n;
+    } else {
+      return false;
+    }
+  }
+  if (no_header != !batch.columns.empty()) return false;
+  batch.header = !no_header;
+  words.erase(words.begin() + 1, words.begin() + static_cast<std::ptrdiff_t>(i));
+  return true;
+}
 
 }  // namespace kav::tools
 
@@ -293,7 +333,7 @@ int main(int argc, char** argv) {
       return kav::tools::kUsage;
     }
     signal(SIGPIPE, SIG_IGN);
-    return kav::tools::Run(words[0], analysis.kb, "", false, "", &analysis);
+    return kav::tools::Run(words[0], analysis.kb, "", false, "", {}, &analysis);
   }
   // report takes --markup before IN.
   bool markup = false;
@@ -301,8 +341,12 @@ int main(int argc, char** argv) {
     markup = true;
     words.erase(words.begin() + 1);
   }
+  kav::tools::BatchOptions batch;
+  batch.jobs = kav::tools::AvailableCores();
+  const bool batch_ok =
+      words.empty() || words[0] != "batch" || kav::tools::TakeBatchOptions(words, batch);
   const int files = words.empty() ? 0 : kav::tools::VerbFiles(words[0]);
-  if (files == 0 || words.size() != static_cast<std::size_t>(files) + 1 ||
+  if (!batch_ok || files == 0 || words.size() != static_cast<std::size_t>(files) + 1 ||
       std::any_of(words.begin() + 1, words.end(), [](const std::string& a) { return a.empty(); }) ||
       (words[0] == "report" && words[1].starts_with("--"))) {
     std::cerr << kav::tools::UsageText();
@@ -311,5 +355,5 @@ int main(int argc, char** argv) {
   // A reader that leaves a pipe early is a write error to report, not a silent end.
   signal(SIGPIPE, SIG_IGN);
   return kav::tools::Run(words[0], words[1], files >= 2 ? words[files] : "", markup,
-                         files == 3 ? words[2] : "");
+                         files == 3 ? words[2] : "", batch);
 }

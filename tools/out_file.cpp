@@ -24,6 +24,11 @@ constexpr std::size_t kCopyChunk = 65536;
 }  // namespace
 
 int OutFile::Prepare() {
+  // Standard output is written to as it is, once the output is complete.
+  if (out_ == "-") {
+    in_place_ = true;
+    return MakeTemp(work_dir_);
+  }
   int rc = platform::FollowLinks(out_, &target_);
   platform::FileInfo info;
   if (rc == 0) rc = platform::LookAt(target_, &info);
@@ -80,7 +85,7 @@ int OutFile::Commit() {
 int OutFile::CopyInPlace() {
   platform::File from, to;
   int rc = from.Open(temp_, false);
-  if (rc == 0) rc = to.OpenInPlace(target_);
+  if (rc == 0) rc = out_ == "-" ? to.OpenDescriptor(STDOUT_FILENO) : to.OpenInPlace(target_);
   std::vector<char> buf(kCopyChunk);
   while (rc == 0) {
     std::size_t got = 0;

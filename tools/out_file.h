@@ -6,7 +6,8 @@
 // - a symbolic link: the file it points to is replaced so; the link stays as it is;
 // - anything else that exists (a device such as /dev/null, a named pipe): never replaced, but
 //   written to as it is, from a copy made first in the run's own directory. A write error
-//   there is an error like any other.
+//   there is an error like any other;
+// - "-": standard output, written to in the same way.
 #pragma once
 
 #include <string>

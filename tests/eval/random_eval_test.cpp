@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "eval/batch_plan.h"
 #include "eval/cycle.h"
 #include "eval/evaluation.h"
 #include "eval/propagation.h"
@@ -64,8 +65,13 @@ class RandomEval {
     EXPECT_EQ(SnapshotDiff(before, TakeSnapshot(kb_)), "") << what_.str();
     return rc;
   }
+  // A third of them crisp: one value of membership 1.
   std::vector<double> Values() {
     std::vector<double> m(10);
+    if (R(0, 2) == 0) {
+      m[R(0, 3)] = 1.0;
+      return m;
+    }
     for (double& x : m) x = R(0, 2) == 0 ? R(0, 1000) / 1000.0 : R(0, 4) / 4.0;
     return m;
   }
@@ -382,8 +388,12 @@ class RandomEval {
         if (att != 0 && (kb_.A(att).kind != kBasic || v->Flag(s) != 0)) FlagElem(kb_, o, *v, s);
       }
     }
+    // A new option is flagged in all five groups; a group added later shows that flag even
+    // where it has nothing to evaluate, so the pass from scratch looks at every option.
+    kb_.opt_changed = true;
     ASSERT_TRUE(EvalAll(kb_));
     const Saved scratch = Save();
+    ASSERT_NO_FATAL_FAILURE(VerifyBatch(start, scratch));
     for (int o = 1; o <= kb_.opt_count; ++o) {
       for (int s = 1; s <= kb_.vec_capacity; ++s) {
         if (kb_.slots[s].att == 0) continue;
@@ -392,7 +402,8 @@ class RandomEval {
         ASSERT_TRUE(std::memcmp(a, b, ValElem::kSize) == 0 && a[0] == 0)
             << Describe(o, s, incremental, scratch);
       }
-      for (int g = 1; g <= kb_.grp_count; ++g) ASSERT_EQ(kb_.opt[o].grp_flag[g], 0);
+      for (int g = 1; g <= kb_.grp_count; ++g)
+        ASSERT_EQ(kb_.opt[o].grp_flag[g], 0) << what_.str() << " option " << o << " group " << g;
     }
     ASSERT_FALSE(kb_.opt_changed);
     const Snapshot before = TakeSnapshot(kb_);
@@ -402,8 +413,52 @@ class RandomEval {
     ++evaluated_;
   }
 
+  // The batch plan, given each option's basic values as entered (start), gives every element
+  // exactly as the evaluation did (done): the options in order and again backwards, in one
+  // row state, so that crisp results computed for one option serve another.
+  void VerifyBatch(const Saved& start, const Saved& done) {
+    const BatchPlan plan(kb_);
+    BatchRow row(plan);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = 1; i <= kb_.opt_count; ++i) {
+        const int o = pass == 0 ? i : kb_.opt_count + 1 - i;
+        ValView entered(const_cast<std::uint8_t*>(start.vec[o - 1].data()));
+        for (int b = kb_.first_basic; b != 0; b = kb_.A(b).links[2]) {
+          const int s = AttSlot(kb_, b, 1);
+          // Normalised once, as the pass does: a value normalised before is left as it is.
+          ValElem e = entered.Get(s);
+          const bool flagged = e.flag != 0;
+          e.flag = 0;
+          if (flagged) plan.FinishBasic(DomSize(kb_, b), e);
+          row.Set(s, e);
+        }
+        row.Eval();
+        std::vector<std::uint8_t> got(ValView::Size(kb_.vec_capacity));
+        ValView view(got.data());
+        for (int s = 1; s <= kb_.vec_capacity; ++s) {
+          // A root whose trees are all gone keeps what its slot held: nothing a row gives.
+          const int att = kb_.slots[s].att;
+          if (att == 0 || (att == kRoot && kb_.A(kRoot).kind == kBasic)) continue;
+          view.Put(s, row.Get(s));
+          crisp_results_ += row.CrispId(s) >= 0;
+          const std::uint8_t* want = done.vec[o - 1].data() + (s - 1) * ValElem::kSize;
+          ASSERT_TRUE(std::memcmp(view.ElemBytes(s), want, ValElem::kSize) == 0)
+              << "batch pass " << pass << " " << Describe(o, s, done, done) << " batch:"
+              << [&] {
+                   std::ostringstream os;
+                   for (double m : row.Get(s).mem) os << " " << m;
+                   return os.str();
+                 }();
+        }
+        ++batch_rows_;
+      }
+    }
+  }
+
   int cycles_ = 0;
   int evaluated_ = 0;
+  int batch_rows_ = 0;
+  int crisp_results_ = 0;
   std::ostringstream what_;
   std::vector<std::string> history_;
 
@@ -417,7 +472,7 @@ class RandomEvalTest : public EvalTest {
  protected:
   explicit RandomEvalTest(std::size_t arena = platform::kDefaultArenaSize) : EvalTest(arena) {}
   void Run(unsigned first_seed, int bases, int steps) {
-    int cycles = 0, evaluated = 0, groups_seen = 0;
+    int cycles = 0, evaluated = 0, groups_seen = 0, batch_rows = 0, crisp = 0;
     for (unsigned seed = first_seed; seed < first_seed + bases; ++seed) {
       SCOPED_TRACE(testing::Message() << "seed " << seed);
       NewBase(kb());
@@ -434,7 +489,12 @@ class RandomEvalTest : public EvalTest {
       }
       cycles += r.cycles_;
       evaluated += r.evaluated_;
+      batch_rows += r.batch_rows_;
+      crisp += r.crisp_results_;
     }
+    // The batch plan met many rows, and crisp results among them.
+    EXPECT_GT(batch_rows, evaluated);
+    EXPECT_GT(crisp, batch_rows / 10);
     // The sequences must reach cycles, sound structures and several groups.
     EXPECT_GT(cycles, 0);
     EXPECT_GT(evaluated, cycles);

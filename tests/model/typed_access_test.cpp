@@ -60,6 +60,32 @@ TEST(Real48, DoublesStoreToTheNearestReal) {
   EXPECT_GT(store::RoundReal48(1e300), 1e38);
 }
 
+// RoundReal48 works on the double's bits; it must give what storing and reading back gives,
+// for every kind of double: random bit patterns, ties, values near the range's ends.
+TEST(Real48, RoundingIsStoringAndReadingBack) {
+  const auto stored = [](double x) {
+    std::uint8_t b[6];
+    PutReal48(x, b);
+    return GetReal48(b);
+  };
+  const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  std::mt19937_64 rng(11);
+  std::vector<double> xs{0.0, -0.0, 1.0, -1.0, INFINITY, -INFINITY, NAN, 0x1p-128, 0x1p-129,
+                         -0x1p-129, 0x1.fffffffffffffp+126, 0x1.fffffffffffffp+127, 1e300,
+                         std::ldexp(1.0, -1030)};
+  for (int i = 0; i < 200000; ++i) {
+    std::uint64_t bits = rng();
+    // Half of them with the dropped bits at a tie, just below or just above it.
+    if (i % 2 == 0) bits = (bits & ~std::uint64_t{0x1FFF}) | (0x1000 + (i / 2 % 3) - 1);
+    // and most with exponents where the reals' range and the memberships are.
+    if (i % 3 != 0) bits = (bits & ~(std::uint64_t{0x7FF} << 52)) | std::uint64_t(894 + rng() % 260) << 52;
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    xs.push_back(x);
+  }
+  for (double x : xs) ASSERT_TRUE(same(store::RoundReal48(x), stored(x))) << std::hexfloat << x;
+}
+
 TEST(TypedAccess, ViewsUseTheExactLayouts) {
   std::vector<std::uint8_t> dom(store::DomView::kSize, 0);
   store::DomView d(dom.data());

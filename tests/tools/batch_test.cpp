@@ -8,10 +8,24 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
+#include <set>
 #include <sstream>
 
+#include "eval/cycle.h"
+#include "eval/evaluation.h"
+#include "eval/propagation.h"
 #include "files/ascii_load.h"
+#include "model/att_context.h"
+#include "model/attribute_tree.h"
+#include "model/groups.h"
+#include "model/options.h"
+#include "model/utility_function.h"
+#include "model/value_vectors.h"
+#include "platform/cp437.h"
+#include "reports/text_pieces.h"
 #include "tests/files/kb_env.h"
+#include "tests/model/model_fixture.h"
 #include "tools/csv.h"
 
 namespace kav::tools {
@@ -19,6 +33,7 @@ namespace {
 
 using files::CrLf;
 using files::KbEnv;
+using namespace std::string_literals;
 
 // Top (bad, good) over Colour (red, green, "blue, dark") and Hue, a chain of Colour; Weight
 // (kg, one decimal) and Heavy, a chain of it. One group, no functions.
@@ -189,6 +204,11 @@ TEST_F(BatchTest, EveryFaultWithItsLineAndColumn) {
       {"option,Colour\n,purple\n", "2:2: option 1: unknown value \"purple\" of Colour"},
       {"Colour\n" + std::string(CsvReader::kMaxField + 1, 'r') + "\n",
        "2:1: a field longer than 65536 bytes"},
+      // A NUL byte would go into the results as it is: refused where it stands.
+      {"option,Colour\nA\0b,red\n"s, "2:2: a NUL byte in a field"},
+      {"option,Colour\n\"\xC3\x84\n\0\",red\n"s, "3:1: a NUL byte in a field"},
+      {"option,Colour\nx,red\0\n"s, "2:6: a NUL byte in a field"},
+      {"opt\0ion,Colour\n"s, "1:4: a NUL byte in a field"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table.substr(0, 60));
@@ -225,6 +245,334 @@ TEST_F(BatchTest, TheKnowledgeBaseIsLeftAlone) {
   EXPECT_EQ(dump(), before);
   EXPECT_EQ(env.kb().modified, modified);
   EXPECT_EQ(env.kb().opt_changed, changed);
+}
+
+// The cuts between blocks: after whole records only, each block as short as it may be, with
+// the line it starts on and the records before it counted as a reader of the whole table
+// counts them (line ends in quotes, CR LF, lone CRs, the one at the very end).
+TEST(CsvBlocksTest, BlocksEndAtRecordEnds) {
+  KbEnv env;
+  std::string table = "\xEF\xBB\xBFh1,h2\n";
+  std::mt19937 rng(3);
+  const char* pieces[] = {"a,b", "\"q\nq\",x", "\"c,\r\nd\"\"\",y", "", "zzzzzzzzzz,w"};
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  for (int i = 0; i < 3000; ++i) table += std::string(pieces[rng() % 5]) + ends[rng() % 3];
+  table += "last,\r";
+  std::ofstream(env.Path("T.csv"), std::ios::binary) << table;
+  for (std::size_t min : {1, 7, 100, 5000, 100000}) {
+    SCOPED_TRACE(min);
+    CsvBlocks blocks;
+    ASSERT_EQ(blocks.Open(env.Path("T.csv")), 0);
+    CsvReader whole;
+    whole.Reset(std::string_view(table).substr(3), CsvPos{});
+    std::vector<CsvField> fields, again;
+    std::size_t count = 0, n = 0;
+    CsvBlock b;
+    std::string joined;
+    long records = 0;
+    int cuts = 0;
+    while (blocks.Next(b, min)) {
+      ++cuts;
+      EXPECT_EQ(b.records, records);
+      CsvReader part;
+      part.Reset(b.text, b.start);
+      long in_block = 0;
+      while (part.Next(fields, count, 10)) {
+        ASSERT_TRUE(whole.Next(again, n, 10));
+        ASSERT_EQ(count, n);
+        for (std::size_t i = 0; i < n; ++i) {
+          ASSERT_EQ(fields[i].text, again[i].text);
+          ASSERT_EQ(fields[i].pos.line, again[i].pos.line) << records + in_block;
+          ASSERT_EQ(fields[i].pos.col, again[i].pos.col);
+        }
+        ++in_block;
+      }
+      ASSERT_EQ(part.Fault(), "");
+      EXPECT_GT(in_block, 0);
+      records += in_block;
+      // Only the table's last block is shorter than asked; none holds a record more than it needs.
+      if (joined.size() + b.text.size() + 3 < table.size()) EXPECT_GE(b.text.size(), min);
+      joined += b.text;
+    }
+    EXPECT_EQ(blocks.IoError(), 0);
+    EXPECT_FALSE(whole.Next(again, n, 10));
+    EXPECT_EQ(joined, table.substr(3));
+    if (min == 100) EXPECT_GT(cuts, 100);
+  }
+}
+
+// A table of many blocks: every kind of line end, quoted fields with line ends and commas
+// across the blocks' cuts. Evaluated on one thread and on four, the results are the same,
+// in order, and a fault deep in the table is found at its own line and column.
+TEST_F(BatchTest, BlocksOfALongTableOnSeveralThreads) {
+  Load(TinyKif());
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  const char* colours[] = {"red", "green", "\"blue, dark\"", "red/0.5 green/0.25", "*"};
+  std::string table = "option,Colour,Weight\n", want = "option,Colour,Weight,Top,Hue,Heavy\n";
+  long line = 2;
+  for (int i = 0; i < 30000; ++i) {
+    std::string name = "o" + std::to_string(i);
+    long lines = 1;
+    if (i % 7 == 0) {
+      name = "\"o, " + std::to_string(i) + "\r\nsecond line\nthird\"";
+      lines = 3;
+    }
+    const std::string colour = colours[i % 5];
+    const std::string row = name + "," + colour + "," + std::to_string(i % 50);
+    table += row + ends[i % 3];
+    const char* hue[] = {"red", "green", "\"blue, dark\"", "\"red/0.50,green/0.25\"", "*"};
+    want += row + ",*," + hue[i % 5] + "," + std::to_string(i % 50) + ".0kg\n";
+    line += lines;
+  }
+  for (int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    BatchOptions options;
+    options.jobs = jobs;
+    std::ofstream(env.Path("IN.csv"), std::ios::binary) << table;
+    Progress quiet(stderr, false);
+    const BatchOutcome r =
+        WriteBatch(env.kb(), env.Path("IN.csv"), env.Path("OUT.csv"), quiet, options);
+    ASSERT_TRUE(r.Ok()) << r.fault;
+    EXPECT_EQ(r.rows, 30000);
+    EXPECT_TRUE(Slurp(env.Path("OUT.csv")) == want);
+    // Faults in two late blocks: the first one is shown.
+    std::ofstream(env.Path("IN.csv"), std::ios::binary)
+        << table << "\"x\r\ny\",purple,1\n" << table << "o,red,heavy\n";
+    const BatchOutcome f =
+        WriteBatch(env.kb(), env.Path("IN.csv"), env.Path("OUT.csv"), quiet, options);
+    EXPECT_EQ(f.fault, std::to_string(line + 1) + ":4: option x\r\ny: unknown value \"purple\" of Colour");
+  }
+}
+
+// A full disk while the blocks are written (by the main thread, or by the others) is a write
+// error of the results.
+TEST_F(BatchTest, AFullDiskIsAWriteError) {
+  Load(TinyKif());
+  std::string table;
+  for (int i = 0; i < 20000; ++i) table += "red,1\n";
+  std::ofstream(env.Path("IN.csv"), std::ios::binary) << table;
+  std::ofstream(env.Path("COLS.csv"), std::ios::binary) << "Colour,Weight\n";
+  for (int jobs : {1, 3}) {
+    SCOPED_TRACE(jobs);
+    // No header, so the first thing written is a block.
+    BatchOptions options;
+    options.jobs = jobs;
+    options.header = false;
+    options.columns = env.Path("COLS.csv");
+    Progress quiet(stderr, false);
+    const BatchOutcome r = WriteBatch(env.kb(), env.Path("IN.csv"), "/dev/full", quiet, options);
+    EXPECT_EQ(r.io_code, 101);
+    EXPECT_EQ(r.io_file, "/dev/full");
+    EXPECT_EQ(r.fault, "");
+  }
+}
+
+// Without a header the columns are named by another file's first record, and the results
+// have no header either.
+TEST_F(BatchTest, ColumnsFromAnotherFile) {
+  Load(TinyKif());
+  std::ofstream(env.Path("COLS.csv"), std::ios::binary) << "Weight,Colour\nignored,rows\n";
+  std::ofstream(env.Path("IN.csv"), std::ios::binary) << "2,red\n3,green\n4,purple\n";
+  BatchOptions options;
+  options.header = false;
+  options.columns = env.Path("COLS.csv");
+  Progress quiet(stderr, false);
+  BatchOutcome r = WriteBatch(env.kb(), env.Path("IN.csv"), env.Path("OUT.csv"), quiet, options);
+  EXPECT_EQ(r.fault, "3:3: option 3: unknown value \"purple\" of Colour");
+  EXPECT_EQ(r.fault_file, env.Path("IN.csv"));
+  std::ofstream(env.Path("IN.csv"), std::ios::binary) << "2,red\n3,green\n";
+  r = WriteBatch(env.kb(), env.Path("IN.csv"), env.Path("OUT.csv"), quiet, options);
+  ASSERT_TRUE(r.Ok()) << r.fault;
+  EXPECT_EQ(Slurp(env.Path("OUT.csv")), "2,red,*,red,2.0kg\n3,green,*,green,3.0kg\n");
+  // A fault of the columns file names that file.
+  std::ofstream(env.Path("COLS.csv"), std::ios::binary) << "Weight,Size\n";
+  r = WriteBatch(env.kb(), env.Path("IN.csv"), env.Path("OUT.csv"), quiet, options);
+  EXPECT_EQ(r.fault, "1:8: unknown attribute \"Size\"");
+  EXPECT_EQ(r.fault_file, env.Path("COLS.csv"));
+}
+
+// Random knowledge bases (trees of 2 to 4 values, contiguous basic attributes, chains, up to
+// three groups, functions with entered rules or none, each method) and random options, given
+// both as options of the knowledge base and evaluated there, and as a table: every result
+// cell is the report's text of what the evaluation computed, with one thread and with three.
+class RandomBatchTest : public model::ModelTest {
+ protected:
+  std::mt19937 rng{1};
+  int R(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+  std::string Path(const std::string& name) { return (dir_ / name).string(); }
+
+  std::vector<int> Atts(bool basic) {
+    std::vector<int> out;
+    for (int a = 2; a <= kb().max_att; ++a) {
+      if (!kb().A(a).free && (kb().A(a).kind == model::kBasic) == basic) out.push_back(a);
+    }
+    return out;
+  }
+  void Build() {
+    model::NewBase(kb());
+    for (int i = R(0, 2); i > 0; --i) model::AddGrp(kb(), store::TextRec::Make("g" + std::to_string(i)));
+    for (int i = R(4, 12); i > 0; --i) {
+      std::vector<int> places{model::kRoot};
+      for (int a : Atts(false)) places.push_back(a);
+      for (int a : Atts(true)) places.push_back(a);
+      const int a = Ins(places[R(0, static_cast<int>(places.size()) - 1)]);
+      kb().A(a).text = store::TextRec::Make("a" + std::to_string(a));
+    }
+    for (int a = 2; a <= kb().max_att; ++a) {
+      if (kb().A(a).free) continue;
+      GiveDom(a, kb().A(a).kind == model::kBasic && R(0, 5) == 0 ? -1 : R(2, 4));
+    }
+    for (int i = R(0, 3); i > 0; --i) {
+      const std::vector<int> basics = Atts(true), all = Atts(false);
+      std::vector<int> sources = basics;
+      sources.insert(sources.end(), all.begin(), all.end());
+      const int a = basics[R(0, static_cast<int>(basics.size()) - 1)];
+      const int src = sources[R(0, static_cast<int>(sources.size()) - 1)];
+      const auto ok = [](app::ErrCode rc) { return rc == 0 || rc == app::kConfirmWarning; };
+      if (a != src && kb().A(a).kind == model::kBasic && ok(model::CanChainSrc(kb(), a)) &&
+          ok(model::CanChain(kb(), a, src))) {
+        model::SetChain(kb(), a, src);
+      }
+    }
+    for (int a : Atts(false)) {
+      if (kb().A(a).kind != model::kAggregate) continue;
+      int rules = 1;
+      for (int i = 1; i <= kb().A(a).low_count; ++i) {
+        const int n = model::DomSize(kb(), kb().A(a).links[i]);
+        if (n >= 2) rules *= n;
+      }
+      const int n = model::DomSize(kb(), a);
+      for (int g = 1; g <= kb().grp_count; ++g) {
+        int size = 0;
+        const app::ErrCode can = model::CreDisFnc(kb(), a, g, 0, size);
+        if (R(0, 4) == 0 || (can != 0 && can != app::kConfirmWarning)) continue;
+        std::vector<std::array<int, 3>> entered;
+        std::vector<bool> used(rules, false);
+        for (int k = R(0, std::min(rules, 6)); k > 0; --k) {
+          const int r = R(0, rules - 1), lo = R(1, n);
+          if (used[r]) continue;
+          used[r] = true;
+          entered.push_back({r, lo, R(0, 5) == 0 ? lo - 1 : R(lo, n)});
+        }
+        GiveFnc(a, g, entered);
+      }
+    }
+    static constexpr int kMethods[3][2] = {{1, 0}, {1, 1}, {2, 2}};
+    const auto& m = kMethods[R(0, 2)];
+    eval::SetPropagation(kb(), m[0], m[1]);
+  }
+  // A random cell for basic attribute b, and the element it stands for.
+  std::string Cell(int b, std::vector<double>& mem) {
+    mem.assign(10, 0.0);
+    const int n = model::DomSize(kb(), b);
+    if (R(0, 5) == 0) {
+      mem.assign(10, 1.0);
+      return R(0, 1) ? "*" : "";
+    }
+    char buf[64];
+    if (n == -2) {
+      mem[0] = R(-100000, 100000) / 64.0;
+      std::snprintf(buf, sizeof buf, "%.17g", mem[0]);
+      return buf;
+    }
+    const int v = R(1, n);
+    if (R(0, 1) == 0) {
+      mem[v - 1] = 1.0;
+      return R(0, 1) ? "v" + std::to_string(v) : std::to_string(v);
+    }
+    std::string cell;
+    for (int x = 1; x <= n; ++x) {
+      if (R(0, 2) == 0) continue;
+      mem[x - 1] = R(0, 1) ? R(0, 4) / 4.0 : R(0, 1000) / 1000.0;
+      std::snprintf(buf, sizeof buf, "%.17g", mem[x - 1]);
+      cell += (cell.empty() ? "v" : " v") + std::to_string(x) + "/" + buf;
+    }
+    if (cell.empty()) mem.assign(10, 1.0);  // no value named: undefined
+    return cell;
+  }
+};
+
+TEST_F(RandomBatchTest, BatchGivesWhatTheEvaluationGives) {
+  int compared = 0, crisp_rows = 0, chains = 0, groups = 0, cycles = 0;
+  std::set<int> methods;
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE(seed);
+    rng.seed(seed);
+    ASSERT_NO_FATAL_FAILURE(Build());
+    model::KnowledgeBase& k = kb();
+    if (eval::FindCycle(k) != 0) {
+      // The chains made a cycle: the batch refuses as the evaluation does.
+      std::ofstream(Path("IN.csv"), std::ios::binary) << "option\n";
+      Progress quiet(stderr, false);
+      EXPECT_NE(WriteBatch(k, Path("IN.csv"), Path("OUT.csv"), quiet).cycle, 0);
+      ++cycles;
+      continue;
+    }
+    methods.insert(k.prop_norm);
+    groups = std::max(groups, k.grp_count);
+    for (int a : Atts(true)) chains += k.A(a).kind == model::kChain;
+    for (int a : Atts(false)) chains += k.A(a).kind == model::kChain;
+    std::vector<int> cols;
+    for (int b = k.first_basic; b != 0; b = k.A(b).links[2]) {
+      if (R(0, 7) != 0) cols.push_back(b);
+    }
+    std::vector<std::pair<int, int>> results;
+    model::PreorderTrees(k, [&](int a) {
+      if (k.A(a).kind == model::kBasic) return;
+      for (int g = 1; g <= k.grp_count; ++g) results.emplace_back(a, g);
+    });
+    std::string table = "option";
+    for (int b : cols) table += "," + CsvFieldText(platform::Cp437ToUtf8(k.A(b).text.Name()));
+    table += "\n";
+    // Rounds of as many options as the knowledge base takes, each evaluated; one table.
+    std::string want;
+    for (int round = 0; round < 4; ++round) {
+      model::DelAllOpts(k);
+      std::vector<std::string> rows;
+      for (int o = 1; o <= k.max_opt; ++o) {
+        model::AddOpt(k, o);
+        std::string row = "o" + std::to_string(o);
+        bool crisp = true;
+        for (int b : cols) {
+          std::vector<double> mem;
+          const std::string cell = Cell(b, mem);
+          crisp = crisp && std::count(mem.begin(), mem.end(), 1.0) == 1;
+          SetElem(o, b, 1, mem, 1);
+          row += "," + CsvFieldText(cell);
+        }
+        crisp_rows += crisp;
+        rows.push_back(row);
+      }
+      ASSERT_TRUE(eval::EvalAll(k));
+      for (int o = 1; o <= k.max_opt; ++o) {
+        table += rows[o - 1] + "\n";
+        want += rows[o - 1];
+        for (const auto& [a, g] : results) {
+          want += "," + CsvFieldText(platform::Cp437ToUtf8(
+                            reports::OptValText(k, a, o, g, 1 << 20).Text()));
+        }
+        want += "\n";
+      }
+    }
+    std::ofstream(Path("IN.csv"), std::ios::binary) << table;
+    for (int jobs : {1, 3}) {
+      SCOPED_TRACE(jobs);
+      Progress quiet(stderr, false);
+      BatchOptions options;
+      options.jobs = jobs;
+      const BatchOutcome r = WriteBatch(k, Path("IN.csv"), Path("OUT.csv"), quiet, options);
+      ASSERT_TRUE(r.Ok()) << r.fault << r.io_code;
+      const std::string got = Slurp(Path("OUT.csv"));
+      ASSERT_EQ(got.substr(got.find('\n') + 1), want) << table;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared + 2 * cycles, 120);
+  EXPECT_GT(compared, 100);
+  EXPECT_EQ(methods.size(), 3u);
+  EXPECT_GE(groups, 3);
+  EXPECT_GT(chains, 5);
+  EXPECT_GT(crisp_rows, 30);
 }
 
 TEST(ProgressTest, ShownOnlyPastTheThresholdAndWhenAsked) {

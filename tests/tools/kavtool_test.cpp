@@ -870,6 +870,57 @@ TEST_F(KavtoolTest, BatchShowsItsProgressOnATerminal) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 10002);
 }
 
+// "-" for the table and the results: kavtool batch as the command of a pipeline, its parts
+// without header rows, on several threads; a fault writes nothing to standard output.
+TEST_F(KavtoolTest, BatchInAPipeline) {
+  Write("KB.KIF", PriceKif());
+  std::string body;
+  for (int i = 0; i < 5000; ++i) body += i % 3 ? "low\n" : "high\n";
+  Write("T.csv", "Price\n" + body);
+  Write("BODY.csv", body);
+  Write("COLS.csv", "Price\n");
+  ASSERT_EQ(Run("batch --jobs 1 " + P("KB.KIF") + " " + P("T.csv") + " " + P("ONE.csv")).code, 0);
+  const std::string want = Slurp(P("ONE.csv"));
+  ASSERT_EQ(std::count(want.begin(), want.end(), '\n'), 5001);
+  const auto piped = [&](const std::string& input, const std::string& args) {
+    const std::string cmd = "cat " + P(input) + " | (TMPDIR=" + tmp + " " + KAVTOOL_BINARY +
+                            " batch " + args + " 2>" + P("stderr") + "; echo $? >" + P("rc") +
+                            ") | cat >" + P("PIPED.csv");
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_TRUE(fs::is_empty(tmp));
+    return std::stoi(Slurp(P("rc")));
+  };
+  EXPECT_EQ(piped("T.csv", P("KB.KIF") + " - -"), 0) << Slurp(P("stderr"));
+  EXPECT_EQ(Slurp(P("PIPED.csv")), want);
+  EXPECT_EQ(piped("T.csv", "--jobs 3 " + P("KB.KIF") + " - -"), 0);
+  EXPECT_EQ(Slurp(P("PIPED.csv")), want);
+  EXPECT_EQ(piped("BODY.csv", "--no-header --columns " + P("COLS.csv") + " " + P("KB.KIF") + " - -"), 0);
+  EXPECT_EQ(Slurp(P("PIPED.csv")), want.substr(want.find('\n') + 1));
+  // The header row alone gives the results' header, to put before the parts.
+  EXPECT_EQ(piped("COLS.csv", P("KB.KIF") + " - -"), 0);
+  EXPECT_EQ(Slurp(P("PIPED.csv")), "Price,Top\n");
+  Write("BAD.csv", "Price\n" + body + "medium\n");
+  EXPECT_EQ(piped("BAD.csv", "--jobs 2 " + P("KB.KIF") + " - -"), 1);
+  EXPECT_EQ(Slurp(P("PIPED.csv")), "");
+  EXPECT_EQ(Slurp(P("stderr")),
+            "(standard input):5002:1: option 5001: unknown value \"medium\" of Price\n");
+  // A file IN and standard output, standard input and a file OUT.
+  const Result to_stdout = Run("batch " + P("KB.KIF") + " " + P("T.csv") + " -");
+  EXPECT_EQ(to_stdout.code, 0);
+  EXPECT_EQ(to_stdout.out, want);
+  EXPECT_EQ(Run("batch " + P("KB.KIF") + " - " + P("TWO.csv") + " <" + P("T.csv")).code, 0);
+  EXPECT_EQ(Slurp(P("TWO.csv")), want);
+  // For the other verbs "-" stays a file's name.
+  EXPECT_EQ(Run("convert " + P("KB.KIF") + " -", env.Dir().string()).code, 0);
+  EXPECT_GT(Slurp(P("-")).size(), 100u);
+  // Wrong options.
+  for (const std::string args :
+       {"--jobs 0", "--jobs x", "--jobs 3x", "--jobs", "--no-header", "--columns C.csv", "--fast"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(Run("batch " + args + " " + P("KB.KIF") + " - -").code, 2);
+  }
+}
+
 // The example of the README: the offers table against the supplier example.
 TEST_F(KavtoolTest, BatchOfTheExampleTable) {
   const std::string examples = KAV_EXAMPLES_DIR;
