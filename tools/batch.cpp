@@ -50,15 +50,15 @@ constexpr std::size_t kBlocksAhead = 2;
 // The cells of a column looked at before its cache.
 constexpr std::size_t kRecentCells = 8;
 
-// Code page 437 folded to lower case: ASCII and the letters that the code page has in both
-// cases.
+// Code page 437 folded to lower case, as a table: every capital that the code page has for a
+// small letter becomes that letter. Names are compared cell by cell.
 std::array<unsigned char, 256> MakeFold() {
   std::array<unsigned char, 256> f{};
   for (int i = 0; i < 256; ++i) f[i] = static_cast<unsigned char>(i);
-  for (int c = 'A'; c <= 'Z'; ++c) f[c] = static_cast<unsigned char>(c - 'A' + 'a');
-  const int pairs[][2] = {{128, 135}, {154, 129}, {144, 130}, {142, 132}, {143, 134},
-                          {146, 145}, {153, 148}, {165, 164}};
-  for (const auto& p : pairs) f[p[0]] = static_cast<unsigned char>(p[1]);
+  for (int i = 0; i < 256; ++i) {
+    const std::uint8_t upper = platform::Cp437Upper(static_cast<std::uint8_t>(i));
+    if (upper != i) f[upper] = static_cast<unsigned char>(i);
+  }
   return f;
 }
 const std::array<unsigned char, 256> kFold = MakeFold();
