@@ -127,6 +127,38 @@ TEST_F(SectionsTest, TheTableSizeIsTheProductOfTheValues) {
   EXPECT_EQ(lines[15], M("{AZ{a") + b12 + "7000000?      <undefined>");
 }
 
+// Each section made alone: the viewer's title, and whether the options are evaluated first.
+// Option values are evaluated too, though they show what the options hold, not results.
+TEST_F(SectionsTest, MadeAloneEachSectionHasItsTitleAndTheOptionSectionsEvaluateFirst) {
+  Load({" KKB T", " ATT A", "DThe top", "L1 I1", " DOM D+", "Bbad", "Ggood", " ATT B",
+        "L2 I2", " DOM D+", "Blo", "Ghi", " GRP G1", " OPT O1", " OPT O2"});
+  struct Case {
+    int section;
+    std::string_view title;
+    bool evaluated;
+  };
+  const Case cases[] = {
+      {1, " KB IDENTIFICATION ", false}, {2, " KB SUMMARY ", false},
+      {3, " TREE OF ATTRIBUTES ", false}, {4, " CHAINS ", false},
+      {5, " ATTRIBUTE DOMAINS ", false},  {6, " FUNCTIONS STATE ", false},
+      {7, " EVALUATION RESULTS ", true},  {8, " DOMAINS ", false},
+      {9, " GROUPS ", false},             {10, " UTILITY FUNCTIONS ", false},
+      {11, " OPTIONS ", false},           {12, " OPTION VALUES ", true},
+      {13, " EVALUATION RESULTS ", true}, {14, " (DIS)ADVANTAGES ", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    model::FlagAll(kb());
+    ASSERT_TRUE(kb().opt_changed);
+    Report r(kb(), "T.KAV");
+    PrepareSection(r, SectionAt(c.section));
+    EXPECT_EQ(r.lay.title, c.title);
+    ReportDisplay display;
+    SectionReport(r, SectionAt(c.section), display);
+    EXPECT_EQ(!kb().opt_changed, c.evaluated);
+  }
+}
+
 // Four options over three groups, two options to a line: each line of options has its own
 // line of groups under it.
 TEST_F(SectionsTest, AWrappedEvaluationHeaderPutsTheGroupsUnderTheirOptions) {
