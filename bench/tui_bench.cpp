@@ -470,7 +470,7 @@ void BM_ViewerPageDown(benchmark::State& state) {
   DrawMainScreen(rig);
   files::BuildLargestKb(rig.KB());
   rig.KB().settings.sections.fill(1);
-  if (!rig.Reports().Make(0)) {
+  if (!rig.Reports().MakeMain()) {
     state.SkipWithError("no report");
     return;
   }

@@ -18,15 +18,6 @@ bool Evaluate(Report& r, ReportDisplay& display) {
 
 }  // namespace
 
-std::string_view SectionTitle(int s) {
-  static constexpr std::string_view kTitles[] = {
-      " KB IDENTIFICATION ", " KB SUMMARY ",        " TREE OF ATTRIBUTES ", " CHAINS ",
-      " ATTRIBUTE DOMAINS ", " FUNCTIONS STATE ",   " EVALUATION RESULTS ", " DOMAINS ",
-      " GROUPS ",            " UTILITY FUNCTIONS ", " OPTIONS ",            " OPTION VALUES ",
-      " EVALUATION RESULTS ", " (DIS)ADVANTAGES "};
-  return s >= 1 && s <= kSections ? kTitles[s - 1] : kMainTitle;
-}
-
 bool MainReport(Report& r, ReportDisplay& display) {
   r.Prepare();
   r.lay.title = kMainTitle;
@@ -46,27 +37,27 @@ bool MainReport(Report& r, ReportDisplay& display) {
   });
   r.out.Reserve(64 * 1024 + 80 * rules);
   display.ShowStatus("Making report ...");
-  for (int s : kMainOrder) {
-    if (!r.set.sections[s] || !SectionHolds(r, s)) continue;
-    if (s >= 7 && r.out.Written()) r.out.PageBreak();
+  for (Section s : kMainOrder) {
+    if (!r.set.sections[SectionNo(s)] || !SectionHolds(r, s)) continue;
+    if (Info(s).page_break && r.out.Written()) r.out.PageBreak();
     WriteSection(r, s);
   }
   return true;
 }
 
-void PrepareSection(Report& r, int s) {
-  // The name column is recomputed for every section alike: only 3 to 7 and 14 use it.
+void PrepareSection(Report& r, Section s) {
+  // The name column is recomputed for every section alike: only the tree sections, the
+  // chains, the functions state and the (dis)advantages use it.
   r.Prepare();
-  r.lay.title = SectionTitle(s);
+  r.lay.title = Info(s).title;
 }
 
-bool SectionReport(Report& r, int s, ReportDisplay& display) {
-  if ((s == 7 || s == 12 || s == 13 || s == 14) && !Evaluate(r, display)) return false;
-  if ((s == 10 || s == 13) && r.lay.atts.empty()) r.AttList(model::kRoot);
-  if ((s == 6 || s == 7 || s == 10 || s == 13 || s == 14) && r.lay.grp_in == 0) {
-    r.SelectAllGroups();
-  }
-  if ((s == 7 || s == 12 || s == 13 || s == 14) && r.lay.opt_in == 0) r.SelectAllOptions();
+bool SectionReport(Report& r, Section s, ReportDisplay& display) {
+  const SectionInfo& info = Info(s);
+  if (info.evaluates && !Evaluate(r, display)) return false;
+  if (info.att_list && r.lay.atts.empty()) r.AttList(model::kRoot);
+  if (info.groups && r.lay.grp_in == 0) r.SelectAllGroups();
+  if (info.options && r.lay.opt_in == 0) r.SelectAllOptions();
   WriteSection(r, s);
   return true;
 }

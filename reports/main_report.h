@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "reports/report.h"
+#include "reports/section_table.h"
 
 namespace kav::eval {
 class EvalDisplay;
@@ -24,25 +25,21 @@ class ReportDisplay {
   virtual eval::EvalDisplay* Eval() { return nullptr; }
 };
 
-// The viewer's window title of the main report and of section s (1..14) alone.
+// The viewer's window title of the main report (a section's own is in its table row).
 inline constexpr std::string_view kMainTitle = " MAIN REPORT ";
-std::string_view SectionTitle(int s);
-
-// The main report's sections, in the order written.
-inline constexpr int kMainOrder[] = {1, 2, 3, 4, 5, 8, 9, 6, 10, 11, 12, 7, 13, 14};
 
 // Writes the main report into r.out: every attribute in the list, all groups, all options
-// evaluated first; each selected section whose condition holds; a page break before
-// sections 7 to 14 once something was written. False, with nothing written, when the
-// evaluation was refused.
+// evaluated first; each selected section whose condition holds, in kMainOrder; a page break
+// before the sections that ask for one once something was written. False, with nothing
+// written, when the evaluation was refused.
 bool MainReport(Report& r, ReportDisplay& display);
 
 // Before the screen chooses what a single section covers: nothing selected, the whole
 // knowledge base, all domains, and for sections 3 to 7 and 14 the name column recomputed.
-void PrepareSection(Report& r, int s);
+void PrepareSection(Report& r, Section s);
 // Writes section s alone into r.out with what the screen chose, completed by the defaults
 // the section needs. False, with nothing written, when the evaluation it needs was refused.
-bool SectionReport(Report& r, int s, ReportDisplay& display);
+bool SectionReport(Report& r, Section s, ReportDisplay& display);
 
 // Writes r.out into the report file; on failure reports it with the file name and deletes
 // the file. Returns 0 or the error code.

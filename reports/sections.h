@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "reports/report.h"
+#include "reports/section_table.h"
 
 namespace kav::reports {
 
-constexpr int kSections = 14;
-
-// Whether the main report includes section s (1..14).
-bool SectionHolds(Report& r, int s);
-void WriteSection(Report& r, int s);
+// Whether the main report includes section s.
+bool SectionHolds(Report& r, Section s);
+void WriteSection(Report& r, Section s);
 
 // The sections one by one.
 void WriteIdentification(Report& r);  // 1

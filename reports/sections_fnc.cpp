@@ -19,12 +19,6 @@ bool HasFnc(const Report& r, int a, int g) {
   return rec.kind == model::kAggregate && rec.fnc[g] != 0;
 }
 
-int EnteredRules(const store::FncView& f) {
-  int entered = 0;
-  for (int k = 0; k < f.RuleCount(); ++k) entered += f.Rule(k).entered ? 1 : 0;
-  return entered;
-}
-
 double Share(int part, int whole) {
   return whole > 0 ? static_cast<double>(part) / whole : 0.0;
 }
@@ -37,7 +31,7 @@ void FncCell(Report& r, int a, int g) {
     return;
   }
   auto f = r.kb.LockFnc(r.kb.A(a).fnc[g]);
-  const int entered = EnteredRules(*f);
+  const int entered = f->Entered();
   r.out.Text(Num(entered, 7) + Num(model::Percent(Share(entered, f->RuleCount())), 4) + "%" +
              Num(model::Percent(f->Determined()), 4) + "%");
 }
@@ -45,7 +39,7 @@ void FncCell(Report& r, int a, int g) {
 void SummaryBlock(Report& r, int a, int g) {
   auto f = r.kb.LockFnc(r.kb.A(a).fnc[g]);
   const int rules = f->RuleCount();
-  const int entered = EnteredRules(*f);
+  const int entered = f->Entered();
   auto label = [&](std::string_view text) {
     r.out.Text(text);
     r.out.PadTo(22);

@@ -639,7 +639,7 @@ void AttributeEditor::MenuChoice() {
   tui::EntryId chosen = tui::EntryId::None;
   // The reports cover this attribute: its subtree, its domain with those of its lower-level
   // attributes, its functions.
-  ScopeFn scope([this](reports::Report& r, int section) {
+  ScopeFn scope([this](reports::Report& r, reports::Section section) {
     CoverAttribute(r, section, Att(), reports::kDomDescendants);
     return true;
   });

@@ -492,7 +492,7 @@ void DomainEditor::SetOrder(int order) {
 void DomainEditor::MenuChoice() {
   tui::EntryId chosen = tui::EntryId::None;
   // The reports cover the attribute of this domain; the domains list shows this domain alone.
-  ScopeFn scope([this](reports::Report& r, int section) {
+  ScopeFn scope([this](reports::Report& r, reports::Section section) {
     CoverAttribute(r, section, Att(), reports::kDomOne);
     return true;
   });

@@ -113,17 +113,18 @@ int EvaluationScreen::PickAtt(std::string_view prompt) {
   return chosen;
 }
 
-bool EvaluationScreen::SelectScope(reports::Report& r, int section) {
+bool EvaluationScreen::SelectScope(reports::Report& r, reports::Section section) {
   bool go = true;
-  if (TreeSection(section)) {
+  const reports::Cover cover = reports::Info(section).cover;
+  if (cover == reports::Cover::kSubtree) {
     const int a = PickAtt("Select subtree for the report");
     if (a != 0) CoverSubtree(r, a);
     go = a != 0;
-  } else if (section == 8 || section == 10) {
+  } else if (cover == reports::Cover::kDomains || cover == reports::Cover::kAttribute) {
     const int a = PickAtt("Select attribute for the report");
     if (a != 0) CoverAttribute(r, section, a, reports::kDomDescendants);
     go = a != 0;
-  } else if (section == 13) {
+  } else if (cover == reports::Cover::kAttributes) {
     // Each Enter adds the attribute under the cursor; Esc ends.
     while (const int a = PickAtt("Report/Eval: Select attributes; <ESC> when done")) r.AddAtt(a);
     go = !r.lay.atts.empty();
@@ -134,7 +135,8 @@ bool EvaluationScreen::SelectScope(reports::Report& r, int section) {
 
 void EvaluationScreen::MenuChoice() {
   MarkZoom();
-  ScopeFn scope([this](reports::Report& r, int section) { return SelectScope(r, section); });
+  ScopeFn scope(
+      [this](reports::Report& r, reports::Section section) { return SelectScope(r, section); });
   reports_.Dialogue(bar_, screen_cmds_, [this](tui::EntryId entry) {
     const EvaluationEntries& e = entries_;
     tui::CommandQueue& cmds = ui_.cmds;

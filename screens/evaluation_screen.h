@@ -42,7 +42,7 @@ class EvaluationScreen : public Screen {
   void MenuChoice();
   // What a report covers, chosen in the tree: a subtree, an attribute, or attributes one by
   // one for the evaluation list; false when the user gave it up.
-  bool SelectScope(reports::Report& r, int section);
+  bool SelectScope(reports::Report& r, reports::Section section);
   // The attribute under the tree's cursor when Enter chose it, 0 after Esc. The tree's
   // cursor stays where it was moved.
   int PickAtt(std::string_view prompt);

@@ -820,10 +820,10 @@ void FunctionEditor::MenuChoice() {
   tui::EntryId chosen = tui::EntryId::None;
   // The reports are for this attribute and group; those of evaluation results see this
   // function's latest rules.
-  ScopeFn scope([this](reports::Report& r, int section) {
+  ScopeFn scope([this](reports::Report& r, reports::Section section) {
     CoverAttribute(r, section, ctx_.attribute, reports::kDomDescendants);
     r.SelectGroup(ctx_.group);
-    if (EvaluationSection(section)) model::FlagAttAll(s_.kb, ctx_.attribute, ctx_.group);
+    if (reports::Info(section).results) model::FlagAttAll(s_.kb, ctx_.attribute, ctx_.group);
     return true;
   });
   reports_.Dialogue(

@@ -28,12 +28,9 @@ constexpr CmdSet kListKeys{tui::CmdUp,  tui::CmdDown, tui::CmdHome,
 GroupsScreen::GroupsScreen(Session& session, ReportMenu& reports)
     : s_(session), reports_(reports), ui_(session.ui) {}
 
-bool GroupsScreen::GroupScope::Select(reports::Report& r, int section) {
+bool GroupsScreen::GroupScope::Select(reports::Report& r, reports::Section section) {
   // The sections written group by group cover the group the user selects.
-  constexpr int kGroupSections[] = {6, 7, 10, 13, 14};
-  if (std::find(std::begin(kGroupSections), std::end(kGroupSections), section) ==
-      std::end(kGroupSections))
-    return true;
+  if (!reports::Info(section).groups) return true;
   screen_.ui_.menus.CloseMenus();
   const int g = screen_.SelectGrp("Select group for the report");
   if (g == 0) return false;

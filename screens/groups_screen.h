@@ -75,7 +75,7 @@ class GroupsScreen : public Screen {
   class GroupScope : public ReportScope {
    public:
     explicit GroupScope(GroupsScreen& screen) : screen_(screen) {}
-    bool Select(reports::Report& r, int section) override;
+    bool Select(reports::Report& r, reports::Section section) override;
 
    private:
     GroupsScreen& screen_;

@@ -258,10 +258,10 @@ Cmd KnowledgeBaseScreen::MenuChoice() {
   return next;
 }
 
-bool KnowledgeBaseScreen::SubtreeScope::Select(reports::Report& r, int section) {
+bool KnowledgeBaseScreen::SubtreeScope::Select(reports::Report& r, reports::Section section) {
   // The reports that cover attributes cover the subtree the user selects; the other
   // sections the whole base.
-  if (!AttributeSection(section) || !screen_.HasTrees()) return true;
+  if (reports::Info(section).cover == reports::Cover::kBase || !screen_.HasTrees()) return true;
   KnowledgeBaseScreen& k = screen_;
   k.ui_.menus.CloseMenus();
   int flag = 1;

@@ -69,7 +69,7 @@ class KnowledgeBaseScreen : public Screen {
   class SubtreeScope : public ReportScope {
    public:
     explicit SubtreeScope(KnowledgeBaseScreen& screen) : screen_(screen) {}
-    bool Select(reports::Report& r, int section) override;
+    bool Select(reports::Report& r, reports::Section section) override;
 
    private:
     KnowledgeBaseScreen& screen_;

@@ -441,8 +441,8 @@ void OptionValuesScreen::MenuDelete() {
 void OptionValuesScreen::MenuChoice() {
   // The reports of evaluation, option values and (dis)advantages are for the option of the
   // cell chosen.
-  ScopeFn scope([this](reports::Report& r, int section) {
-    if (!OptionSection(section) || Rows() == 0) return true;
+  ScopeFn scope([this](reports::Report& r, reports::Section section) {
+    if (!reports::Info(section).options || Rows() == 0) return true;
     if (!SelectCell("Select option for the report")) return false;
     r.SelectOption(opt_);
     return true;

@@ -343,8 +343,8 @@ void OptionsScreen::MenuDelete() {
 
 void OptionsScreen::MenuChoice() {
   // The reports of evaluation, option values and (dis)advantages are for one option.
-  ScopeFn scope([this](reports::Report& r, int section) {
-    if (!OptionSection(section) || Count() == 0) return true;
+  ScopeFn scope([this](reports::Report& r, reports::Section section) {
+    if (!reports::Info(section).options || Count() == 0) return true;
     const int o = SelectOpt("Select option for the report", cur_);
     if (o == 0) return false;
     r.SelectOption(o);

@@ -19,12 +19,10 @@ namespace kav::screens {
 using tui::EntryId;
 using tui::MenuId;
 using tui::PadLabel;
+using reports::Section;
+using reports::SectionMenu;
 
 namespace {
-
-constexpr int kKbSections[] = {1, 2, 9, 11};
-constexpr int kTreeSections[] = {3, 4, 5, 6, 7};
-constexpr int kListSections[] = {8, 10, 12, 13, 14};
 
 // The shortcut text: a value right-aligned in its 10 columns.
 std::string Value(std::string_view text) {
@@ -90,20 +88,20 @@ ReportEntries::ReportEntries(tui::Menus& m)
       trees(m.CreEntry('T', PadLabel("T#rees", 15))),
       lists(m.CreEntry('L', PadLabel("L#ists/Tables", 15))),
       format(m.CreEntry('F', "F#ormat")) {
-  section[1] = m.CreEntry('I', "#< #I#dentification");
-  section[2] = m.CreEntry('S', "#< #S#ummary");
-  section[9] = m.CreEntry('G', "#< #G#roups");
-  section[11] = m.CreEntry('O', "#< #O#ptions");
-  section[3] = m.CreEntry('A', "#< #A#ttribute ID");
-  section[4] = m.CreEntry('C', "#< #C#hains");
-  section[5] = m.CreEntry('D', "#< #D#omains");
-  section[6] = m.CreEntry('F', "#< #F#unctions state");
-  section[7] = m.CreEntry('E', "#< #E#valuation");
-  section[8] = m.CreEntry('D', "#< #D#omains");
-  section[10] = m.CreEntry('F', "#< #F#unctions");
-  section[12] = m.CreEntry('V', "#< option #V#alues");
-  section[13] = m.CreEntry('E', "#< #E#valuation");
-  section[14] = m.CreEntry('A', "#< dis-#A#dvantages");
+  section[Section::kIdentification] = m.CreEntry('I', "#< #I#dentification");
+  section[Section::kSummary] = m.CreEntry('S', "#< #S#ummary");
+  section[Section::kGroups] = m.CreEntry('G', "#< #G#roups");
+  section[Section::kOptions] = m.CreEntry('O', "#< #O#ptions");
+  section[Section::kTree] = m.CreEntry('A', "#< #A#ttribute ID");
+  section[Section::kChains] = m.CreEntry('C', "#< #C#hains");
+  section[Section::kAttDomains] = m.CreEntry('D', "#< #D#omains");
+  section[Section::kFncSummary] = m.CreEntry('F', "#< #F#unctions state");
+  section[Section::kEvalTree] = m.CreEntry('E', "#< #E#valuation");
+  section[Section::kDomains] = m.CreEntry('D', "#< #D#omains");
+  section[Section::kFunctions] = m.CreEntry('F', "#< #F#unctions");
+  section[Section::kOptValues] = m.CreEntry('V', "#< option #V#alues");
+  section[Section::kEvalList] = m.CreEntry('E', "#< #E#valuation");
+  section[Section::kAdvantages] = m.CreEntry('A', "#< dis-#A#dvantages");
   width = m.CreEntry('W', PadLabel("W#idth  [chars]", 16));
   order = m.CreEntry('O', PadLabel("O#rder subtree", 16));
   align = m.CreEntry('A', PadLabel("A#lign basic", 16));
@@ -143,10 +141,10 @@ bool ReportMenu::Owns(EntryId entry) const {
   return e >= static_cast<int>(e_.make) && e <= static_cast<int>(e_.adv_grouping);
 }
 
-int ReportMenu::SectionOf(EntryId entry) const {
-  for (int s = 1; s <= model::kReportSections; ++s)
-    if (e_.section[s] == entry) return s;
-  return 0;
+std::optional<Section> ReportMenu::SectionOf(EntryId entry) const {
+  for (const reports::SectionInfo& i : reports::AllSections())
+    if (e_.section[i.section] == entry) return i.section;
+  return std::nullopt;
 }
 
 void ReportMenu::AddTo(MenuId bar, int width, int gap) {
@@ -173,10 +171,11 @@ void ReportMenu::AddTo(MenuId bar, int width, int gap) {
     const int room = platform::kScreenCols - m.MenuAt(sub).x2;
     m.MoveMenu(sub, std::max(0, std::min(shift, room)), 0);
   };
-  auto sections = [&](MenuId menu, std::initializer_list<int> list) {
+  auto sections = [&](MenuId menu, SectionMenu which) {
     // The top line tells how a section is marked for the main report.
     m.AddHead(menu, e_.h_mark);
-    for (int s : list) m.AddMenu(menu, e_.section[s], MenuId::None, 0, false);
+    for (const reports::SectionInfo& i : reports::AllSections())
+      if (i.menu == which) m.AddMenu(menu, e_.section[i.section], MenuId::None, 0, false);
   };
   auto values = [&](MenuId menu, std::initializer_list<EntryId> list) {
     for (EntryId e : list) m.AddMenu(menu, e, MenuId::None, 0, true);
@@ -186,11 +185,11 @@ void ReportMenu::AddTo(MenuId bar, int width, int gap) {
   m.AddMenu(b.pull, e_.make, MenuId::None, 0, false);
   m.AddHead(b.pull, e_.h_specific);
   cascade(b.pull, e_.kb, b.kb, 18);
-  sections(b.kb, {1, 2, 9, 11});
+  sections(b.kb, SectionMenu::kKnowledgeBase);
   cascade(b.pull, e_.trees, b.trees, 20);
-  sections(b.trees, {3, 4, 5, 6, 7});
+  sections(b.trees, SectionMenu::kTrees);
   cascade(b.pull, e_.lists, b.lists, 20);
-  sections(b.lists, {8, 10, 12, 13, 14});
+  sections(b.lists, SectionMenu::kLists);
   m.AddHead(b.pull, m.Separator());
   cascade(b.pull, e_.format, b.format, 26);
   values(b.format, {e_.width, e_.order, e_.align});
@@ -210,20 +209,22 @@ void ReportMenu::AddTo(MenuId bar, int width, int gap) {
 
 void ReportMenu::ShowCounts() {
   const model::KbSettings& st = s_.kb.settings;
-  auto count = [&](EntryId entry, auto const& list) {
+  auto count = [&](EntryId entry, SectionMenu which) {
     long n = 0;
-    for (int s : list) n += st.sections[s] != 0 ? 1 : 0;
+    for (const reports::SectionInfo& i : reports::AllSections())
+      n += i.menu == which && st.sections[reports::SectionNo(i.section)] != 0 ? 1 : 0;
     menus_.SetShortcutNum(entry, n);
   };
-  count(e_.kb, kKbSections);
-  count(e_.trees, kTreeSections);
-  count(e_.lists, kListSections);
+  count(e_.kb, SectionMenu::kKnowledgeBase);
+  count(e_.trees, SectionMenu::kTrees);
+  count(e_.lists, SectionMenu::kLists);
 }
 
 void ReportMenu::Show() {
   tui::Menus& m = menus_;
   const model::KbSettings& st = s_.kb.settings;
-  for (int s = 1; s <= model::kReportSections; ++s) m.MarkEntry(e_.section[s], st.sections[s] != 0);
+  for (const reports::SectionInfo& i : reports::AllSections())
+    m.MarkEntry(e_.section[i.section], st.sections[reports::SectionNo(i.section)] != 0);
   ShowCounts();
   m.SetShortcutNum(e_.width, st.width);
   m.SetShortcut(e_.order, Value(st.top_down != 0 ? "Top-Down" : "Bottom-Up"));
@@ -250,9 +251,9 @@ bool ReportMenu::MarkSelected() {
   if (inner == MenuId::None || (inner != m_.kb && inner != m_.trees && inner != m_.lists))
     return false;
   const tui::Menus::Menu& menu = menus_.MenuAt(inner);
-  const int s = SectionOf(menu.entries[menu.sel - 1]);
-  if (s == 0) return false;
-  std::uint8_t& flag = s_.kb.settings.sections[s];
+  const std::optional<Section> s = SectionOf(menu.entries[menu.sel - 1]);
+  if (!s) return false;
+  std::uint8_t& flag = s_.kb.settings.sections[reports::SectionNo(*s)];
   flag = flag != 0 ? 0 : 1;
   Modified();
   Show();
@@ -300,11 +301,11 @@ bool ReportMenu::AskNumber(EntryId entry, std::string_view title, int low, int h
 
 bool ReportMenu::Act(EntryId entry, ReportScope* scope) {
   if (entry == e_.make) {
-    Make(0);
+    MakeMain();
     return false;
   }
-  if (const int s = SectionOf(entry); s != 0) {
-    Make(s, scope);
+  if (const std::optional<Section> s = SectionOf(entry)) {
+    Make(*s, scope);
     return false;
   }
   model::KbSettings& st = s_.kb.settings;
@@ -355,22 +356,26 @@ bool ReportMenu::Act(EntryId entry, ReportScope* scope) {
   return true;
 }
 
-bool ReportMenu::Make(int section, ReportScope* scope) {
+bool ReportMenu::Refused() {
+  // The refused evaluation was reported; the status line gets its keys back.
+  s_.ui.cmds.DrawKeyBar();
+  return false;
+}
+
+bool ReportMenu::MakeMain() {
   reports::Report r(s_.kb, s_.file_name);
   StatusDisplay display(s_);
-  // A refused evaluation was reported; the status line gets its keys back.
-  const auto refused = [&] {
-    s_.ui.cmds.DrawKeyBar();
-    return false;
-  };
-  if (section == 0) {
-    if (!reports::MainReport(r, display)) return refused();
-  } else {
-    reports::PrepareSection(r, section);
-    if (scope != nullptr && !scope->Select(r, section)) return false;
-    display.ShowStatus("Making report ...");
-    if (!reports::SectionReport(r, section, display)) return refused();
-  }
+  if (!reports::MainReport(r, display)) return Refused();
+  return View(r);
+}
+
+bool ReportMenu::Make(Section section, ReportScope* scope) {
+  reports::Report r(s_.kb, s_.file_name);
+  StatusDisplay display(s_);
+  reports::PrepareSection(r, section);
+  if (scope != nullptr && !scope->Select(r, section)) return false;
+  display.ShowStatus("Making report ...");
+  if (!reports::SectionReport(r, section, display)) return Refused();
   return View(r);
 }
 

@@ -8,11 +8,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "platform/name_claim.h"
 #include "reports/report.h"
 #include "reports/html_report.h"
+#include "reports/section_table.h"
 #include "screens/menu_dialogue.h"
 #include "screens/session.h"
 
@@ -20,12 +22,12 @@ namespace kav::screens {
 
 // What a screen's single-section reports cover. Called after the section's preparation
 // (nothing selected, the whole knowledge base): the screen puts in the subtree, attributes,
-// group or option the user chooses for section s (1..14), asking where it needs to. False
-// cancels the report.
+// group or option the user chooses for the section, asking where it needs to. False cancels
+// the report.
 class ReportScope {
  public:
   virtual ~ReportScope() = default;
-  virtual bool Select(reports::Report& r, int section) = 0;
+  virtual bool Select(reports::Report& r, reports::Section section) = 0;
 };
 
 // The report made last, for the viewer.
@@ -38,13 +40,20 @@ struct MadeReport {
   reports::PageHead head;
 };
 
+// The entry of each section.
+struct SectionEntries {
+  tui::EntryId& operator[](reports::Section s) { return by_no[reports::SectionNo(s)]; }
+  tui::EntryId operator[](reports::Section s) const { return by_no[reports::SectionNo(s)]; }
+  // By section number; element 0 unused.
+  std::array<tui::EntryId, reports::kSections + 1> by_no{};
+};
+
 struct ReportEntries {
   explicit ReportEntries(tui::Menus& menus);
 
   tui::HeadingId h_specific, h_mark;
   tui::EntryId make, kb, trees, lists, format;
-  // By section number 1..14; element 0 unused.
-  std::array<tui::EntryId, model::kReportSections + 1> section{};
+  SectionEntries section;
   tui::EntryId width, order, align, functions, opt_values, eval_tree, eval_list, advantages;
   tui::EntryId fnc_view, fnc_columns, fnc_summary, fnc_undef, fnc_grouping;
   tui::EntryId val_columns, val_width, val_break;
@@ -80,11 +89,12 @@ class ReportMenu {
   // a section entry; true then.
   bool MarkSelected();
 
-  // Makes the main report (section 0) or section s alone, shows "Making report ..." and
-  // writes the report file; then the next screen is the viewer. A failure is reported with
-  // the file name, the partial file deleted, and the current screen stays (false); so it
-  // does when the evaluation the report needs is refused (no method, a cycle).
-  bool Make(int section, ReportScope* scope = nullptr);
+  // Makes the main report, or the section alone, shows "Making report ..." and writes the
+  // report file; then the next screen is the viewer. A failure is reported with the file
+  // name, the partial file deleted, and the current screen stays (false); so it does when
+  // the evaluation the report needs is refused (no method, a cycle).
+  bool MakeMain();
+  bool Make(reports::Section section, ReportScope* scope = nullptr);
   // A report written by the screen itself (r.out, with r.lay.title for the window) into the
   // report file; then the next screen is the viewer. False after a failure, reported.
   bool View(reports::Report& r);
@@ -96,9 +106,11 @@ class ReportMenu {
   void DeleteReport();
 
  private:
+  // After a refused evaluation (already reported): the key bar back, false.
+  bool Refused();
   // Makes the report file anew, with text in it; false after a failure, reported.
   bool WriteReportFile(const std::string& text);
-  int SectionOf(tui::EntryId entry) const;
+  std::optional<reports::Section> SectionOf(tui::EntryId entry) const;
   void Modified() { s_.kb.modified = true; }
   // A number setting through its box under the entry; false when cancelled or unchanged.
   bool AskNumber(tui::EntryId entry, std::string_view title, int low, int high,

@@ -25,13 +25,13 @@ class SectionsTest : public ReportTest {
   // Section s alone, as a screen would print it.
   Text Section(int s, int subtree = model::kRoot) {
     Report r(kb(), "/d/T.KAV");
-    PrepareSection(r, s);
+    PrepareSection(r, SectionAt(s));
     if (subtree != model::kRoot) {
       r.lay.subtree = subtree;
       r.AttList(subtree);
     }
     ReportDisplay display;
-    SectionReport(r, s, display);
+    SectionReport(r, SectionAt(s), display);
     return Printed(r);
   }
   static int Count(const std::string& data, char c) {
@@ -127,6 +127,38 @@ TEST_F(SectionsTest, TheTableSizeIsTheProductOfTheValues) {
   EXPECT_EQ(lines[15], M("{AZ{a") + b12 + "7000000?      <undefined>");
 }
 
+// Each section made alone: the viewer's title, and whether the options are evaluated first.
+// Option values are evaluated too, though they show what the options hold, not results.
+TEST_F(SectionsTest, MadeAloneEachSectionHasItsTitleAndTheOptionSectionsEvaluateFirst) {
+  Load({" KKB T", " ATT A", "DThe top", "L1 I1", " DOM D+", "Bbad", "Ggood", " ATT B",
+        "L2 I2", " DOM D+", "Blo", "Ghi", " GRP G1", " OPT O1", " OPT O2"});
+  struct Case {
+    int section;
+    std::string_view title;
+    bool evaluated;
+  };
+  const Case cases[] = {
+      {1, " KB IDENTIFICATION ", false}, {2, " KB SUMMARY ", false},
+      {3, " TREE OF ATTRIBUTES ", false}, {4, " CHAINS ", false},
+      {5, " ATTRIBUTE DOMAINS ", false},  {6, " FUNCTIONS STATE ", false},
+      {7, " EVALUATION RESULTS ", true},  {8, " DOMAINS ", false},
+      {9, " GROUPS ", false},             {10, " UTILITY FUNCTIONS ", false},
+      {11, " OPTIONS ", false},           {12, " OPTION VALUES ", true},
+      {13, " EVALUATION RESULTS ", true}, {14, " (DIS)ADVANTAGES ", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    model::FlagAll(kb());
+    ASSERT_TRUE(kb().opt_changed);
+    Report r(kb(), "T.KAV");
+    PrepareSection(r, SectionAt(c.section));
+    EXPECT_EQ(r.lay.title, c.title);
+    ReportDisplay display;
+    SectionReport(r, SectionAt(c.section), display);
+    EXPECT_EQ(!kb().opt_changed, c.evaluated);
+  }
+}
+
 // Four options over three groups, two options to a line: each line of options has its own
 // line of groups under it.
 TEST_F(SectionsTest, AWrappedEvaluationHeaderPutsTheGroupsUnderTheirOptions) {
@@ -146,9 +178,9 @@ TEST_F(SectionsTest, AWrappedEvaluationHeaderPutsTheGroupsUnderTheirOptions) {
                "A" + std::string(12, ' ') + stars, b13 + stars, ". B" + std::string(10, ' ') + star_b,
                "." + std::string(12, ' ') + star_b, ""});
   Report r(kb(), "T.KAV");
-  PrepareSection(r, 7);
+  PrepareSection(r, SectionAt(7));
   ReportDisplay display;
-  SectionReport(r, 7, display);
+  SectionReport(r, SectionAt(7), display);
   std::string group_cells;
   for (int i = 0; i < 2; ++i) {
     for (const char* g : {"G1", "G2", "G3"}) group_cells += M(std::string("{U") + g + "{u") + b5 + b;
@@ -250,10 +282,10 @@ TEST_F(SectionsTest, EvaluationListNamesTheOneGroupOfSeveralInItsTitle) {
         "Blo", "Ghi", " GRP G1", " GRP G2", " OPT First", " VAL G1 I1", "V1", " VAL G2 I1",
         "V2", " VAL G1 I2", "V2"});
   Report r(kb(), "T.KAV");
-  PrepareSection(r, 13);
+  PrepareSection(r, SectionAt(13));
   r.SelectGroup(2);
   ReportDisplay display;
-  SectionReport(r, 13, display);
+  SectionReport(r, SectionAt(13), display);
   EXPECT_EQ(Printed(r), (Text{"EVALUATION RESULTS for group G2", "", "     Option B           A",
                               "", "  1. First  hi          good", ""}));
 }
@@ -272,9 +304,9 @@ TEST_F(SectionsTest, OnlyAHeaderBlockWithGroupColumnsNamesTheGroups) {
                             "", b12 + "B", "", "  1. O1     *" + std::string(32, ' ') + "*",
                             b12 + "hi", ""});
   Report r(kb(), "T.KAV");
-  PrepareSection(r, 13);
+  PrepareSection(r, SectionAt(13));
   ReportDisplay display;
-  SectionReport(r, 13, display);
+  SectionReport(r, SectionAt(13), display);
   ExpectLines(Lines(r),
               {M("^K"), M("^A{TEVALUATION RESULTS{t"), M("^B"),
                M("^B     {SOption{s {UA{u") + std::string(64, ' ') + " ",
@@ -309,9 +341,9 @@ TEST_F(SectionsTest, FunctionsByAttributeOrByGroup) {
   // The section titles: the lines that begin with character 1.
   auto titles = [&]() {
     Report r(kb(), "T.KAV");
-    PrepareSection(r, 10);
+    PrepareSection(r, SectionAt(10));
     ReportDisplay display;
-    SectionReport(r, 10, display);
+    SectionReport(r, SectionAt(10), display);
     Text found;
     for (const std::string& l : Lines(r)) {
       if (!l.empty() && l[0] == '\x01') found.push_back(AsciiLine(l, 78));
@@ -330,11 +362,11 @@ TEST_F(SectionsTest, FunctionsByAttributeOrByGroup) {
   for (const bool alone : {false, true}) {
     SCOPED_TRACE(alone ? "A alone" : "A and B");
     Report r(kb(), "T.KAV");
-    PrepareSection(r, 10);
+    PrepareSection(r, SectionAt(10));
     if (alone) r.AddAtt(Att(1));
     r.SelectGroup(2);
     ReportDisplay display;
-    SectionReport(r, 10, display);
+    SectionReport(r, SectionAt(10), display);
     const Text t = Printed(r);
     ASSERT_GE(t.size(), 4u);
     EXPECT_EQ(t[0], alone ? "UTILITY FUNCTION" : "UTILITY FUNCTIONS for group G2");
@@ -369,9 +401,9 @@ TEST_F(SectionsTest, MakingAndSavingTheReportFile) {
   MainReport(r, status);
   EXPECT_EQ(status.shown, (Text{"Making report ..."}));
   EXPECT_EQ(r.lay.title, " MAIN REPORT ");
-  PrepareSection(r, 6);
+  PrepareSection(r, SectionAt(6));
   EXPECT_EQ(r.lay.title, " FUNCTIONS STATE ");
-  PrepareSection(r, 13);
+  PrepareSection(r, SectionAt(13));
   EXPECT_EQ(r.lay.title, " EVALUATION RESULTS ");
   MainReport(r, status);
   const std::string path = env.Path(std::string(kReportFile));

@@ -204,6 +204,44 @@ TEST_F(ReportScopesTest, TheFunctionEditorsReportsAreForItsAttributeAndGroup) {
   EXPECT_NE(Row(1).find("Report"), std::string::npos) << Row(1);
 }
 
+// The reports that show evaluation results mark the function's results dirty first, so they
+// see its latest rules; the others, option values among them, leave a saved knowledge base
+// saved.
+TEST_F(ReportScopesTest, TheFunctionEditorMarksResultsDirtyOnlyForReportsThatShowThem) {
+  session_.cur_att = car_;
+  // Entering marks the results dirty; the first report evaluates them.
+  Visit(fnc_editor_, ScreenId::FunctionEditor, ScreenId::AttributeEditor, "Alt-R k o");
+  ExpectViewer(" OPTIONS ");
+  struct Case {
+    std::string_view keys, title;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"Alt-R l e", " EVALUATION RESULTS ", true}, {"Alt-R l v", " OPTION VALUES ", false},
+      {"Alt-R t e", " EVALUATION RESULTS ", true}, {"Alt-R k o", " OPTIONS ", false},
+      {"Alt-R l a", " (DIS)ADVANTAGES ", true},    {"Alt-R k s", " KB SUMMARY ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    kb->modified = false;
+    // Esc leaves the viewer for the editor, which goes on where it was.
+    Keys("Esc " + std::string(c.keys));
+    session_.prev = ScreenId::FunctionEditor;
+    session_.next = ScreenId::None;
+    session_.current = ScreenId::Report;
+    viewer_.Run(true);
+    ASSERT_EQ(session_.next, ScreenId::FunctionEditor);
+    session_.prev = ScreenId::Report;
+    session_.next = ScreenId::None;
+    session_.current = ScreenId::FunctionEditor;
+    fnc_editor_.Run(false);
+    ASSERT_EQ(session_.next, ScreenId::Report);
+    EXPECT_EQ(reports_.Made().title, c.title);
+    EXPECT_EQ(kb->modified, c.marked);
+    EXPECT_FALSE(kb->opt_changed);
+  }
+}
+
 TEST_F(ReportScopesTest, AnswerExplainsTheRuleInTheAnswerWindow) {
   session_.cur_att = car_;
   // Rule 1 entered "good", then F8 on it.

@@ -226,8 +226,8 @@ TEST_F(ReportScreensTest, ASectionEntryMakesThatSectionAlone) {
 class SubtreeScope : public ReportScope {
  public:
   explicit SubtreeScope(int att) : att_(att) {}
-  bool Select(reports::Report& r, int section) override {
-    asked = section;
+  bool Select(reports::Report& r, reports::Section section) override {
+    asked = reports::SectionNo(section);
     if (att_ == 0) return false;
     r.lay.subtree = att_;
     r.AttList(att_);
@@ -243,7 +243,7 @@ TEST_F(ReportScreensTest, AScreensScopeSelectsWhatASectionCoversOrCancelsIt) {
   // Price is the first attribute under Car.
   const int price = kb->A(kb->A(model::kRoot).links[1]).links[1];
   SubtreeScope scope(price);
-  ASSERT_TRUE(reports_.Make(3, &scope));
+  ASSERT_TRUE(reports_.Make(reports::Section::kTree, &scope));
   EXPECT_EQ(scope.asked, 3);
   EXPECT_EQ(session_.next, ScreenId::Report);
   EXPECT_EQ(reports_.Made().title, " TREE OF ATTRIBUTES ");
@@ -255,7 +255,7 @@ TEST_F(ReportScreensTest, AScreensScopeSelectsWhatASectionCoversOrCancelsIt) {
 
   session_.next = ScreenId::None;
   SubtreeScope cancelled(0);
-  EXPECT_FALSE(reports_.Make(5, &cancelled));
+  EXPECT_FALSE(reports_.Make(reports::Section::kAttDomains, &cancelled));
   EXPECT_EQ(cancelled.asked, 5);
   EXPECT_EQ(session_.next, ScreenId::None);
   EXPECT_FALSE(fs::exists(RptPath()));
