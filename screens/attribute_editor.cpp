@@ -50,7 +50,6 @@ AttributeEditor::AttributeEditor(Session& session, ReportMenu& reports)
     : s_(session),
       ui_(session.ui),
       reports_(reports),
-      entries_(session.ui.menus),
       viewer_(session.ui, session.kb) {}
 
 namespace {
@@ -99,7 +98,7 @@ void AttributeEditor::Rebuild() {
 
 void AttributeEditor::BuildMenus() {
   tui::Menus& m = ui_.menus;
-  const AttEditorEntries& a = entries_;
+  const AttEditorEntries& a = entries_.Make(m);
   const BarEntries& t = s_.bar;
   const bool leaf = !aggregate_;
   const bool fncs = FunctionsUsable();
@@ -650,7 +649,7 @@ void AttributeEditor::MenuChoice() {
         return false;
       },
       &scope);
-  const AttEditorEntries& a = entries_;
+  const AttEditorEntries& a = *entries_;
   tui::CommandQueue& cmds = ui_.cmds;
   if (chosen == s_.bar.quit) {
     Leave(false);

@@ -10,6 +10,7 @@
 
 #include "screens/dispatcher.h"
 #include "screens/menu_dialogue.h"
+#include "screens/own_entries.h"
 #include "screens/report_menu.h"
 #include "screens/session.h"
 #include "tui/guards.h"
@@ -18,7 +19,7 @@
 
 namespace kav::screens {
 
-// The attribute editor's own entries and heading, created once at start.
+// The attribute editor's own entries and heading, made when it builds its menus.
 struct AttEditorEntries {
   explicit AttEditorEntries(tui::Menus& menus);
 
@@ -41,7 +42,7 @@ class AttributeEditor : public Screen {
 
   void Run(bool fresh) override;
 
-  const AttEditorEntries& Entries() const { return entries_; }
+  const AttEditorEntries& Entries() const { return *entries_; }
   Panel Focus() const { return focus_; }
 
  private:
@@ -100,7 +101,7 @@ class AttributeEditor : public Screen {
   Session& s_;
   tui::Tui& ui_;
   ReportMenu& reports_;
-  AttEditorEntries entries_;
+  OwnEntries<AttEditorEntries> entries_;
   AttEditorMenus mm_{};
   std::optional<tui::OpenWindow> window_;
   std::optional<AltEntries> alt_;

@@ -24,6 +24,15 @@ constexpr std::array<TableRow, kScreenCount + 1> kTable = {{
     {ScreenId::Options, "2$"},
     {ScreenId::Options, "2$"},
 }};
+
+struct GiveBack {
+  GiveBack(tui::Menus& menus, tui::Menus::Mark mark) : menus(menus), mark(mark) {}
+  GiveBack(const GiveBack&) = delete;
+  GiveBack& operator=(const GiveBack&) = delete;
+  ~GiveBack() { menus.FreeEntries(mark); }
+  tui::Menus& menus;
+  tui::Menus::Mark mark;
+};
 }  // namespace
 
 ScreenId Dispatcher::Parent(ScreenId id) { return kTable[Index(id)].parent; }
@@ -36,6 +45,9 @@ bool Dispatcher::EnterScreen(ScreenId id) {
 }
 
 void Dispatcher::RunScreens() {
+  // Every entry made so far is shared; each screen's own are given back when it leaves.
+  tui::Menus& menus = session_.ui.menus;
+  const tui::Menus::Mark shared = menus.EntryMark();
   session_.prev = ScreenId::Leave;
   session_.next = ScreenId::Main;
   while (session_.next != ScreenId::Leave && session_.next != ScreenId::None) {
@@ -51,7 +63,11 @@ void Dispatcher::RunScreens() {
     const bool fresh = EnterScreen(id);
     session_.next = ScreenId::None;
     session_.current = id;
-    screen->Run(fresh);
+    {
+      // Given back however the screen ends, a key script running out in a test included.
+      const GiveBack give_back{menus, shared};
+      screen->Run(fresh);
+    }
     session_.prev = id;
   }
 }

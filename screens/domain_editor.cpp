@@ -28,7 +28,7 @@ DomEditorEntries::DomEditorEntries(tui::Menus& m)
       order_decreasing(m.CreEntry('D', "> D#ecreasing")) {}
 
 DomainEditor::DomainEditor(Session& session, ReportMenu& reports)
-    : s_(session), reports_(reports), ui_(session.ui), entries_(session.ui.menus) {}
+    : s_(session), reports_(reports), ui_(session.ui) {}
 
 namespace {
 
@@ -63,7 +63,7 @@ std::string_view NameOf(const store::TextRec& t) {
 void DomainEditor::BuildMenus(bool discrete) {
   tui::Menus& m = ui_.menus;
   const BarEntries& t = s_.bar;
-  const DomEditorEntries& a = entries_;
+  const DomEditorEntries& a = entries_.Make(m);
   DomEditorMenus mm{};
   m.BeginMenus(3);
   mm.bar = m.CreMenu();
@@ -85,7 +85,7 @@ void DomainEditor::BuildMenus(bool discrete) {
 }
 
 void DomainEditor::ShowOrderMark() {
-  const DomEditorEntries& a = entries_;
+  const DomEditorEntries& a = *entries_;
   const int order = Dom().Order();
   ui_.menus.MarkRadio(mm_.order, order == model::kOrderIncreasing   ? a.order_increasing
                                  : order == model::kOrderDecreasing ? a.order_decreasing
@@ -504,7 +504,7 @@ void DomainEditor::MenuChoice() {
       },
       &scope);
   const BarEntries& t = s_.bar;
-  const DomEditorEntries& a = entries_;
+  const DomEditorEntries& a = *entries_;
   if (chosen == t.insert)
     InsertMenu();
   else if (chosen == t.copy)

@@ -11,6 +11,7 @@
 
 #include "screens/dispatcher.h"
 #include "screens/menu_dialogue.h"
+#include "screens/own_entries.h"
 #include "screens/report_menu.h"
 #include "screens/session.h"
 #include "store/typed_access.h"
@@ -39,7 +40,7 @@ class DomainEditor : public Screen {
 
   void Run(bool fresh) override;
 
-  const DomEditorEntries& Entries() const { return entries_; }
+  const DomEditorEntries& Entries() const { return *entries_; }
   int Line() const { return line_; }
   Column Col() const { return col_; }
 
@@ -92,7 +93,7 @@ class DomainEditor : public Screen {
   Session& s_;
   ReportMenu& reports_;
   tui::Tui& ui_;
-  DomEditorEntries entries_;
+  OwnEntries<DomEditorEntries> entries_;
   DomEditorMenus mm_{};
   std::optional<tui::OpenWindow> window_;
   std::optional<store::Locked<store::DomView>> dom_;

@@ -35,7 +35,6 @@ EvaluationScreen::EvaluationScreen(Session& session, ReportMenu& reports)
     : s_(session),
       ui_(session.ui),
       reports_(reports),
-      entries_(session.ui.menus, session.tree_view),
       viewer_(session.ui, session.kb) {
   view_.content = 1;
   // The first visit shows the options' values at once; later ones keep the zoom chosen.
@@ -49,7 +48,7 @@ bool EvaluationScreen::CanScroll() const {
 void EvaluationScreen::BuildMenus() {
   tui::Menus& m = ui_.menus;
   const BarEntries& t = s_.bar;
-  const EvaluationEntries& e = entries_;
+  const EvaluationEntries& e = entries_.Make(m, s_.tree_view);
   m.BeginMenus(3);
   bar_ = m.CreMenu();
   m.PlaceMenu(bar_, 1, 1, platform::kScreenCols);
@@ -73,7 +72,7 @@ void EvaluationScreen::BuildMenus() {
 }
 
 void EvaluationScreen::MarkZoom() {
-  const EvaluationEntries& e = entries_;
+  const EvaluationEntries& e = *entries_;
   const tui::EntryId marked[] = {e.global, e.normal, e.detailed};
   ui_.menus.MarkRadio(zoom_menu_, marked[std::clamp<int>(view_.zoom, 0, 2)]);
 }
@@ -138,7 +137,7 @@ void EvaluationScreen::MenuChoice() {
   ScopeFn scope(
       [this](reports::Report& r, reports::Section section) { return SelectScope(r, section); });
   reports_.Dialogue(bar_, screen_cmds_, [this](tui::EntryId entry) {
-    const EvaluationEntries& e = entries_;
+    const EvaluationEntries& e = *entries_;
     tui::CommandQueue& cmds = ui_.cmds;
     if (entry == e.global) {
       SetZoom(tui::kGlobal);

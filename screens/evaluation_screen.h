@@ -8,6 +8,7 @@
 
 #include "screens/dispatcher.h"
 #include "screens/menu_dialogue.h"
+#include "screens/own_entries.h"
 #include "screens/report_menu.h"
 #include "screens/session.h"
 #include "tui/guards.h"
@@ -16,7 +17,7 @@
 
 namespace kav::screens {
 
-// The View menu's own entries, created once at start.
+// The View menu's own entries, made when it builds its menus.
 struct EvaluationEntries {
   EvaluationEntries(tui::Menus& menus, const TreeViewEntries& view);
 
@@ -30,7 +31,7 @@ class EvaluationScreen : public Screen {
   void Run(bool fresh) override;
 
   const tui::TreeView& View() const { return view_; }
-  const EvaluationEntries& Entries() const { return entries_; }
+  const EvaluationEntries& Entries() const { return *entries_; }
 
  private:
   // More options than a Detailed box shows, or more than one group.
@@ -52,7 +53,7 @@ class EvaluationScreen : public Screen {
   Session& s_;
   tui::Tui& ui_;
   ReportMenu& reports_;
-  EvaluationEntries entries_;
+  OwnEntries<EvaluationEntries> entries_;
   tui::TreeViewer viewer_;
   tui::TreeView view_;
   std::optional<tui::OpenWindow> window_;

@@ -96,7 +96,7 @@ FunctionEntries::FunctionEntries(tui::Menus& m)
       view_complex(m.CreEntry('C', "> C#omplex rules")) {}
 
 FunctionEditor::FunctionEditor(Session& session, ReportMenu& reports)
-    : s_(session), ui_(session.ui), reports_(reports), entries_(session.ui.menus) {}
+    : s_(session), ui_(session.ui), reports_(reports) {}
 
 FunctionEditor::~FunctionEditor() {
   if (held_) model::RelCtx(s_.kb, ctx_);
@@ -104,7 +104,7 @@ FunctionEditor::~FunctionEditor() {
 
 FunctionMenus FunctionEditor::BuildMenus() {
   tui::Menus& m = ui_.menus;
-  const FunctionEntries& a = entries_;
+  const FunctionEntries& a = entries_.Make(m);
   const BarEntries& t = s_.bar;
   FunctionMenus fm{};
   m.BeginMenus(3);
@@ -157,7 +157,7 @@ FunctionMenus FunctionEditor::BuildMenus() {
 }
 
 void FunctionEditor::ShowSettings() {
-  const FunctionEntries& a = entries_;
+  const FunctionEntries& a = *entries_;
   tui::Menus& m = ui_.menus;
   ShowUndefSetting(m, fm_.undefined, a.undefined, a.undef_display, a.undef_hide,
                    s_.kb.settings.undef_display);
@@ -833,7 +833,7 @@ void FunctionEditor::MenuChoice() {
         return false;
       },
       &scope);
-  const FunctionEntries& a = entries_;
+  const FunctionEntries& a = *entries_;
   tui::CommandQueue& cmds = ui_.cmds;
   if (chosen == s_.bar.quit) {
     s_.next = ScreenId::AttributeEditor;

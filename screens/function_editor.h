@@ -17,6 +17,7 @@
 #include "model/utility_function.h"
 #include "screens/dispatcher.h"
 #include "screens/menu_dialogue.h"
+#include "screens/own_entries.h"
 #include "screens/report_menu.h"
 #include "screens/rule_fields.h"
 #include "screens/session.h"
@@ -25,7 +26,7 @@
 
 namespace kav::screens {
 
-// The editor's own entries and headings, created once at start.
+// The editor's own entries and headings, made when it builds its menus.
 struct FunctionEntries {
   explicit FunctionEntries(tui::Menus& menus);
 
@@ -50,7 +51,7 @@ class FunctionEditor : public Screen {
 
   void Run(bool fresh) override;
 
-  const FunctionEntries& Entries() const { return entries_; }
+  const FunctionEntries& Entries() const { return *entries_; }
   int Cursor() const { return cur_; }
   int Top() const { return top_; }
   bool CheckingOn() const { return chk_on_; }
@@ -129,7 +130,7 @@ class FunctionEditor : public Screen {
   Session& s_;
   tui::Tui& ui_;
   ReportMenu& reports_;
-  FunctionEntries entries_;
+  OwnEntries<FunctionEntries> entries_;
   FunctionMenus fm_{};
   std::optional<tui::OpenWindow> window_;
   std::optional<AltEntries> alt_;

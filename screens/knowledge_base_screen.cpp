@@ -41,7 +41,7 @@ KnowledgeBaseEntries::KnowledgeBaseEntries(tui::Menus& m, const TreeViewEntries&
       scroll(m.CreEntry('S', "S#croll")) {}
 
 KnowledgeBaseScreen::KnowledgeBaseScreen(Session& session, ReportMenu& reports)
-    : s_(session), reports_(reports), ui_(session.ui), entries_(session.ui.menus, session.tree_view), viewer_(session.ui, session.kb) {}
+    : s_(session), reports_(reports), ui_(session.ui), viewer_(session.ui, session.kb) {}
 
 bool KnowledgeBaseScreen::HasTrees() const {
   return tui::HasTrees(s_.kb);
@@ -49,7 +49,7 @@ bool KnowledgeBaseScreen::HasTrees() const {
 
 KnowledgeBaseMenus KnowledgeBaseScreen::BuildMenus() {
   tui::Menus& m = ui_.menus;
-  const KnowledgeBaseEntries& a = entries_;
+  const KnowledgeBaseEntries& a = entries_.Make(m, s_.tree_view);
   const BarEntries& t = s_.bar;
   KnowledgeBaseMenus km{};
   m.BeginMenus(3);
@@ -208,7 +208,7 @@ Cmd KnowledgeBaseScreen::Carry(Cmd cmd) {
 Cmd KnowledgeBaseScreen::MenuChoice() {
   tui::Menus& menus = ui_.menus;
   tui::CommandQueue& cmds = ui_.cmds;
-  const KnowledgeBaseEntries& a = entries_;
+  const KnowledgeBaseEntries& a = *entries_;
   const tui::EntryId zoom_entries[] = {a.global, a.normal, a.detailed};
   menus.MarkRadio(km_.zoom, zoom_entries[view_.zoom]);
   Cmd next = tui::CmdNone;

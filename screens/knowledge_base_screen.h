@@ -10,6 +10,7 @@
 
 #include "screens/dispatcher.h"
 #include "screens/menu_dialogue.h"
+#include "screens/own_entries.h"
 #include "screens/report_menu.h"
 #include "screens/session.h"
 #include "tui/guards.h"
@@ -17,7 +18,7 @@
 
 namespace kav::screens {
 
-// The screen's own entries and headings, created once at start.
+// The screen's own entries and headings, made when it builds its menus.
 struct KnowledgeBaseEntries {
   KnowledgeBaseEntries(tui::Menus& menus, const TreeViewEntries& view);
 
@@ -38,7 +39,7 @@ class KnowledgeBaseScreen : public Screen {
   void Run(bool fresh) override;
 
   KnowledgeBaseMenus BuildMenus();
-  const KnowledgeBaseEntries& Entries() const { return entries_; }
+  const KnowledgeBaseEntries& Entries() const { return *entries_; }
   const tui::TreeView& View() const { return view_; }
 
  private:
@@ -79,7 +80,7 @@ class KnowledgeBaseScreen : public Screen {
   ReportMenu& reports_;
   SubtreeScope scope_{*this};
   tui::Tui& ui_;
-  KnowledgeBaseEntries entries_;
+  OwnEntries<KnowledgeBaseEntries> entries_;
   KnowledgeBaseMenus km_{};
   tui::TreeViewer viewer_;
   tui::TreeView view_;

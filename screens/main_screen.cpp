@@ -49,11 +49,11 @@ MainEntries::MainEntries(tui::Menus& m)
       upper_names(m.CreEntry('N', PadLabel("N#ames", 19))) {}
 
 MainScreen::MainScreen(Session& session, KbFile& file, ReportMenu& reports)
-    : s_(session), ui_(session.ui), file_(file), reports_(reports), entries_(session.ui.menus) {}
+    : s_(session), ui_(session.ui), file_(file), reports_(reports) {}
 
 MainMenus MainScreen::BuildMenus() {
   tui::Menus& m = ui_.menus;
-  const MainEntries& a = entries_;
+  const MainEntries& a = entries_.Make(m);
   const BarEntries& t = s_.bar;
   MainMenus mm{};
   m.BeginMenus(3);
@@ -114,21 +114,21 @@ MainMenus MainScreen::BuildMenus() {
 }
 
 void MainScreen::ShowUndefDisplay(int display) {
-  const MainEntries& a = entries_;
+  const MainEntries& a = *entries_;
   ShowUndefSetting(ui_.menus, mm_.undefined, a.undefined, a.undef_display, a.undef_hide, display);
 }
 
 void MainScreen::ShowCheckMode(int mode) {
-  const MainEntries& a = entries_;
+  const MainEntries& a = *entries_;
   ShowCheckSetting(ui_.menus, mm_.check, a.check, a.check_default, a.check_yes, a.check_no, mode);
 }
 
 void MainScreen::ShowUpperNames() {
-  ui_.menus.SetShortcut(entries_.upper_names, ui_.upper.names ? "Upper case" : "  As typed");
+  ui_.menus.SetShortcut(entries_->upper_names, ui_.upper.names ? "Upper case" : "  As typed");
 }
 
 void MainScreen::ShowPropagation(int combination, int normalisation) {
-  const MainEntries& a = entries_;
+  const MainEntries& a = *entries_;
   tui::Menus& m = ui_.menus;
   if (combination == 1 && normalisation == 0) {
     m.MarkRadio(mm_.propagation, a.fuzzy);
@@ -425,7 +425,7 @@ void MainScreen::SetPropagation(int combination, int normalisation) {
 void MainScreen::MenuChoice() {
   enum { kNothing, kFileName, kAll } redraw = kNothing;
   reports_.Dialogue(mm_.bar, screen_cmds_, [&](tui::EntryId entry) {
-    const MainEntries& a = entries_;
+    const MainEntries& a = *entries_;
     tui::CommandQueue& cmds = ui_.cmds;
     if (entry == s_.bar.exit) {
       if (!file_.AskSave()) return true;

@@ -8,13 +8,14 @@
 #include "screens/dispatcher.h"
 #include "screens/kb_file.h"
 #include "screens/menu_dialogue.h"
+#include "screens/own_entries.h"
 #include "screens/report_menu.h"
 #include "screens/session.h"
 #include "tui/guards.h"
 
 namespace kav::screens {
 
-// The main screen's own entries and headings, created once at start.
+// The main screen's own entries and headings, made when it builds its menus.
 struct MainEntries {
   explicit MainEntries(tui::Menus& menus);
 
@@ -42,7 +43,7 @@ class MainScreen : public Screen {
 
   void Run(bool fresh) override;
 
-  const MainEntries& Entries() const { return entries_; }
+  const MainEntries& Entries() const { return *entries_; }
   // Builds the bar and its pull-downs from the entries.
   MainMenus BuildMenus();
   // The frame, title and the three empty panels, the knowledge base panel selected, in the
@@ -82,7 +83,7 @@ class MainScreen : public Screen {
   tui::Tui& ui_;
   KbFile& file_;
   ReportMenu& reports_;
-  MainEntries entries_;
+  OwnEntries<MainEntries> entries_;
   MainMenus mm_{};
   std::optional<tui::OpenWindow> window_;
   std::optional<AltEntries> alt_;

@@ -61,7 +61,6 @@ ReportViewer::ReportViewer(Session& session, ReportMenu& reports)
     : s_(session),
       ui_(session.ui),
       reports_(reports),
-      entries_(session.ui.menus),
       printer_(session.errors, session.start_dir + "KAV.RPT"),
       date_(reports::DateText(reports::kDateTemplate, platform::Today())) {
   printer_.SetWait([this] { return KeepWaiting(); });
@@ -81,7 +80,7 @@ bool ReportViewer::KeepWaiting() {
 void ReportViewer::BuildMenus() {
   tui::Menus& m = ui_.menus;
   const BarEntries& t = s_.bar;
-  const ViewerEntries& a = entries_;
+  const ViewerEntries& a = entries_.Make(m);
   m.BeginMenus(3);
   bar_ = m.CreMenu();
   m.PlaceMenu(bar_, 1, 1, platform::kScreenCols);
@@ -106,7 +105,7 @@ void ReportViewer::BuildMenus() {
 
 void ReportViewer::ShowSettings() {
   tui::Menus& m = ui_.menus;
-  const ViewerEntries& a = entries_;
+  const ViewerEntries& a = *entries_;
   const reports::PrintSettings& p = printer_.Settings();
   const std::string& dest = p.dest;
   const std::size_t slash = dest.rfind('/');
@@ -397,7 +396,7 @@ void ReportViewer::AskSetting(tui::EntryId entry, std::string_view title, int lo
 
 void ReportViewer::MenuChoice() {
   MenuDialogue(ui_.menus, ui_.cmds, bar_, screen_cmds_, [&](tui::EntryId entry) {
-    const ViewerEntries& a = entries_;
+    const ViewerEntries& a = *entries_;
     const BarEntries& t = s_.bar;
     if (entry == t.print) {
       Print();

@@ -10,6 +10,7 @@
 #include "reports/printer.h"
 #include "screens/dispatcher.h"
 #include "screens/menu_dialogue.h"
+#include "screens/own_entries.h"
 #include "screens/report_menu.h"
 #include "screens/report_window.h"
 #include "screens/session.h"
@@ -70,7 +71,7 @@ class ReportViewer : public Screen {
   Session& s_;
   tui::Tui& ui_;
   ReportMenu& reports_;
-  ViewerEntries entries_;
+  OwnEntries<ViewerEntries> entries_;
   reports::Printer printer_;
   std::string date_;
   ReportWindow file_;

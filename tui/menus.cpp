@@ -36,6 +36,19 @@ void Menus::InitMenus() {
   bar_mode_ = reopen_ = false;
   top_line_ = CreHeading("$", 1);
   separator_ = CreHeading("$", 1);
+  ++frees_;
+}
+
+void Menus::FreeEntries(Mark mark) {
+  if (mark.entries < EntryCount()) entries_.resize(static_cast<std::size_t>(mark.entries) + 1);
+  if (mark.headings < HeadingCount())
+    headings_.resize(static_cast<std::size_t>(mark.headings) + 1);
+  menus_.assign(1, Menu{});
+  open_.clear();
+  bar_mode_ = reopen_ = false;
+  choice_menu_ = MenuId::None;
+  choice_entry_ = EntryId::None;
+  ++frees_;
 }
 
 EntryId Menus::CreEntry(char hot, std::string_view label, std::string_view shortcut) {

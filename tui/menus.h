@@ -1,7 +1,9 @@
 // Menus: a horizontal bar on row 1, pull-downs under its entries and cascades beside
-// pull-down entries. Entries and headings are created once at start by the screens that own
-// them; each screen builds its menus from them when it is entered. Running a menu turns the
-// user's choice into command 1 with the chosen menu and entry.
+// pull-down entries. The entries and headings several screens share are created once at
+// start; each screen creates its own when it builds its menus on entry and gives them back
+// when it leaves (FreeEntries), so the table holds the shared block and one screen's entries
+// at a time. Running a menu turns the user's choice into command 1 with the chosen menu and
+// entry.
 #pragma once
 
 #include <array>
@@ -62,11 +64,22 @@ class Menus {
 
   Menus(ScreenOutput& out, WindowStack& windows, CommandQueue& cmds, app::Errors& errors);
 
-  // Building: entries and headings at start, menus on each screen entry. InitMenus forgets
+  // How many entries and headings there are: what FreeEntries gives back down to.
+  struct Mark {
+    int entries = 0, headings = 0;
+  };
+
+  // Building: entries and headings, menus on each screen entry. InitMenus forgets
   // everything and makes the two default headings.
   void InitMenus();
   EntryId CreEntry(char hot, std::string_view label, std::string_view shortcut = {});
   HeadingId CreHeading(std::string_view caption, int column);
+  Mark EntryMark() const { return {EntryCount(), HeadingCount()}; }
+  // Gives back the entries and headings made after mark; the menus, which may hold them, are
+  // forgotten too. Ids made after mark are stale from now on.
+  void FreeEntries(Mark mark);
+  // Counts InitMenus and FreeEntries: entries made at an earlier count may be stale.
+  int Frees() const { return frees_; }
   void BeginMenus(int x);
   MenuId CreMenu();
   void PlaceMenu(MenuId menu, int x1, int y1, int x2);
@@ -137,6 +150,7 @@ class Menus {
   std::vector<MenuId> open_;
   bool bar_mode_ = false;
   bool reopen_ = false;
+  int frees_ = 0;
   int bar_next_ = 3;
   MenuId choice_menu_ = MenuId::None;
   EntryId choice_entry_ = EntryId::None;

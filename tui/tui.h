@@ -1,5 +1,6 @@
 // The state of the text user interface for one run: the window stack, the command queue, the
-// menus with the entries and headings created at start, and the line editor's upper-case mode.
+// menus with the shared entries and headings and the running screen's own, and the line
+// editor's upper-case mode.
 #pragma once
 
 #include "app/errors.h"

@@ -1,6 +1,7 @@
 // Start-up, the start screen and the stops of the whole program on the headless console.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -227,21 +228,53 @@ TEST(Program, FatalErrorWhileErasingTheSwapFileStillRestoresTheScreen) {
 namespace kav::run {
 namespace {
 
-// Every screen creates its entries and headings at start; together they must stay within
-// the menus' limits, or the program stops before it shows anything.
-TEST(Program, TheMenusOfEveryScreenFitTheLimits) {
+// The shared entries and headings are made at start, each screen's own when it builds its
+// menus, and given back when it leaves: the shared block and the largest screen's own must
+// stay within the menus' limits, with room left for the entries still to come.
+TEST(Program, TheSharedMenuEntriesAndEachScreensOwnFitTheLimits) {
   testing::ProgramRun run;
-  int entries = 0, headings = 0;
+  int shared_entries = 0, shared_headings = 0, entries = 0, headings = 0, all = 0;
+  std::string largest;
   run.program.SetMainLoop([&](Wired& w) {
-    entries = w.ui.menus.EntryCount();
-    headings = w.ui.menus.HeadingCount();
+    tui::Menus& m = w.ui.menus;
+    const tui::Menus::Mark shared = m.EntryMark();
+    shared_entries = shared.entries;
+    shared_headings = shared.headings;
+    all = shared.entries;
+    // Each screen's entries as its BuildMenus makes them, given back as the dispatcher does.
+    auto own = [&](std::string_view name, auto make) {
+      make();
+      const tui::Menus::Mark used = m.EntryMark();
+      m.FreeEntries(shared);
+      EXPECT_EQ(m.EntryMark().entries, shared.entries) << name;
+      EXPECT_EQ(m.EntryMark().headings, shared.headings) << name;
+      all += used.entries - shared.entries;
+      if (used.entries > entries) largest = name;
+      entries = std::max(entries, used.entries);
+      headings = std::max(headings, used.headings);
+    };
+    const screens::TreeViewEntries& tree = w.session.tree_view;
+    own("main", [&] { screens::MainEntries e(m); });
+    own("knowledge base", [&] { screens::KnowledgeBaseEntries e(m, tree); });
+    own("attribute editor", [&] { screens::AttEditorEntries e(m); });
+    own("domain editor", [&] { screens::DomEditorEntries e(m); });
+    own("function editor", [&] { screens::FunctionEntries e(m); });
+    own("evaluation", [&] { screens::EvaluationEntries e(m, tree); });
+    own("report viewer", [&] { screens::ViewerEntries e(m); });
   });
   EXPECT_EQ(run.Run({}), 0);
-  EXPECT_GT(entries, 100);
+  // Together the screens make more than one table could hold at once.
+  EXPECT_GT(all, 100);
+  EXPECT_GT(entries, shared_entries);
   EXPECT_LE(entries, tui::Menus::kMaxEntries);
   EXPECT_LE(headings, tui::Menus::kMaxHeadings);
-  std::cout << "menu entries " << entries << " of " << tui::Menus::kMaxEntries << ", headings "
-            << headings << " of " << tui::Menus::kMaxHeadings << "\n";
+  // Room for the menus of the features to come: a fifth of the table.
+  constexpr int kRoom = tui::Menus::kMaxEntries / 5;
+  EXPECT_LE(entries, tui::Menus::kMaxEntries - kRoom) << largest;
+  std::cout << "menu entries: shared " << shared_entries << ", with the largest screen's own ("
+            << largest << ") " << entries << " of " << tui::Menus::kMaxEntries << ", all screens "
+            << all << "; headings: shared " << shared_headings << ", at most " << headings
+            << " of " << tui::Menus::kMaxHeadings << "\n";
 }
 
 }  // namespace

@@ -43,8 +43,12 @@ class ScreenTest : public ::testing::Test, protected test_support::Scenario {
 
 class MenusTest : public ScreenTest {
  protected:
-  MenusTest() : main_(session_, file_, reports_), m_(ui->menus), t_(session_.bar), a_(main_.Entries()) {
-    mm_ = main_.BuildMenus();
+  MenusTest()
+      : main_(session_, file_, reports_),
+        m_(ui->menus),
+        t_(session_.bar),
+        mm_(main_.BuildMenus()),
+        a_(main_.Entries()) {
     main_.ShowUndefDisplay(1);
     main_.ShowCheckMode(1);
     main_.ShowPropagation(1, 0);
@@ -66,8 +70,9 @@ class MenusTest : public ScreenTest {
   MainScreen main_;
   Menus& m_;
   const BarEntries& t_;
-  const MainEntries& a_;
+  // The entries are made when the menus are built.
   MainMenus mm_;
+  const MainEntries& a_;
 };
 
 const std::map<Role, char> kMenuRoles{{Role::MenuText, 'n'}, {Role::MenuHot, 'h'}, {Role::MenuSelected, 's'}};

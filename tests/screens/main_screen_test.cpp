@@ -106,6 +106,50 @@ TEST_F(MainScreenTest, EnterOnAPanelLeadsToItsScreenAndBack) {
   EXPECT_EQ(Roles(12, 14, 29, {{Role::Highlight, 's'}}), std::string(16, 's'));
 }
 
+// The main screen's own entries are given back when it leaves and made again when it comes
+// back, after a child has made and given back its own: the Settings pull-down and its
+// cascades show the same marks and values as before.
+TEST_F(MainScreenTest, BackFromAChildTheSettingsShowWhatTheyShowedBefore) {
+  struct Child : Screen {
+    explicit Child(Session& s) : s(s) {}
+    void Run(bool) override {
+      at_start = s.ui.menus.EntryCount();
+      for (int i = 0; i < 40; ++i) s.ui.menus.CreEntry('X', "X#");
+      s.next = ScreenId::Main;
+    }
+    Session& s;
+    int at_start = -1;
+  };
+  ASSERT_TRUE(LoadKif(kCarKif));
+  kb->settings.undef_display = 0;
+  kb->chk_setting = 2;
+  kb->prop_comb = kb->prop_norm = 2;
+  Child child(session_);
+  dispatcher_.Register(ScreenId::KnowledgeBase, child);
+  const int shared = ui->menus.EntryCount();
+  // The Settings pull-down (columns 24 to 44 from the bar to its last entry) with each
+  // cascade open, as the run that ran out of keys left it.
+  auto settings = [&](std::string_view keys) {
+    while (ui->cmds.StackDepth() > 0) ui->cmds.OldCmd();
+    ui->menus.CloseMenus();
+    ui->windows.CloseAllWnd();
+    RunOn(keys);
+    std::string shown;
+    for (int y = 1; y <= 13; ++y) shown += Cut(y, 24, 44) + "\n";
+    return shown;
+  };
+  for (const std::string cascade : {"u", "c", "p"}) {
+    SCOPED_TRACE(cascade);
+    const std::string before = settings("Esc Alt-S " + cascade);
+    EXPECT_NE(before.find('\x10'), std::string::npos) << before;
+    child.at_start = -1;
+    EXPECT_EQ(settings("Esc Enter Alt-S " + cascade), before);
+    EXPECT_EQ(session_.prev, ScreenId::KnowledgeBase);
+    EXPECT_EQ(child.at_start, shared);
+  }
+  EXPECT_FALSE(kb->modified);
+}
+
 // The options screen left through its Quit entry leaves its own bar on row 1 until the main
 // bar is drawn again.
 TEST_F(MainScreenTest, BackFromAScreenWithALongerBarRowOneIsTheMainBarAlone) {
