@@ -333,9 +333,10 @@ Cmd DomainEditor::ChooseClass() {
 void DomainEditor::MoveCursor(Cmd cmd) {
   // Left on line 1's name and Right on the last line's class keep the cursor; PgDn stops at
   // the last value.
-  const tui::FieldGrid grid{.entries = Count(), .last = LastLine(), .fields = 3, .page = kListLines};
-  const tui::FieldCursor to = tui::MoveInGrid(grid, {line_, col_ - kName, first_}, cmd,
-                                              tui::Backwards(ui_.cmds));
+  const tui::FieldGrid grid{
+      .entries = Count(), .last = LastLine(), .fields = 3, .page = kListLines};
+  const tui::FieldCursor to =
+      tui::MoveInGrid(grid, {line_, col_ - kName, first_}, cmd, tui::Backwards(ui_.cmds));
   line_ = to.line;
   col_ = static_cast<Column>(kName + to.field);
   if (to.first == first_) return;

@@ -65,7 +65,9 @@ int GroupsScreen::LastLine() const {
   return std::min(s_.kb.grp_count + 1, model::kMaxGroups);
 }
 
-void GroupsScreen::KeepVisible(int line) { first_ = tui::KeepInSight(first_, line, kListRows); }
+void GroupsScreen::KeepVisible(int line) {
+  first_ = tui::KeepInSight(first_, line, kListRows);
+}
 
 GroupsScreen::Order GroupsScreen::Identity() const {
   Order order{};
