@@ -11,6 +11,7 @@
 #include "screens/sub_window.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
+#include "tui/field_grid.h"
 #include "tui/screen_frame.h"
 #include "tui/text_out.h"
 #include "tui/value_display.h"
@@ -217,7 +218,7 @@ void DomainEditor::DrawList() {
 }
 
 bool DomainEditor::Reveal(int line) {
-  const int first = std::clamp(first_, std::max(1, line - kListLines + 1), line);
+  const int first = tui::KeepInSight(first_, line, kListLines);
   if (first == first_) return false;
   first_ = first;
   DrawList();
@@ -330,54 +331,17 @@ Cmd DomainEditor::ChooseClass() {
 }
 
 void DomainEditor::MoveCursor(Cmd cmd) {
-  const int last = LastLine();
-  const int values = std::max(Count(), 1);
-  switch (cmd) {
-    case tui::CmdReturn:
-      line_ = std::min(line_ + 1, last);
-      col_ = kName;
-      break;
-    case tui::CmdUp:
-      line_ = std::max(line_ - 1, 1);
-      break;
-    case tui::CmdDown:
-      line_ = std::min(line_ + 1, last);
-      break;
-    case tui::CmdLeft:
-      if (col_ != kName) {
-        col_ = static_cast<Column>(col_ - 1);
-      } else if (line_ > 1) {
-        --line_;
-        col_ = kClass;
-      }
-      break;
-    case tui::CmdRight:
-      if (col_ != kClass) {
-        col_ = static_cast<Column>(col_ + 1);
-      } else if (line_ < last) {
-        ++line_;
-        col_ = kName;
-      }
-      break;
-    case tui::CmdHome:
-      line_ = 1;
-      col_ = kName;
-      break;
-    case tui::CmdEnd:
-      line_ = values;
-      col_ = kName;
-      break;
-    case tui::CmdPgUp:
-      line_ = PickMove(cmd, line_, values, kListLines);
-      break;
-    case tui::CmdPgDn:
-      // Forward at most to the last value; from the NEW line it stays.
-      line_ = std::max(line_, PickMove(cmd, line_, values, kListLines));
-      break;
-    default:
-      break;
-  }
-  Reveal(line_);
+  // Left on line 1's name and Right on the last line's class keep the cursor; PgDn stops at
+  // the last value.
+  const tui::FieldGrid grid{
+      .entries = Count(), .last = LastLine(), .fields = 3, .page = kListLines};
+  const tui::FieldCursor to =
+      tui::MoveInGrid(grid, {line_, col_ - kName, first_}, cmd, tui::Backwards(ui_.cmds));
+  line_ = to.line;
+  col_ = static_cast<Column>(kName + to.field);
+  if (to.first == first_) return;
+  first_ = to.first;
+  DrawList();
 }
 
 int DomainEditor::SelectVal(std::string_view prompt) {
@@ -530,8 +494,6 @@ void DomainEditor::Handle(Cmd cmd) {
     Leave(true);
   } else if (cmd == tui::CmdBackslash || cmd == tui::CmdCancel) {
     Leave(false);
-  } else if (cmd == tui::CmdTab) {
-    MoveCursor(tui::Backwards(ui_.cmds) ? tui::CmdLeft : tui::CmdRight);
   } else if (cmd == cmd_insert_ || cmd == tui::CmdInsert || cmd == tui::CmdIns) {
     InsertCmd();
   } else if (cmd == cmd_copy_) {
@@ -540,7 +502,7 @@ void DomainEditor::Handle(Cmd cmd) {
     MoveValue();
   } else if (cmd == cmd_delete_ || cmd == tui::CmdDel) {
     DeleteAt(line_);
-  } else if (cmd == tui::CmdReturn || (cmd >= tui::CmdUp && cmd <= tui::CmdPgDn)) {
+  } else if (tui::MovesInGrid(cmd)) {
     MoveCursor(cmd);
   } else {
     alt_->Open(ui_.menus, cmd);
@@ -587,6 +549,8 @@ void DomainEditor::RunContiguous(bool fresh) {
   if (fresh) ui_.cmds.DrawKeyBar();
   DrawContiguous();
   constexpr int kFieldCol = 17;
+  // The three fields one under the other, a line each.
+  constexpr tui::FieldGrid kFields{.entries = 3, .last = 3, .fields = 1, .page = 3};
   // More decimals than a real's digits would only show noise.
   constexpr int kMaxDecimals = 10;
   while (s_.next == ScreenId::None) {
@@ -608,11 +572,8 @@ void DomainEditor::RunContiguous(bool fresh) {
         model::SetConDom(kb, Att(), unit, d);
       DrawContiguous();
     }
-    const bool back = cmd == tui::CmdTab && tui::Backwards(ui_.cmds);
-    if (cmd == tui::CmdUp || back)
-      field_ = std::max(field_ - 1, 0);
-    else if (cmd == tui::CmdDown || cmd == tui::CmdReturn || cmd == tui::CmdTab)
-      field_ = std::min(field_ + 1, 2);
+    if (cmd == tui::CmdUp || cmd == tui::CmdDown || cmd == tui::CmdReturn || cmd == tui::CmdTab)
+      field_ = tui::MoveInGrid(kFields, {field_ + 1, 0, 1}, cmd, tui::Backwards(ui_.cmds)).line - 1;
     else if (cmd == tui::CmdMenu)
       MenuChoice();
     else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash)

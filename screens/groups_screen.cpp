@@ -5,9 +5,11 @@
 
 #include "model/attribute_tree.h"
 #include "model/groups.h"
+#include "screens/list_pick.h"
 #include "screens/screen_help.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
+#include "tui/field_grid.h"
 #include "tui/screen_frame.h"
 #include "tui/text_out.h"
 
@@ -61,8 +63,7 @@ int GroupsScreen::LastLine() const {
 }
 
 void GroupsScreen::KeepVisible(int line) {
-  if (line < first_) first_ = line;
-  if (line >= first_ + kListRows) first_ = line - kListRows + 1;
+  first_ = tui::KeepInSight(first_, line, kListRows);
 }
 
 GroupsScreen::Order GroupsScreen::Identity() const {
@@ -130,57 +131,17 @@ Cmd GroupsScreen::EditField() {
 }
 
 void GroupsScreen::MoveCursor(Cmd cmd) {
-  const int last = LastLine();
-  switch (cmd) {
-    case tui::CmdReturn:
-      line_ = std::min(line_ + 1, last);
-      on_name_ = true;
-      break;
-    case tui::CmdUp:
-      line_ = std::max(line_ - 1, 1);
-      break;
-    case tui::CmdDown:
-      line_ = std::min(line_ + 1, last);
-      break;
-    case tui::CmdTab:
-      MoveCursor(tui::Backwards(ui_.cmds) ? tui::CmdLeft : tui::CmdRight);
-      break;
-    case tui::CmdLeft:
-      if (!on_name_) {
-        on_name_ = true;
-      } else if (line_ > 1) {
-        --line_;
-        on_name_ = false;
-      }
-      break;
-    case tui::CmdRight:
-      if (on_name_) {
-        on_name_ = false;
-      } else if (line_ < last) {
-        ++line_;
-        on_name_ = true;
-      }
-      break;
-    case tui::CmdHome:
-      line_ = 1;
-      on_name_ = true;
-      break;
-    case tui::CmdEnd:
-      line_ = std::max(s_.kb.grp_count, 1);
-      on_name_ = true;
-      break;
-    case tui::CmdPgUp:
-      line_ = std::max(line_ - kListRows, 1);
-      break;
-    case tui::CmdPgDn:
-      line_ = std::max(line_, std::min(line_ + kListRows, s_.kb.grp_count));
-      break;
-    default:
-      break;
-  }
-  const int before = first_;
-  KeepVisible(line_);
-  if (first_ != before) DrawList();
+  // Left on line 1's name and Right on the last line's description keep the cursor; PgDn
+  // stops at the last group.
+  const tui::FieldGrid grid{
+      .entries = s_.kb.grp_count, .last = LastLine(), .fields = 2, .page = kListRows};
+  const tui::FieldCursor to =
+      tui::MoveInGrid(grid, {line_, on_name_ ? 0 : 1, first_}, cmd, tui::Backwards(ui_.cmds));
+  line_ = to.line;
+  on_name_ = to.field == 0;
+  if (to.first == first_) return;
+  first_ = to.first;
+  DrawList();
 }
 
 bool GroupsScreen::ChooseLine(std::string_view prompt, int& line,
@@ -203,12 +164,7 @@ bool GroupsScreen::ChooseLine(std::string_view prompt, int& line,
         chosen = cmd == tui::CmdReturn;
         break;
       }
-      if (cmd == tui::CmdUp) line = std::max(line - 1, 1);
-      if (cmd == tui::CmdDown) line = std::min(line + 1, count);
-      if (cmd == tui::CmdHome) line = 1;
-      if (cmd == tui::CmdEnd) line = count;
-      if (cmd == tui::CmdPgUp) line = std::max(line - kListRows, 1);
-      if (cmd == tui::CmdPgDn) line = std::min(line + kListRows, count);
+      line = PickMove(cmd, line, count, kListRows);
     }
     cmds.SetCurCmd(tui::CmdNone);
   }

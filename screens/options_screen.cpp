@@ -5,11 +5,13 @@
 
 #include "model/options.h"
 #include "screens/eval_display.h"
+#include "screens/list_pick.h"
 #include "screens/report_scopes.h"
 #include "screens/screen_help.h"
 #include "screens/screen_exit.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
+#include "tui/field_grid.h"
 #include "tui/screen_frame.h"
 #include "tui/text_out.h"
 
@@ -110,16 +112,8 @@ void OptionsScreen::DrawList() {
 
 bool OptionsScreen::Reveal(int q) {
   const int before = first_;
-  if (q < first_) first_ = q;
-  if (q >= first_ + kLines) first_ = q - kLines + 1;
-  first_ = std::max(first_, 1);
+  first_ = tui::KeepInSight(first_, q, kLines);
   return first_ != before;
-}
-
-void OptionsScreen::Go(int o, bool desc) {
-  cur_ = std::clamp(o, 1, LastLine());
-  on_desc_ = desc;
-  if (Reveal(cur_)) DrawList();
 }
 
 Cmd OptionsScreen::EditField() {
@@ -158,46 +152,21 @@ void OptionsScreen::StoreField() {
 }
 
 void OptionsScreen::MoveCursor(Cmd cmd) {
-  switch (cmd) {
-    case tui::CmdReturn:
-      Go(cur_ + 1, false);
-      break;
-    case tui::CmdUp:
-      Go(cur_ - 1, on_desc_);
-      break;
-    case tui::CmdDown:
-      Go(cur_ + 1, on_desc_);
-      break;
-    case tui::CmdTab:
-      MoveCursor(tui::Backwards(ui_.cmds) ? tui::CmdLeft : tui::CmdRight);
-      break;
-    case tui::CmdLeft:
-      if (on_desc_)
-        Go(cur_, false);
-      else
-        Go(std::max(cur_ - 1, 1), true);
-      break;
-    case tui::CmdRight:
-      if (on_desc_)
-        Go(cur_ + 1, false);
-      else
-        Go(cur_, true);
-      break;
-    case tui::CmdHome:
-      Go(1, false);
-      break;
-    case tui::CmdEnd:
-      Go(Count(), false);
-      break;
-    case tui::CmdPgUp:
-      Go(cur_ - kLines, on_desc_);
-      break;
-    case tui::CmdPgDn:
-      Go(cur_ + kLines, on_desc_);
-      break;
-    default:
-      break;
-  }
+  // Left on option 1's name goes to its description and Right on the last line's description
+  // to its name; PgDn reaches the NEW line.
+  const tui::FieldGrid grid{.entries = Count(),
+                            .last = LastLine(),
+                            .fields = 2,
+                            .page = kLines,
+                            .wraps_at_ends = true,
+                            .pages_to_new = true};
+  const tui::FieldCursor to =
+      tui::MoveInGrid(grid, {cur_, on_desc_ ? 1 : 0, first_}, cmd, tui::Backwards(ui_.cmds));
+  cur_ = to.line;
+  on_desc_ = to.field == 1;
+  if (to.first == first_) return;
+  first_ = to.first;
+  DrawList();
 }
 
 void OptionsScreen::KeepCurrent() { s_.cur_opt = std::clamp(cur_, 1, std::max(Count(), 1)); }
@@ -263,7 +232,7 @@ int OptionsScreen::Choose(int start, bool travel) {
     const Cmd cmd = cmds.CurCmd();
     if (cmd == tui::CmdReturn) return o;
     if (cmd == tui::CmdCancel) return 0;
-    o = std::clamp(Stepped(cmd, o, Count()), 1, Count());
+    o = PickMove(cmd, o, Count(), kLines);
   }
 }
 
@@ -273,25 +242,6 @@ int OptionsScreen::SelectOpt(std::string_view prompt, int start) {
   const int chosen = Choose(start, false);
   ui_.menus.ShowBar(bar_);
   return chosen;
-}
-
-int OptionsScreen::Stepped(Cmd cmd, int o, int last) {
-  switch (cmd) {
-    case tui::CmdUp:
-      return o - 1;
-    case tui::CmdDown:
-      return o + 1;
-    case tui::CmdHome:
-      return 1;
-    case tui::CmdEnd:
-      return last;
-    case tui::CmdPgUp:
-      return o - kLines;
-    case tui::CmdPgDn:
-      return o + kLines;
-    default:
-      return o;
-  }
 }
 
 void OptionsScreen::MenuInsert() {

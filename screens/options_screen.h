@@ -52,10 +52,7 @@ class OptionsScreen : public Screen {
   // The current field in edit; returns the command that ended it.
   tui::Cmd EditField();
   void StoreField();
-  void Go(int o, bool desc);
   void MoveCursor(tui::Cmd cmd);
-  // Where a move of the selections leads from o among options 1..last, before clamping.
-  static int Stepped(tui::Cmd cmd, int o, int last);
 
   // The current option, clamped to the count, for the screens that follow.
   void KeepCurrent();

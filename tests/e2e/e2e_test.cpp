@@ -342,11 +342,12 @@ TEST(KavE2eTest, WaitsForKeysWithoutUsingTheCpu) {
   ASSERT_GT(pid, 0);
   const long before = CpuTicks(pid);
   ASSERT_GE(before, 0);
-  // Five seconds with the bar open and no key: a blocking read uses nothing, a polling loop
-  // hundreds of ticks.
-  std::this_thread::sleep_for(5s);
+  // Two seconds with the bar open and no key: a blocking read uses nothing, a loop that spins
+  // about 200 ticks of 10 ms, and one that polls with a 1 ms timeout still 4 or 5. A shorter
+  // wait would let that gentler loop through.
+  std::this_thread::sleep_for(2s);
   const long used = CpuTicks(pid) - before;
-  RecordProperty("idle_ticks_in_5s", static_cast<int>(used));
+  RecordProperty("idle_ticks_in_2s", static_cast<int>(used));
   EXPECT_LE(used, 1) << "ticks of " << sysconf(_SC_CLK_TCK) << " per second";
   ASSERT_TRUE(s.SendKeys({"M-x"}));
   EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
