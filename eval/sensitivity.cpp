@@ -281,6 +281,24 @@ Sensitivity OneStep(KnowledgeBase& kb, int o, int g) {
   return s;
 }
 
+std::vector<int> ReachedBy(const KnowledgeBase& kb, int b) {
+  std::vector<bool> mark(static_cast<std::size_t>(kb.max_att) + 1, false);
+  std::vector<int> stack{b};
+  while (!stack.empty()) {
+    const int a = stack.back();
+    stack.pop_back();
+    if (a == 0 || a == model::kRoot || mark[a]) continue;
+    mark[a] = true;
+    stack.push_back(kb.A(a).parent);
+    stack.push_back(kb.A(a).chain_next);
+  }
+  std::vector<int> out;
+  model::PreorderTrees(kb, [&](int a) {
+    if (mark[a]) out.push_back(a);
+  });
+  return out;
+}
+
 bool Reaches(KnowledgeBase& kb, int att, const ValElem& e, int value) {
   const int n = model::DomSize(kb, att);
   if (n < 1) return false;

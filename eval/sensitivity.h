@@ -46,6 +46,10 @@ struct Sensitivity {
 // towards (the worst value has no step worse, the best none better).
 Sensitivity OneStep(model::KnowledgeBase& kb, int o, int g);
 
+// The attributes a change of attribute b reaches, in tree order: b, the aggregates above it
+// and whatever takes their values through chains (the root left out).
+std::vector<int> ReachedBy(const model::KnowledgeBase& kb, int b);
+
 // One basic attribute given a value: crisp, the membership of that value 1.
 struct Change {
   int att = 0;

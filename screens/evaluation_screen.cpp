@@ -7,6 +7,7 @@
 #include "screens/report_scopes.h"
 #include "screens/screen_help.h"
 #include "screens/screen_exit.h"
+#include "screens/sensitivity_window.h"
 #include "tui/screen_frame.h"
 
 namespace kav::screens {
@@ -29,7 +30,8 @@ EvaluationEntries::EvaluationEntries(tui::Menus& m, const TreeViewEntries& v)
       tree_levels(v.levels),
       trim(v.trim),
       extend(v.extend),
-      scroll(m.CreEntry('S', PadLabel("S#croll", 13), "F7$")) {}
+      scroll(m.CreEntry('S', PadLabel("S#croll", 13), "F7$")),
+      sensitivity(m.CreEntry('N', "#Se#n#sitivity")) {}
 
 EvaluationScreen::EvaluationScreen(Session& session, ReportMenu& reports)
     : s_(session),
@@ -67,6 +69,7 @@ void EvaluationScreen::BuildMenus() {
   m.AddMenu(levels_menu_, e.trim, MenuId::None, 0, true);
   m.AddMenu(levels_menu_, e.extend, MenuId::None, 0, true);
   if (CanScroll()) m.AddMenu(view_menu_, e.scroll, MenuId::None, 0, true);
+  m.AddMenu(view_menu_, e.sensitivity, MenuId::None, 0, false);
   reports_.AddTo(bar_, 14);
   m.AddMainMenu(bar_, t.quit, MenuId::None, 0, 3);
 }
@@ -156,6 +159,12 @@ void EvaluationScreen::MenuChoice() {
       cmds.SimCmd(tui::CmdPlus, '+');
     } else if (entry == e.scroll) {
       cmds.SimCmd(tui::CmdScroll, platform::FunctionKey(7));
+    } else if (entry == e.sensitivity) {
+      ui_.menus.CloseMenus();
+      SensitivityWindow(s_, std::clamp(s_.cur_opt, 1, s_.kb.opt_count),
+                        std::clamp(s_.cur_grp, 1, s_.kb.grp_count));
+      ui_.menus.ShowBar(bar_);
+      ui_.cmds.DrawKeyBar();
     } else if (entry == s_.bar.quit) {
       Leave(false);
     }

@@ -21,7 +21,8 @@ namespace kav::screens {
 struct EvaluationEntries {
   EvaluationEntries(tui::Menus& menus, const TreeViewEntries& view);
 
-  tui::EntryId zoom, global, normal, detailed, out, in, tree_levels, trim, extend, scroll;
+  tui::EntryId zoom, global, normal, detailed, out, in, tree_levels, trim, extend, scroll,
+      sensitivity;
 };
 
 class EvaluationScreen : public Screen {

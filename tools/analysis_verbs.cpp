@@ -51,32 +51,6 @@ std::string ValueText(KnowledgeBase& kb, int a, const eval::ValElem& e) {
   return Utf8(reports::OptValText(kb, a, e, kUnlimited).Text());
 }
 
-// The attributes a change of basic attribute b reaches, in tree order: b, the aggregates above
-// it and whatever takes their values through chains (the root left out).
-std::vector<int> Reached(KnowledgeBase& kb, int b) {
-  std::vector<bool> mark(static_cast<std::size_t>(kb.max_att) + 1, false);
-  std::vector<int> stack{b};
-  while (!stack.empty()) {
-    const int a = stack.back();
-    stack.pop_back();
-    if (a == 0 || a == model::kRoot || mark[a]) continue;
-    mark[a] = true;
-    stack.push_back(kb.A(a).parent);
-    stack.push_back(kb.A(a).chain_next);
-  }
-  std::vector<int> out;
-  std::vector<int> walk{model::kRoot};
-  while (!walk.empty()) {
-    const int a = walk.back();
-    walk.pop_back();
-    if (mark[a]) out.push_back(a);
-    const model::AttRec& r = kb.A(a);
-    if (r.kind != model::kAggregate) continue;
-    for (int i = r.low_count; i >= 1; --i) walk.push_back(r.links[i]);
-  }
-  return out;
-}
-
 void SensitivityCsv(KnowledgeBase& kb, const eval::Sensitivity& s, std::ostream& out) {
   for (const eval::SensitivityRow& row : s.rows) {
     for (const auto& [dir, o] : {std::pair{"-1", &row.worse}, std::pair{"+1", &row.better}}) {
@@ -94,7 +68,7 @@ void SensitivityCsv(KnowledgeBase& kb, const eval::Sensitivity& s, std::ostream&
         line(Utf8(kb.A(model::TreeTop(kb, row.att)).text.Name()), "-");
         continue;
       }
-      for (int a : Reached(kb, row.att))
+      for (int a : eval::ReachedBy(kb, row.att))
         line(Utf8(kb.A(a).text.Name()), ValueText(kb, a, o->values[a]));
     }
   }

@@ -143,3 +143,55 @@ TEST_F(EvaluationScreenTest, QuitGoesBackToTheOptionsScreen) {
 
 }  // namespace
 }  // namespace kav::screens
+
+namespace kav::screens {
+namespace {
+
+// Trip good when the cost is high or the speed fast; the option's cost low, its speed slow.
+constexpr char kTripWithRules[] =
+    " KAV I1.5\r\n KKB Trip\r\n"
+    " ATT Trip\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+    " ATT Cost\r\nL2\r\n DOM D+\r\nBlow\r\nNmedium\r\nGhigh\r\n"
+    " ATT Speed\r\nL2\r\n DOM D+\r\nBslow\r\nGfast\r\n"
+    " GRP G1\r\n"
+    " FNC DI I1\r\nS6 d1.000000 MC* ME* MD*\r\nR1 R1 R2 R2 R2 R2\r\n"
+    " OPT Option 1\r\n VAL E G1 I2\r\nV1\r\n VAL E G1 I3\r\nV1\r\n";
+
+class SensitivityWindowTest : public EvaluationScreenTest {};
+
+// View, Sensitivity: a row per basic attribute with the top attribute's value one step worse,
+// now and one step better; Enter shows what the row's changes reach; Esc closes, and the
+// option's values are as they were.
+TEST_F(SensitivityWindowTest, RowsPerBasicAttributeAndThePathOfARow) {
+  ASSERT_TRUE(LoadKif(kTripWithRules));
+  session_.prev = ScreenId::Options;
+  session_.cur_opt = 1;
+  Keys("F10 v n Down Enter Esc");
+  try {
+    screen_.Run(true);
+  } catch (const platform::KeyScriptExhausted&) {
+  }
+  // Keys from 0: F10, v, n, Down, Enter, Esc; the window as Down was read.
+  const std::string rows = SeenAt(3);
+  EXPECT_NE(rows.find(" SENSITIVITY "), std::string::npos) << rows;
+  EXPECT_NE(rows.find("Option: Option 1"), std::string::npos) << rows;
+  // Cost low: no step worse; one better (medium) leaves Trip bad. Speed slow: none worse,
+  // fast makes Trip good.
+  EXPECT_NE(rows.find("Cost                 -                bad              bad"),
+            std::string::npos)
+      << rows;
+  EXPECT_NE(rows.find("Speed                -                bad              good"),
+            std::string::npos)
+      << rows;
+  const std::string path = SeenAt(5);
+  EXPECT_NE(path.find("-1: no such step"), std::string::npos) << path;
+  EXPECT_NE(path.find("+1: Trip good, Speed fast"), std::string::npos) << path;
+  // Esc closed the window: the tree is back.
+  EXPECT_EQ(Text().find(" SENSITIVITY "), std::string::npos) << Text();
+  EXPECT_NE(Text().find(" EVALUATION RESULTS "), std::string::npos) << Text();
+  auto vec = kb->LockVal(kb->opt[1].vec);
+  EXPECT_EQ(vec->Mem(model::AttSlot(*kb, kb->first_basic, 1), 1), 1.0);
+}
+
+}  // namespace
+}  // namespace kav::screens

@@ -1,0 +1,145 @@
+// The Sensitivity window.
+#include "screens/sensitivity_window.h"
+
+#include <algorithm>
+#include <string>
+
+#include "eval/sensitivity.h"
+#include "model/attribute_tree.h"
+#include "reports/text_pieces.h"
+#include "screens/list_pick.h"
+#include "tui/box_chars.h"
+#include "tui/guards.h"
+
+namespace kav::screens {
+
+namespace {
+
+using tui::Role;
+
+// The window over the tree area, and its columns.
+constexpr int kX1 = 2, kY1 = 3, kX2 = 79, kY2 = 23;
+constexpr int kNameWidth = 21;
+constexpr int kValueWidth = 17;
+constexpr int kFirstRow = 5;   // of the rows, inside the window (its frame is row 1)
+constexpr int kRows = 10;      // rows shown at a time
+constexpr int kPathRow = 16;   // the values a row's changes reach
+// Wide enough that a value text is never shortened; the column cuts it.
+constexpr int kWhole = 1 << 20;
+
+std::string Text(model::KnowledgeBase& kb, int a, const eval::ValElem& e) {
+  return reports::OptValText(kb, a, e, kWhole).Text();
+}
+
+std::string Cut(std::string s, int width) {
+  s.resize(static_cast<std::size_t>(width), ' ');
+  return s;
+}
+
+class Window {
+ public:
+  Window(Session& s, int o, int g) : s_(s), kb_(s.kb), sens_(eval::OneStep(s.kb, o, g)) {}
+
+  void Run() {
+    tui::ScreenOutput& out = s_.ui.out;
+    const tui::OpenWindow box(s_.ui.windows, kX1, kY1, kX2, kY2, Role::Text, tui::kSingleFrame,
+                              Role::Text, " SENSITIVITY $", Role::Title);
+    out.SetCol(Role::Text);
+    out.GotoXY(2, 2);
+    std::string head = "Option: " + kb_.opt[sens_.option].text.Name();
+    if (kb_.grp_count > 1) head += "   Group: " + kb_.grp[sens_.group].Name();
+    out.OutText(Cut(head, kX2 - kX1 - 3));
+    out.GotoXY(2, 4);
+    out.SetCol(Role::Title);
+    out.OutText(Cut("Attribute", kNameWidth) + Cut("-1", kValueWidth) +
+                Cut("Current", kValueWidth) + "+1");
+    const int n = static_cast<int>(sens_.rows.size());
+    if (n == 0) {
+      out.SetCol(Role::Text);
+      out.GotoXY(2, kFirstRow);
+      out.OutText("No basic attributes");
+    }
+    int cur = 1;
+    while (n > 0) {
+      cur = PickLine(s_.ui.cmds, cur, n, kRows, [&](int line) { Draw(line); });
+      if (cur == 0) break;
+      ShowPath(cur);
+    }
+  }
+
+ private:
+  // The rows from the one that keeps the cursor in sight, the cursor's name highlighted.
+  void Draw(int cur) {
+    tui::ScreenOutput& out = s_.ui.out;
+    first_ = std::clamp(first_, std::max(1, cur - kRows + 1), cur);
+    for (int i = 0; i < kRows; ++i) {
+      const int line = first_ + i;
+      out.GotoXY(2, kFirstRow + i);
+      if (line > static_cast<int>(sens_.rows.size())) {
+        out.SetCol(Role::Text);
+        out.OutText(std::string(static_cast<std::size_t>(kNameWidth + 3 * kValueWidth), ' '));
+        continue;
+      }
+      const eval::SensitivityRow& row = sens_.rows[static_cast<std::size_t>(line - 1)];
+      const int top = model::TreeTop(kb_, row.att);
+      const std::string now = Text(kb_, top, sens_.current[top]);
+      out.SetCol(line == cur ? Role::Highlight : Role::Entered);
+      out.OutText(Cut(kb_.A(row.att).text.Name(), kNameWidth - 1));
+      out.SetCol(Role::Text);
+      out.OutText(" ");
+      Cell(row.worse, top, now);
+      out.SetCol(Role::Text);
+      out.OutText(Cut(now, kValueWidth));
+      Cell(row.better, top, now);
+    }
+  }
+
+  void Cell(const eval::StepOutcome& step, int top, const std::string& now) {
+    tui::ScreenOutput& out = s_.ui.out;
+    const std::string text = step.possible ? Text(kb_, top, step.values[top]) : "-";
+    out.SetCol(step.possible && text != now ? Role::Highlight : Role::Text);
+    out.OutText(Cut(text, kValueWidth - 1));
+    out.SetCol(Role::Text);
+    out.OutText(" ");
+  }
+
+  // Under the rows: each change of the row, with every attribute it reaches and its value.
+  void ShowPath(int line) {
+    tui::ScreenOutput& out = s_.ui.out;
+    const eval::SensitivityRow& row = sens_.rows[static_cast<std::size_t>(line - 1)];
+    const int width = kX2 - kX1 - 3;
+    int y = kPathRow;
+    for (const auto& [label, step] :
+         {std::pair{"-1: ", &row.worse}, std::pair{"+1: ", &row.better}}) {
+      // Two lines each, broken between the attributes; what does not fit is left out.
+      std::vector<std::string> items;
+      if (!step->possible) items.push_back("no such step");
+      else
+        for (int a : eval::ReachedBy(kb_, row.att))
+          items.push_back(kb_.A(a).text.Name() + " " + Text(kb_, a, step->values[a]));
+      std::string lines[2] = {label, "    "};
+      int at = 0;
+      for (std::size_t i = 0; i < items.size() && at < 2; ++i) {
+        const std::string item = items[i] + (i + 1 < items.size() ? ", " : "");
+        if (static_cast<int>(lines[at].size() + item.size()) > width && lines[at].size() > 4) ++at;
+        if (at < 2) lines[at] += item;
+      }
+      for (const std::string& text : lines) {
+        out.GotoXY(2, y++);
+        out.SetCol(Role::Text);
+        out.OutText(Cut(text, width));
+      }
+    }
+  }
+
+  Session& s_;
+  model::KnowledgeBase& kb_;
+  const eval::Sensitivity sens_;
+  int first_ = 1;
+};
+
+}  // namespace
+
+void SensitivityWindow(Session& s, int o, int g) { Window(s, o, g).Run(); }
+
+}  // namespace kav::screens
