@@ -31,7 +31,8 @@ EvaluationEntries::EvaluationEntries(tui::Menus& m, const TreeViewEntries& v)
       trim(v.trim),
       extend(v.extend),
       scroll(m.CreEntry('S', PadLabel("S#croll", 13), "F7$")),
-      sensitivity(m.CreEntry('N', "#Se#n#sitivity")) {}
+      sensitivity(m.CreEntry('N', "#Se#n#sitivity")),
+      sensitivity_report(m.CreEntry('S', "S#ensitivity")) {}
 
 EvaluationScreen::EvaluationScreen(Session& session, ReportMenu& reports)
     : s_(session),
@@ -70,7 +71,7 @@ void EvaluationScreen::BuildMenus() {
   m.AddMenu(levels_menu_, e.extend, MenuId::None, 0, true);
   if (CanScroll()) m.AddMenu(view_menu_, e.scroll, MenuId::None, 0, true);
   m.AddMenu(view_menu_, e.sensitivity, MenuId::None, 0, false);
-  reports_.AddTo(bar_, 14);
+  reports_.AddTo(bar_, 14, 3, e.sensitivity_report);
   m.AddMainMenu(bar_, t.quit, MenuId::None, 0, 3);
 }
 
@@ -159,6 +160,8 @@ void EvaluationScreen::MenuChoice() {
       cmds.SimCmd(tui::CmdPlus, '+');
     } else if (entry == e.scroll) {
       cmds.SimCmd(tui::CmdScroll, platform::FunctionKey(7));
+    } else if (entry == e.sensitivity_report) {
+      reports_.MakeSensitivity();
     } else if (entry == e.sensitivity) {
       ui_.menus.CloseMenus();
       SensitivityWindow(s_, std::clamp(s_.cur_opt, 1, s_.kb.opt_count),

@@ -10,6 +10,7 @@
 #include "reports/main_report.h"
 #include "reports/printer.h"
 #include "reports/report_file.h"
+#include "reports/sensitivity_report.h"
 #include "tui/confirm_change.h"
 #include "tui/input_boxes.h"
 #include "tui/text_out.h"
@@ -147,7 +148,7 @@ std::optional<Section> ReportMenu::SectionOf(EntryId entry) const {
   return std::nullopt;
 }
 
-void ReportMenu::AddTo(MenuId bar, int width, int gap) {
+void ReportMenu::AddTo(MenuId bar, int width, int gap, EntryId own) {
   tui::Menus& m = menus_;
   Built& b = m_;
   b.pull = m.CreMenu();
@@ -190,6 +191,7 @@ void ReportMenu::AddTo(MenuId bar, int width, int gap) {
   sections(b.trees, SectionMenu::kTrees);
   cascade(b.pull, e_.lists, b.lists, 20);
   sections(b.lists, SectionMenu::kLists);
+  if (own != EntryId::None) m.AddMenu(b.pull, own, MenuId::None, 0, false);
   m.AddHead(b.pull, m.Separator());
   cascade(b.pull, e_.format, b.format, 26);
   values(b.format, {e_.width, e_.order, e_.align});
@@ -366,6 +368,16 @@ bool ReportMenu::MakeMain() {
   reports::Report r(s_.kb, s_.file_name);
   StatusDisplay display(s_);
   if (!reports::MainReport(r, display)) return Refused();
+  return View(r);
+}
+
+bool ReportMenu::MakeSensitivity() {
+  reports::Report r(s_.kb, s_.file_name);
+  StatusDisplay display(s_);
+  r.Prepare();
+  reports::SensitivityReport(r, display);
+  // Nothing to show: no options, or the evaluation was refused (and reported).
+  if (!r.out.Written()) return Refused();
   return View(r);
 }
 

@@ -72,7 +72,9 @@ class ReportMenu {
   // Adds "R#eport" and its pull-down of inner width `width` (24 on the main screen, 14 on
   // the others; the counts show only where they fit) to the bar being built, the next entry
   // `gap` columns after it, and shows the marks and values of the knowledge base's settings.
-  void AddTo(tui::MenuId bar, int width, int gap = 3);
+  // A screen's own report entry (`own`) stands after the sections' submenus; the screen acts
+  // on it.
+  void AddTo(tui::MenuId bar, int width, int gap = 3, tui::EntryId own = tui::EntryId::None);
   // The marks, counts and values from the settings.
   void Show();
 
@@ -95,6 +97,8 @@ class ReportMenu {
   // the evaluation the report needs is refused (no method, a cycle).
   bool MakeMain();
   bool Make(reports::Section section, ReportScope* scope = nullptr);
+  // The sensitivity report of every option and group, the same way.
+  bool MakeSensitivity();
   // A report written by the screen itself (r.out, with r.lay.title for the window) into the
   // report file; then the next screen is the viewer. False after a failure, reported.
   bool View(reports::Report& r);

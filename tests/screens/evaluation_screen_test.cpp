@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "model/value_vectors.h"
 #include "tests/support/scenario.h"
 
@@ -191,6 +194,22 @@ TEST_F(SensitivityWindowTest, RowsPerBasicAttributeAndThePathOfARow) {
   EXPECT_NE(Text().find(" EVALUATION RESULTS "), std::string::npos) << Text();
   auto vec = kb->LockVal(kb->opt[1].vec);
   EXPECT_EQ(vec->Mem(model::AttSlot(*kb, kb->first_basic, 1), 1), 1.0);
+}
+
+// Report, Sensitivity: the report of every option and group, for the viewer.
+TEST_F(SensitivityWindowTest, TheReportMenuMakesTheSensitivityReport) {
+  ASSERT_TRUE(LoadKif(kTripWithRules));
+  session_.prev = ScreenId::Options;
+  session_.cur_opt = 1;
+  // Keys from 0: F10, r, s; the pull-down as s was read.
+  Keys("F10 r s");
+  screen_.Run(true);
+  EXPECT_NE(SeenAt(2).find("Sensitivity"), std::string::npos) << SeenAt(2);
+  EXPECT_EQ(session_.next, ScreenId::Report);
+  EXPECT_EQ(reports_.Made().title, " SENSITIVITY ");
+  std::ifstream in(reports_.Made().path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(text.find("SENSITIVITY OF OPTION Option 1"), std::string::npos) << text;
 }
 
 }  // namespace
