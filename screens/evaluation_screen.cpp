@@ -32,6 +32,7 @@ EvaluationEntries::EvaluationEntries(tui::Menus& m, const TreeViewEntries& v)
       extend(v.extend),
       scroll(m.CreEntry('S', PadLabel("S#croll", 13), "F7$")),
       sensitivity(m.CreEntry('N', "#Se#n#sitivity")),
+      target(m.CreEntry('A', "#T#a#rget")),
       sensitivity_report(m.CreEntry('S', "S#ensitivity")) {}
 
 EvaluationScreen::EvaluationScreen(Session& session, ReportMenu& reports)
@@ -71,6 +72,7 @@ void EvaluationScreen::BuildMenus() {
   m.AddMenu(levels_menu_, e.extend, MenuId::None, 0, true);
   if (CanScroll()) m.AddMenu(view_menu_, e.scroll, MenuId::None, 0, true);
   m.AddMenu(view_menu_, e.sensitivity, MenuId::None, 0, false);
+  m.AddMenu(view_menu_, e.target, MenuId::None, 0, false);
   reports_.AddTo(bar_, 14, 3, e.sensitivity_report);
   m.AddMainMenu(bar_, t.quit, MenuId::None, 0, 3);
 }
@@ -162,10 +164,15 @@ void EvaluationScreen::MenuChoice() {
       cmds.SimCmd(tui::CmdScroll, platform::FunctionKey(7));
     } else if (entry == e.sensitivity_report) {
       reports_.MakeSensitivity();
-    } else if (entry == e.sensitivity) {
+    } else if (entry == e.sensitivity || entry == e.target) {
       ui_.menus.CloseMenus();
-      SensitivityWindow(s_, std::clamp(s_.cur_opt, 1, s_.kb.opt_count),
-                        std::clamp(s_.cur_grp, 1, s_.kb.grp_count));
+      const int o = std::clamp(s_.cur_opt, 1, s_.kb.opt_count);
+      const int g = std::clamp(s_.cur_grp, 1, s_.kb.grp_count);
+      if (entry == e.sensitivity) {
+        SensitivityWindow(s_, o, g);
+      } else {
+        TargetWindow(s_, o, g);
+      }
       ui_.menus.ShowBar(bar_);
       ui_.cmds.DrawKeyBar();
     } else if (entry == s_.bar.quit) {

@@ -22,7 +22,7 @@ struct EvaluationEntries {
   EvaluationEntries(tui::Menus& menus, const TreeViewEntries& view);
 
   tui::EntryId zoom, global, normal, detailed, out, in, tree_levels, trim, extend, scroll,
-      sensitivity, sensitivity_report;
+      sensitivity, target, sensitivity_report;
 };
 
 class EvaluationScreen : public Screen {

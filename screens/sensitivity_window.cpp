@@ -5,7 +5,9 @@
 #include <string>
 
 #include "eval/sensitivity.h"
+#include "model/att_context.h"
 #include "model/attribute_tree.h"
+#include "model/value_vectors.h"
 #include "reports/text_pieces.h"
 #include "screens/list_pick.h"
 #include "tui/box_chars.h"
@@ -15,6 +17,7 @@ namespace kav::screens {
 
 namespace {
 
+using eval::ValElem;
 using tui::Role;
 
 // The window over the tree area, and its columns.
@@ -138,8 +141,124 @@ class Window {
   int first_ = 1;
 };
 
+class Target {
+ public:
+  Target(Session& s, int o, int g) : s_(s), kb_(s.kb), o_(o), g_(g) {}
+
+  void Run() {
+    tui::ScreenOutput& out = s_.ui.out;
+    const tui::OpenWindow box(s_.ui.windows, kX1, kY1, kX2, kY2, Role::Text, tui::kSingleFrame,
+                              Role::Text, " TARGET $", Role::Title);
+    Line(2, Head(), Role::Text);
+    std::vector<int> tops;
+    const model::AttRec& root = kb_.A(model::kRoot);
+    for (int i = 1; root.kind == model::kAggregate && i <= root.low_count; ++i) {
+      const int a = root.links[i];
+      if (kb_.A(a).dom_type == model::kDomDiscrete && model::DomSize(kb_, a) >= 2)
+        tops.push_back(a);
+    }
+    if (tops.empty()) {
+      Line(4, "No top attribute has a domain of two or more values", Role::Text);
+      WaitClose();
+      return;
+    }
+    Line(4, "Which attribute is to reach a value?", Role::Title);
+    std::vector<std::string> names;
+    for (int a : tops) names.push_back(kb_.A(a).text.Name());
+    const int t = Pick(names);
+    if (t == 0) return;
+    const int att = tops[static_cast<std::size_t>(t - 1)];
+    std::vector<std::string> values;
+    {
+      auto d = kb_.LockDom(kb_.A(att).dom);
+      for (int v = 1; v <= d->Count(); ++v) values.push_back(d->Value(v).Name());
+    }
+    Clear();
+    Line(4, "Which value is " + kb_.A(att).text.Name() + " to reach at least?", Role::Title);
+    const int value = Pick(values);
+    if (value == 0) return;
+    Clear();
+    Show(att, value, values[static_cast<std::size_t>(value - 1)]);
+    (void)out;
+    WaitClose();
+  }
+
+ private:
+  std::string Head() const {
+    std::string head = "Option: " + kb_.opt[o_].text.Name();
+    if (kb_.grp_count > 1) head += "   Group: " + kb_.grp[g_].Name();
+    return head;
+  }
+  void Line(int y, const std::string& text, Role role) {
+    tui::ScreenOutput& out = s_.ui.out;
+    out.GotoXY(2, y);
+    out.SetCol(role);
+    out.OutText(Cut(text, kX2 - kX1 - 3));
+  }
+  void Clear() {
+    for (int y = 4; y <= kY2 - kY1; ++y) Line(y, "", Role::Text);
+  }
+  // A choice among the lines, from window row 6 on; 0 after Esc.
+  int Pick(const std::vector<std::string>& lines) {
+    const int n = static_cast<int>(lines.size());
+    return PickLine(s_.ui.cmds, 1, n, n, [&](int cur) {
+      for (int i = 1; i <= n; ++i)
+        Line(5 + i, lines[static_cast<std::size_t>(i - 1)], i == cur ? Role::Highlight : Role::Entered);
+    });
+  }
+  void Show(int att, int value, const std::string& value_name) {
+    const std::string goal = kb_.A(att).text.Name() + " at least " + value_name;
+    ValElem now;
+    {
+      auto vec = kb_.LockVal(kb_.opt[o_].vec);
+      now = model::GetElem(kb_, att, g_, *vec);
+    }
+    if (eval::Reaches(kb_, att, now, value)) {
+      Line(4, "The option has " + goal + " already (" + Text(kb_, att, now) + ")", Role::Text);
+      return;
+    }
+    eval::TargetQuery q;
+    q.option = o_;
+    q.group = g_;
+    q.att = att;
+    q.value = value;
+    const eval::TargetResult found = eval::FindTarget(kb_, q);
+    if (found.sets.empty()) {
+      Line(4, "No change of up to " + std::to_string(q.max_changes) + " attributes reaches " + goal,
+           Role::Text);
+      return;
+    }
+    Line(4, "To reach " + goal + ":", Role::Title);
+    int y = 6;
+    for (const eval::TargetSet& t : found.sets) {
+      std::string line;
+      for (const eval::Change& c : t.changes) {
+        if (!line.empty()) line += ", ";
+        auto d = kb_.LockDom(kb_.A(c.att).dom);
+        line += kb_.A(c.att).text.Name() + " = " + d->Value(c.value).Name();
+      }
+      line += "  (" + std::to_string(t.steps) + (t.steps == 1 ? " step)" : " steps)");
+      Line(y++, line, Role::Entered);
+    }
+  }
+  void WaitClose() {
+    tui::CommandQueue& cmds = s_.ui.cmds;
+    const tui::CmdState state(cmds);
+    cmds.SetCmds(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
+    cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdCancel});
+    cmds.WaitCmd();
+    cmds.SetCurCmd(tui::CmdNone);
+  }
+
+  Session& s_;
+  model::KnowledgeBase& kb_;
+  int o_, g_;
+};
+
 }  // namespace
 
 void SensitivityWindow(Session& s, int o, int g) { Window(s, o, g).Run(); }
+
+void TargetWindow(Session& s, int o, int g) { Target(s, o, g).Run(); }
 
 }  // namespace kav::screens

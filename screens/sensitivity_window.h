@@ -12,4 +12,10 @@ namespace kav::screens {
 // The knowledge base is evaluated; o and g exist.
 void SensitivityWindow(Session& s, int o, int g);
 
+// The Target window: the user picks a top attribute (one with a discrete domain of two or
+// more values) and a value of it; the window lists the smallest sets of changes of basic
+// attributes (at most three) under which the option's value on it reaches that value or a
+// better one, or says that none does or that it is reached already. Esc or Enter closes it.
+void TargetWindow(Session& s, int o, int g);
+
 }  // namespace kav::screens

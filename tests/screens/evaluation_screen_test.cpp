@@ -212,5 +212,31 @@ TEST_F(SensitivityWindowTest, TheReportMenuMakesTheSensitivityReport) {
   EXPECT_NE(text.find("SENSITIVITY OF OPTION Option 1"), std::string::npos) << text;
 }
 
+// View, Target: Trip picked, then "good": the single changes that make it good, fewest
+// steps first.
+TEST_F(SensitivityWindowTest, TargetListsTheSmallestChanges) {
+  ASSERT_TRUE(LoadKif(kTripWithRules));
+  session_.prev = ScreenId::Options;
+  session_.cur_opt = 1;
+  // Keys from 0: F10, v, a, Enter (Trip), Down, Enter (good), Esc.
+  Keys("F10 v a Enter Down Enter Esc");
+  try {
+    screen_.Run(true);
+  } catch (const platform::KeyScriptExhausted&) {
+  }
+  EXPECT_NE(SeenAt(3).find("Which attribute is to reach a value?"), std::string::npos)
+      << SeenAt(3);
+  EXPECT_NE(SeenAt(5).find("Which value is Trip to reach at least?"), std::string::npos)
+      << SeenAt(5);
+  const std::string list = SeenAt(6);
+  EXPECT_NE(list.find("To reach Trip at least good:"), std::string::npos) << list;
+  const std::size_t speed = list.find("Speed = fast  (1 step)");
+  const std::size_t cost = list.find("Cost = high  (2 steps)");
+  ASSERT_NE(speed, std::string::npos) << list;
+  ASSERT_NE(cost, std::string::npos) << list;
+  EXPECT_LT(speed, cost);
+  EXPECT_EQ(Text().find(" TARGET "), std::string::npos) << Text();
+}
+
 }  // namespace
 }  // namespace kav::screens
