@@ -61,7 +61,6 @@ bool EvalAll(KnowledgeBase& kb, EvalDisplay& display) {
             vec.Mod();
           }
           kb.opt[o].grp_flag[g] = 0;
-          kb.modified = true;
         }
       }
     }
@@ -117,8 +116,13 @@ void Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s) {
   if (vec.Flag(s) == 0) return;
   const ValElem e = ElemValue(kb, a, g, vec, s);
   const AttRec& r = kb.A(a);
+  const ValElem before = vec.Get(s);
   vec.Put(s, e);
   kb.store.ModObj(kb.opt[o].vec);
+  // Only a changed result is worth saving: an evaluation that finds what was stored leaves
+  // the knowledge base as saved (a cleared flag alone would only be evaluated again, to the
+  // same result, after the next load).
+  if (vec.Get(s).mem != before.mem) kb.modified = true;
   // The change travels upwards and along the chain within the pass; a basic element serves
   // every group, so its dependants are flagged in all of them.
   const int g1 = r.kind == model::kBasic ? 1 : g;

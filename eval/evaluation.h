@@ -41,14 +41,16 @@ class EvalDisplay {
 std::string EvalStatusText(KnowledgeBase& kb, int o, int g);
 
 // Checks for cycles, then evaluates every flagged option in every flagged group. False when a
-// cycle stops it; then nothing is evaluated.
+// cycle stops it; then nothing is evaluated. The knowledge base is marked modified only when
+// a result it holds changed.
 bool EvalAll(KnowledgeBase& kb, EvalDisplay& display);
 bool EvalAll(KnowledgeBase& kb);
 
 // Evaluates a's subtree bottom-up (for a chain, the attribute it chains from first), then a.
 // vec is option o's value vector, locked by the caller.
 void EvalTree(KnowledgeBase& kb, int a, int g, int o, ValView& vec);
-// Computes a's element of group g (slot s of vec) when it is flagged.
+// Computes a's element of group g (slot s of vec) when it is flagged; a changed result marks
+// the knowledge base modified.
 void Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s);
 // What Eval stores in a's element of group g (slot s of vec), from the elements of vec it
 // depends on, normalised by the method, its flag 0; for a basic attribute the element it
