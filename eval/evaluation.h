@@ -47,11 +47,11 @@ bool EvalAll(KnowledgeBase& kb, EvalDisplay& display);
 bool EvalAll(KnowledgeBase& kb);
 
 // Evaluates a's subtree bottom-up (for a chain, the attribute it chains from first), then a.
-// vec is option o's value vector, locked by the caller.
-void EvalTree(KnowledgeBase& kb, int a, int g, int o, ValView& vec);
-// Computes a's element of group g (slot s of vec) when it is flagged; a changed result marks
-// the knowledge base modified.
-void Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s);
+// vec is option o's value vector, locked by the caller. True when a result changed.
+bool EvalTree(KnowledgeBase& kb, int a, int g, int o, ValView& vec);
+// Computes a's element of group g (slot s of vec) when it is flagged; true when the stored
+// memberships changed.
+bool Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s);
 // What Eval stores in a's element of group g (slot s of vec), from the elements of vec it
 // depends on, normalised by the method, its flag 0; for a basic attribute the element it
 // holds, normalised. Nothing is stored or flagged: vec need not belong to an option.
