@@ -55,6 +55,11 @@ bool EvalAll(KnowledgeBase& kb, EvalDisplay& display) {
   }
   display.ConfirmChange(app::kGoAhead, {});
   if (kb.opt_changed) {
+    // The flags a pass sets on the way up are its own bookkeeping: only a changed result is
+    // worth saving (a cleared flag alone would be evaluated again, to the same result, after
+    // the next load).
+    const bool was_modified = kb.modified;
+    bool changed = false;
     bool status = false;
     for (int o = 1; o <= kb.opt_count; ++o) {
       // A basic element evaluated in one group flags its dependants in every group, earlier
@@ -66,15 +71,15 @@ bool EvalAll(KnowledgeBase& kb, EvalDisplay& display) {
           status = true;
           {
             auto vec = kb.LockVal(kb.opt[o].vec);
-            EvalTree(kb, model::kRoot, g, o, *vec);
+            changed |= EvalTree(kb, model::kRoot, g, o, *vec);
             vec.Mod();
           }
           kb.opt[o].grp_flag[g] = 0;
-          kb.modified = true;
         }
       }
     }
     if (status) display.ClearStatus();
+    kb.modified = was_modified || changed;
   }
   kb.opt_changed = false;
   return true;
@@ -85,14 +90,15 @@ bool EvalAll(KnowledgeBase& kb) {
   return EvalAll(kb, none);
 }
 
-void EvalTree(KnowledgeBase& kb, int a, int g, int o, ValView& vec) {
+bool EvalTree(KnowledgeBase& kb, int a, int g, int o, ValView& vec) {
   const AttRec& r = kb.A(a);
+  bool changed = false;
   if (r.kind == model::kChain) {
-    EvalTree(kb, r.links[1], g, o, vec);
+    changed = EvalTree(kb, r.links[1], g, o, vec);
   } else if (r.kind == model::kAggregate) {
-    for (int i = 1; i <= r.low_count; ++i) EvalTree(kb, r.links[i], g, o, vec);
+    for (int i = 1; i <= r.low_count; ++i) changed |= EvalTree(kb, r.links[i], g, o, vec);
   }
-  Eval(kb, a, g, o, vec, model::AttSlot(kb, a, g));
+  return Eval(kb, a, g, o, vec, model::AttSlot(kb, a, g)) || changed;
 }
 
 ElemPlan PlanElem(KnowledgeBase& kb, int a, int g) {
@@ -140,10 +146,11 @@ ValElem ElemValue(KnowledgeBase& kb, int a, int g, const ValView& vec, int s) {
   return e;
 }
 
-void Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s) {
-  if (vec.Flag(s) == 0) return;
+bool Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s) {
+  if (vec.Flag(s) == 0) return false;
   const ValElem e = ElemValue(kb, a, g, vec, s);
   const AttRec& r = kb.A(a);
+  const ValElem before = vec.Get(s);
   vec.Put(s, e);
   kb.store.ModObj(kb.opt[o].vec);
   // The change travels upwards and along the chain within the pass; a basic element serves
@@ -152,6 +159,7 @@ void Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s) {
   const int g2 = r.kind == model::kBasic ? kb.grp_count : g;
   FlagDependent(kb, r.parent, o, vec, g1, g2);
   FlagDependent(kb, r.chain_next, o, vec, g1, g2);
+  return vec.Get(s).mem != before.mem;
 }
 
 }  // namespace kav::eval

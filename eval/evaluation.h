@@ -48,15 +48,17 @@ bool MethodChosen(const KnowledgeBase& kb);
 bool CheckMethod(const KnowledgeBase& kb, EvalDisplay& display);
 
 // Checks the method and for cycles, then evaluates every flagged option in every flagged
-// group. False when no method is chosen or a cycle stops it; then nothing is evaluated.
+// group. False when no method is chosen or a cycle stops it; then nothing is evaluated. The
+// knowledge base is marked modified only when a result it holds changed.
 bool EvalAll(KnowledgeBase& kb, EvalDisplay& display);
 bool EvalAll(KnowledgeBase& kb);
 
 // Evaluates a's subtree bottom-up (for a chain, the attribute it chains from first), then a.
-// vec is option o's value vector, locked by the caller.
-void EvalTree(KnowledgeBase& kb, int a, int g, int o, ValView& vec);
-// Computes a's element of group g (slot s of vec) when it is flagged.
-void Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s);
+// vec is option o's value vector, locked by the caller. True when a result changed.
+bool EvalTree(KnowledgeBase& kb, int a, int g, int o, ValView& vec);
+// Computes a's element of group g (slot s of vec) when it is flagged; true when the stored
+// memberships changed.
+bool Eval(KnowledgeBase& kb, int a, int g, int o, ValView& vec, int s);
 // How an element is made from the rest of the vector.
 enum class ElemSource {
   kKept,       // a basic attribute: the element it holds

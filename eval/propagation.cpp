@@ -21,12 +21,13 @@ std::string_view PropagationWord(int comb, int norm) {
   return "<error>";
 }
 
-void SetPropagation(KnowledgeBase& kb, int comb, int norm) {
-  if (kb.prop_comb == comb && kb.prop_norm == norm) return;
+bool SetPropagation(KnowledgeBase& kb, int comb, int norm) {
+  if (kb.prop_comb == comb && kb.prop_norm == norm) return false;
   kb.prop_comb = static_cast<std::uint8_t>(comb);
   kb.prop_norm = static_cast<std::uint8_t>(norm);
   kb.modified = true;
   model::FlagAll(kb);
+  return true;
 }
 
 void EvalRules(KnowledgeBase& kb, int a, int g, const ValView& vec, ValElem& e) {

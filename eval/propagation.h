@@ -29,8 +29,8 @@ bool IsMethod(int comb, int norm);
 std::string_view PropagationWord(int comb, int norm);
 
 // Stores a new method; when it differs from the stored one every element of every option
-// needs evaluation again.
-void SetPropagation(KnowledgeBase& kb, int comb, int norm);
+// needs evaluation again. True on a change.
+bool SetPropagation(KnowledgeBase& kb, int comb, int norm);
 
 // The distribution of aggregate a in group g from the elements of its lower-level attributes
 // in vec, through a's function of group g (which must exist): every rule adds its weight, the

@@ -521,6 +521,19 @@ void ClrChain(KnowledgeBase& kb, int a) {
   Finish(kb);
 }
 
+bool SetAttText(KnowledgeBase& kb, int a, const TextRec& text) {
+  TextRec t = text;
+  if (t.name_len == 0) {
+    t.name[0] = ' ';
+    t.name_len = 1;
+  }
+  TextRec& stored = kb.A(a).text;
+  if (stored == t) return false;
+  stored = t;
+  kb.modified = true;
+  return true;
+}
+
 void SetLevels(KnowledgeBase& kb) {
   std::vector<std::pair<int, int>> stack{{kRoot, 0}};
   while (!stack.empty()) {

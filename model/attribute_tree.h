@@ -57,6 +57,9 @@ ErrCode CanChain(KnowledgeBase& kb, int a, int s);
 void SetChain(KnowledgeBase& kb, int a, int s);
 ErrCode CanClrChain(KnowledgeBase& kb, int a);
 void ClrChain(KnowledgeBase& kb, int a);
+// Attribute a's name and description. A name is never empty: an empty one is kept as one
+// blank. True when the stored text changed (the knowledge base is then modified).
+bool SetAttText(KnowledgeBase& kb, int a, const TextRec& text);
 
 // Queries.
 void SetLevels(KnowledgeBase& kb);

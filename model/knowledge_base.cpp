@@ -44,4 +44,11 @@ void NewBase(KnowledgeBase& kb) {
   kb.opt_changed = false;
 }
 
+bool SetKbText(KnowledgeBase& kb, const TextRec& text) {
+  if (kb.text == text) return false;
+  kb.text = text;
+  kb.modified = true;
+  return true;
+}
+
 }  // namespace kav::model

@@ -136,6 +136,8 @@ struct KnowledgeBase {
 // Empties the model: no options, a root with no trees, one unnamed group, vector capacity 10,
 // flags cleared. Settings kept elsewhere are not touched.
 void NewBase(KnowledgeBase& kb);
+// The knowledge base's name and description; a change marks it modified. True on a change.
+bool SetKbText(KnowledgeBase& kb, const TextRec& text);
 
 // Visits attribute a and its subtree in preorder (the file-number order).
 template <class F>

@@ -310,6 +310,14 @@ void SetChkRI(KnowledgeBase& kb, AttCtx& ctx, int mode) {
   kb.store.ModObj(kb.A(ctx.attribute).fnc[ctx.group]);
 }
 
+bool SetFncView(KnowledgeBase& kb, AttCtx& ctx, int view) {
+  if (ctx.function.View() == view) return false;
+  ctx.function.SetView(view);
+  kb.modified = true;
+  kb.store.ModObj(kb.A(ctx.attribute).fnc[ctx.group]);
+  return true;
+}
+
 ErrCode ArgTypeOk(KnowledgeBase& kb, int a, int type) {
   const int ft = kb.A(a).fnc_type;
   if (ft == 0 || type == kDomUndefined) return 0;

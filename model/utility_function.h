@@ -47,6 +47,9 @@ void CopAllFnc(KnowledgeBase& kb, int src, int dst);
 // One rule of the context's function; bounds are left to UpdFnc.
 void SetPtRI(KnowledgeBase& kb, AttCtx& ctx, int k, int low, int high, int entered);
 void SetChkRI(KnowledgeBase& kb, AttCtx& ctx, int mode);
+// How the context's function is presented in reports (a KbSettings view code); true when
+// that changed.
+bool SetFncView(KnowledgeBase& kb, AttCtx& ctx, int view);
 
 // 21 when a's functions cannot take an argument of the domain type.
 ErrCode ArgTypeOk(KnowledgeBase& kb, int a, int type);

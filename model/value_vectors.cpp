@@ -122,6 +122,13 @@ void FlagElem(KnowledgeBase& kb, int o, ValView& vec, int s) {
   kb.store.ModObj(kb.opt[o].vec);
 }
 
+void SetOptElem(KnowledgeBase& kb, int o, int a, const ValElem& e) {
+  const int slot = AttSlot(kb, a, 1);
+  auto vec = kb.LockVal(kb.opt[o].vec);
+  vec->Put(slot, e);
+  FlagElem(kb, o, *vec, slot);
+}
+
 void FlagAtt(KnowledgeBase& kb, int a, int o, int g1, int g2) {
   if (a == 0) return;
   auto v = kb.LockVal(kb.opt[o].vec);

@@ -33,6 +33,9 @@ int AttSlot(KnowledgeBase& kb, int a, int g);
 
 ValElem GetElem(KnowledgeBase& kb, int a, int g, const ValView& vec);
 void FlagElem(KnowledgeBase& kb, int o, ValView& vec, int s);
+// Option o's value on a's slot of group 1, flagged for evaluation; stored and flagged even when
+// it equals the stored one (an edit undone with Esc is still evaluated again).
+void SetOptElem(KnowledgeBase& kb, int o, int a, const ValElem& e);
 void FlagAtt(KnowledgeBase& kb, int a, int o, int g1, int g2);
 void FlagAttAll(KnowledgeBase& kb, int a, int g);
 void FlagAll(KnowledgeBase& kb);

@@ -396,11 +396,11 @@ void AttributeEditor::EditIdent() {
   {
     const tui::CmdState state(cmds);
     cmds.SetShown(tui::GlobalCmds);
-    tui::EditNameDescr(ui_, kPanels[kIdent].x1 + 15, kPanels[kIdent].y1 + 1, Rec().text,
-                       s_.kb.modified, screen_cmds_, {});
+    tui::EditNameDescr(
+        ui_, kPanels[kIdent].x1 + 15, kPanels[kIdent].y1 + 1, Rec().text,
+        [this](const store::TextRec& t) { model::SetAttText(s_.kb, Att(), t); }, screen_cmds_,
+        {});
   }
-  // A name is never empty: it is kept as one blank.
-  if (Rec().text.name_len == 0) Rec().text.name_len = 1;
   redraw_ident_ = true;
 }
 
@@ -542,8 +542,7 @@ void AttributeEditor::MakeChain() {
 void AttributeEditor::CopyIdent() {
   const int src = SelectAtt("Copying attribute identification: Select source");
   if (src == 0) return;
-  Rec().text = s_.kb.A(src).text;
-  s_.kb.modified = true;
+  model::SetAttText(s_.kb, Att(), s_.kb.A(src).text);
   redraw_ident_ = true;
 }
 
@@ -599,10 +598,7 @@ void AttributeEditor::DeleteIdent() {
   model::KnowledgeBase& kb = s_.kb;
   kb.NoteChg(store::kChgAtt, store::kChgChange, 1);
   if (!tui::ConfirmChange(ui_, kb, 0)) return;
-  store::TextRec& t = Rec().text;
-  t = store::TextRec{};
-  t.name_len = 1;
-  kb.modified = true;
+  model::SetAttText(kb, Att(), store::TextRec{});
   redraw_ident_ = true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/torvel_export.h"
+#include "model/kb_settings.h"
 #include "model/rule_checks.h"
 #include "model/update_function.h"
 #include "model/value_vectors.h"
@@ -906,10 +907,7 @@ void FunctionEditor::ViewRules(int view) {
 }
 
 void FunctionEditor::SetUndefDisplay(int display) {
-  model::KbSettings& st = s_.kb.settings;
-  if (st.undef_display == display) return;
-  st.undef_display = static_cast<std::uint8_t>(display);
-  s_.kb.modified = true;
+  if (!model::SetUndefDisplay(s_.kb, display)) return;
   ShowSettings();
   LoadBuffer();
   DrawLines();
@@ -925,11 +923,7 @@ void FunctionEditor::SetCheckMode(int mode) {
 }
 
 void FunctionEditor::SetReportView(int view) {
-  if (ctx_.function.View() == view) return;
-  ctx_.function.SetView(view);
-  s_.kb.store.ModObj(s_.kb.A(ctx_.attribute).fnc[ctx_.group]);
-  s_.kb.modified = true;
-  ShowSettings();
+  if (model::SetFncView(s_.kb, ctx_, view)) ShowSettings();
 }
 
 void FunctionEditor::Graphics() {

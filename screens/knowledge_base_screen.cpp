@@ -337,9 +337,10 @@ bool KnowledgeBaseScreen::Insert() {
   }
   if (!tui::ConfirmChange(ui_, kb, model::CanInsAtt(kb, at.att, at.gap))) return false;
   const int a = model::InsAtt(kb, at.att, at.gap);
-  store::TextRec& t = kb.A(a).text;
+  store::TextRec t = kb.A(a).text;
   t.name = text.name;
   t.name_len = text.name_len;
+  model::SetAttText(kb, a, t);
   Reanchor(work, a);
   return true;
 }

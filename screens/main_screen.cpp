@@ -3,6 +3,7 @@
 
 #include "eval/propagation.h"
 #include "model/attribute_tree.h"
+#include "model/kb_settings.h"
 #include "platform/cp437.h"
 #include "screens/setting_marks.h"
 #include "store/file_names.h"
@@ -280,10 +281,12 @@ void MainScreen::EditProblem() {
   tui::CommandQueue& cmds = ui_.cmds;
   const tui::CmdState state(cmds);
   cmds.SetShown(tui::GlobalCmds);
-  tui::EditNameDescr(ui_, 19, 7, s_.kb.text, s_.kb.modified, screen_cmds_, [this] {
-    file_.DeriveFileName();
-    ShowFileName();
-  });
+  tui::EditNameDescr(
+      ui_, 19, 7, s_.kb.text, [this](const store::TextRec& t) { model::SetKbText(s_.kb, t); },
+      screen_cmds_, [this] {
+        file_.DeriveFileName();
+        ShowFileName();
+      });
   DrawSummaries();
 }
 
@@ -402,24 +405,17 @@ void MainScreen::Run(bool fresh) {
 }
 
 void MainScreen::SetUndefDisplay(int display) {
-  model::KbSettings& st = s_.kb.settings;
-  if (st.undef_display == display) return;
-  st.undef_display = static_cast<std::uint8_t>(display);
-  s_.kb.modified = true;
-  ShowUndefDisplay(display);
+  if (model::SetUndefDisplay(s_.kb, display)) ShowUndefDisplay(display);
 }
 
 void MainScreen::SetCheckMode(int mode) {
-  if (s_.kb.chk_setting == mode) return;
-  s_.kb.chk_setting = static_cast<std::uint8_t>(mode);
-  s_.kb.modified = true;
-  ShowCheckMode(mode);
+  if (model::SetChkSetting(s_.kb, mode)) ShowCheckMode(mode);
 }
 
 void MainScreen::SetPropagation(int combination, int normalisation) {
-  if (s_.kb.prop_comb == combination && s_.kb.prop_norm == normalisation) return;
-  eval::SetPropagation(s_.kb, combination, normalisation);
-  ShowPropagation(combination, normalisation);
+  if (eval::SetPropagation(s_.kb, combination, normalisation)) {
+    ShowPropagation(combination, normalisation);
+  }
 }
 
 void MainScreen::MenuChoice() {

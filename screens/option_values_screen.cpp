@@ -53,11 +53,7 @@ store::ValElem OptionValuesScreen::ReadElem(int a, int o) const {
 }
 
 void OptionValuesScreen::WriteElem(int a, int o, const store::ValElem& e) {
-  model::KnowledgeBase& kb = s_.kb;
-  const int slot = model::AttSlot(kb, a, 1);
-  auto vec = kb.LockVal(kb.opt[o].vec);
-  vec->Put(slot, e);
-  model::FlagElem(kb, o, *vec, slot);
+  model::SetOptElem(s_.kb, o, a, e);
 }
 
 void OptionValuesScreen::Hold(int o) {

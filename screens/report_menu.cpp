@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "eval/evaluation.h"
+#include "model/kb_settings.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "reports/main_report.h"
@@ -255,9 +256,7 @@ bool ReportMenu::MarkSelected() {
   const tui::Menus::Menu& menu = menus_.MenuAt(inner);
   const std::optional<Section> s = SectionOf(menu.entries[menu.sel - 1]);
   if (!s) return false;
-  std::uint8_t& flag = s_.kb.settings.sections[reports::SectionNo(*s)];
-  flag = flag != 0 ? 0 : 1;
-  Modified();
+  model::ToggleSection(s_.kb, reports::SectionNo(*s));
   Show();
   return true;
 }
@@ -276,7 +275,7 @@ void ReportMenu::Dialogue(MenuId bar, tui::CmdSet exit, const ChoiceAction& act,
 }
 
 bool ReportMenu::AskNumber(EntryId entry, std::string_view title, int low, int high,
-                           std::int16_t& value) {
+                           std::int16_t model::KbSettings::*setting) {
   const MenuId inner = menus_.Innermost();
   int x = 3, y = 3;
   if (inner != MenuId::None) {
@@ -285,7 +284,7 @@ bool ReportMenu::AskNumber(EntryId entry, std::string_view title, int low, int h
     y = menu.y1 + menus_.EntryAt(entry).row + 1;
   }
   y = std::min(y, platform::kScreenRows - 3);
-  double number = value;
+  double number = s_.kb.settings.*setting;
   bool changed = false;
   const tui::Cmd cmd = tui::NumberBox(s_.ui, x, y, 5, 0, title, number, changed);
   if (cmd != tui::CmdReturn || !changed) return false;
@@ -294,9 +293,7 @@ bool ReportMenu::AskNumber(EntryId entry, std::string_view title, int low, int h
     s_.ui.out.Beep();
     return false;
   }
-  if (v == value) return false;
-  value = static_cast<std::int16_t>(v);
-  Modified();
+  if (!model::SetReportSetting(s_.kb, setting, static_cast<int>(v))) return false;
   Show();
   return true;
 }
@@ -310,50 +307,49 @@ bool ReportMenu::Act(EntryId entry, ReportScope* scope) {
     Make(*s, scope);
     return false;
   }
-  model::KbSettings& st = s_.kb.settings;
-  auto flip = [&](std::uint8_t& flag) {
-    flag = flag != 0 ? 0 : 1;
-    Modified();
+  using St = model::KbSettings;
+  const St& st = s_.kb.settings;
+  auto flip = [&](std::uint8_t St::*flag) {
+    model::SetReportSetting(s_.kb, flag, st.*flag != 0 ? 0 : 1);
     Show();
   };
   if (entry == e_.width) {
-    AskNumber(entry, " Width $", model::kMinReportWidth, model::kMaxReportWidth, st.width);
+    AskNumber(entry, " Width $", model::kMinReportWidth, model::kMaxReportWidth, &St::width);
   } else if (entry == e_.order) {
-    flip(st.top_down);
+    flip(&St::top_down);
   } else if (entry == e_.align) {
-    flip(st.align_basic);
+    flip(&St::align_basic);
   } else if (entry == e_.fnc_view) {
-    st.fnc_view = NextView(st.fnc_view);
-    Modified();
+    model::SetReportSetting(s_.kb, &St::fnc_view, NextView(st.fnc_view));
     Show();
   } else if (entry == e_.fnc_columns) {
-    AskNumber(entry, " Columns $", 0, model::kMaxReportColumns, st.fnc_columns);
+    AskNumber(entry, " Columns $", 0, model::kMaxReportColumns, &St::fnc_columns);
   } else if (entry == e_.fnc_summary) {
-    flip(st.fnc_summary);
+    flip(&St::fnc_summary);
   } else if (entry == e_.fnc_undef) {
-    flip(st.undef_report);
+    flip(&St::undef_report);
   } else if (entry == e_.fnc_grouping) {
-    flip(st.fnc_by_att);
+    flip(&St::fnc_by_att);
   } else if (entry == e_.val_columns) {
-    AskNumber(entry, " Columns $", 0, model::kMaxReportColumns, st.val_columns);
+    AskNumber(entry, " Columns $", 0, model::kMaxReportColumns, &St::val_columns);
   } else if (entry == e_.val_width) {
-    AskNumber(entry, " Column Width $", 0, model::kMaxColumnWidth, st.val_width);
+    AskNumber(entry, " Column Width $", 0, model::kMaxColumnWidth, &St::val_width);
   } else if (entry == e_.val_break) {
-    flip(st.val_break);
+    flip(&St::val_break);
   } else if (entry == e_.tree_columns) {
-    AskNumber(entry, " Columns $", 0, model::kMaxReportColumns, st.tree_columns);
+    AskNumber(entry, " Columns $", 0, model::kMaxReportColumns, &St::tree_columns);
   } else if (entry == e_.tree_width) {
-    AskNumber(entry, " Column Width $", 0, model::kMaxColumnWidth, st.tree_width);
+    AskNumber(entry, " Column Width $", 0, model::kMaxColumnWidth, &St::tree_width);
   } else if (entry == e_.tree_break) {
-    flip(st.tree_break);
+    flip(&St::tree_break);
   } else if (entry == e_.list_columns) {
-    AskNumber(entry, " Columns $", 0, model::kMaxReportColumns, st.list_columns);
+    AskNumber(entry, " Columns $", 0, model::kMaxReportColumns, &St::list_columns);
   } else if (entry == e_.list_width) {
-    AskNumber(entry, " Column Width $", 0, model::kMaxColumnWidth, st.list_width);
+    AskNumber(entry, " Column Width $", 0, model::kMaxColumnWidth, &St::list_width);
   } else if (entry == e_.list_group_mode) {
-    flip(st.list_group_mode);
+    flip(&St::list_group_mode);
   } else if (entry == e_.adv_grouping) {
-    flip(st.adv_by_group);
+    flip(&St::adv_by_group);
   }
   return true;
 }

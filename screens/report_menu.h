@@ -115,10 +115,9 @@ class ReportMenu {
   // Makes the report file anew, with text in it; false after a failure, reported.
   bool WriteReportFile(const std::string& text);
   std::optional<reports::Section> SectionOf(tui::EntryId entry) const;
-  void Modified() { s_.kb.modified = true; }
   // A number setting through its box under the entry; false when cancelled or unchanged.
   bool AskNumber(tui::EntryId entry, std::string_view title, int low, int high,
-                 std::int16_t& value);
+                 std::int16_t model::KbSettings::*setting);
   void ShowCounts();
 
   Session& s_;

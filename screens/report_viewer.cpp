@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/kb_settings.h"
 #include "platform/files.h"
 #include "reports/report_file.h"
 #include "screens/screen_help.h"
@@ -420,10 +421,7 @@ void ReportViewer::MenuChoice() {
       int w = s_.kb.settings.width;
       AskSetting(entry, " Width $", model::kMinReportWidth, model::kMaxReportWidth, w);
       // The view shows the new width once the menus are closed.
-      if (w != s_.kb.settings.width) {
-        s_.kb.settings.width = static_cast<std::int16_t>(w);
-        s_.kb.modified = true;
-      }
+      model::SetReportSetting(s_.kb, &model::KbSettings::width, w);
     } else if (entry == a.indent) {
       int i = printer_.Settings().indent;
       AskSetting(entry, " Indent $", 0, 99, i);

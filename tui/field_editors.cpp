@@ -117,9 +117,12 @@ Cmd EditNumber(Tui& ui, int x, int y, int width, int decimals, double& number, b
   return RunField(ui, f, changed);
 }
 
-void EditNameDescr(Tui& ui, int x, int y, TextRec& text, bool& modified, CmdSet screen_cmds,
+void EditNameDescr(Tui& ui, int x, int y, const TextRec& text,
+                   const std::function<void(const TextRec&)>& store, CmdSet screen_cmds,
                    const std::function<void()>& on_name_change) {
   CommandQueue& cmds = ui.cmds;
+  // The fields edit a copy: what the model keeps of it is the model's concern.
+  TextRec edited = text;
   const CmdSet own{CmdUp, CmdDown, CmdCancel, CmdReturn, CmdTab};
   {
     const CmdState state(cmds);
@@ -130,9 +133,9 @@ void EditNameDescr(Tui& ui, int x, int y, TextRec& text, bool& modified, CmdSet 
       bool changed = false;
       if (on_name) {
         const UpperCaseScope upper(ui.upper, ui.upper.names);
-        const Cmd cmd = EditName(ui, x, y, text, changed);
+        const Cmd cmd = EditName(ui, x, y, edited, changed);
         if (changed) {
-          modified = true;
+          store(edited);
           if (on_name_change) on_name_change();
         }
         if (cmd == CmdNone) continue;
@@ -143,8 +146,8 @@ void EditNameDescr(Tui& ui, int x, int y, TextRec& text, bool& modified, CmdSet 
         if (cmd != CmdCancel && cmd != CmdUp && cmd != CmdTab) cmds.PutCmd();
         break;
       }
-      const Cmd cmd = EditDescr(ui, x, y + 1, TextRec::kDescLen, text, changed);
-      if (changed) modified = true;
+      const Cmd cmd = EditDescr(ui, x, y + 1, TextRec::kDescLen, edited, changed);
+      if (changed) store(edited);
       if (cmd == CmdNone) continue;
       if (cmd == CmdUp || (cmd == CmdTab && Backwards(cmds))) {
         on_name = true;

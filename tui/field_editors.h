@@ -36,10 +36,12 @@ Cmd EditNumber(Tui& ui, int x, int y, int width, int decimals, double& number, b
                bool left_aligned = false);
 
 // The name at (x, y), typed in upper case when names are, and the description on the next
-// row (58 columns), moving between them with Up, Down and Enter. A change sets modified; a
-// changed name calls on_name_change.
+// row (58 columns), moving between them with Up, Down and Enter. Each edited field hands the
+// whole text to store (the model's setter, which keeps only a change); an edited name then
+// calls on_name_change.
 // Commands of screen_cmds end it and are handed on to the caller. Leaves CurCmd 0.
-void EditNameDescr(Tui& ui, int x, int y, store::TextRec& text, bool& modified,
-                   CmdSet screen_cmds, const std::function<void()>& on_name_change);
+void EditNameDescr(Tui& ui, int x, int y, const store::TextRec& text,
+                   const std::function<void(const store::TextRec&)>& store, CmdSet screen_cmds,
+                   const std::function<void()>& on_name_change);
 
 }  // namespace kav::tui

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "model/consistency.h"
 #include "model/utility_function.h"
 #include "model/value_vectors.h"
 #include "tui/box_chars.h"
@@ -36,10 +37,6 @@ Frame FrameOf(const AttRec& r) {
     default:
       return kSingleFrame;
   }
-}
-
-int Percent(double x) {
-  return static_cast<int>(std::lround(x * 100.0));
 }
 
 // Restores the caller's window, cursor and colour after drawing at absolute positions.
@@ -189,9 +186,9 @@ void TreeViewer::DrawFunctions(const TreeView& view, int a, int row, int bl, int
     auto f = kb_.LockFnc(r.fnc[g]);
     const int rules = f->RuleCount();
     out_.OutInt(rules, 5);
-    out_.OutInt(rules > 0 ? Percent(static_cast<double>(f->Entered()) / rules) : 0, 4);
+    out_.OutInt(rules > 0 ? model::Percent(static_cast<double>(f->Entered()) / rules) : 0, 4);
     out_.Out('%');
-    out_.OutInt(Percent(f->Determined()), 4);
+    out_.OutInt(model::Percent(f->Determined()), 4);
     out_.Out('%');
   }
 }

@@ -218,6 +218,39 @@ TEST_F(EvalCaseTest, EvaluatingTwiceRecomputesNothing) {
   EXPECT_EQ(second.codes, (std::vector<ErrCode>{0}));
 }
 
+// What a user would save: an evaluation that finds the results it holds leaves the
+// knowledge base as saved, one that changes a result marks it modified.
+TEST_F(EvalCaseTest, OnlyAChangedResultMarksTheKnowledgeBaseModified) {
+  Build(1, 0);
+  Group("g2");
+  GiveFnc(A, 1, kRuleTwoOne);
+  GiveFnc(A, 2, {});
+  Inputs({1.0, 0.5}, {0.2, 1.0});
+  ASSERT_TRUE(EvalAll(kb()));
+  EXPECT_TRUE(kb().modified);
+  const std::vector<double> result = Elem(1, A, 1, 3);
+
+  // Everything flagged again and then saved, as a file may hold it: recomputed to the same
+  // results.
+  FlagAttEverywhere(A);
+  SetElem(1, x, 1, {1.0, 0.5}, 1);
+  kb().modified = false;
+  RecordingDisplay same;
+  ASSERT_TRUE(EvalAll(kb(), same));
+  EXPECT_EQ(same.statuses.size(), 2u);
+  EXPECT_EQ(Elem(1, A, 1, 3), result);
+  EXPECT_FALSE(kb().modified);
+  EXPECT_FALSE(kb().opt_changed);
+
+  // A changed input changes the result.
+  SetElem(1, y, 1, {0.6, 1.0}, 1);
+  kb().modified = false;
+  ASSERT_TRUE(EvalAll(kb()));
+  EXPECT_NE(Elem(1, A, 1, 3), result);
+  EXPECT_TRUE(kb().modified);
+  ExpectSound();
+}
+
 TEST_F(EvalCaseTest, StatusLineNamesOptionAndGroup) {
   Build(1, 0);
   model::SetGrpText(kb(), 1, store::TextRec::Make("G1"));

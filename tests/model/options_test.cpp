@@ -26,6 +26,29 @@ TEST_F(OptionTest, NewOptionIsUndefinedAndFlaggedEverywhere) {
   EXPECT_EQ(kb().opt[1].grp_flag[5], 1);
 }
 
+TEST_F(OptionTest, AnEnteredValueIsStoredAndFlaggedEvenWhenItIsTheSame) {
+  const int a = Ins(kRoot);
+  const int b = Ins(a);
+  GiveDom(b, 3);
+  AddOpt(kb(), 1);
+  ValElem e;
+  e.mem[1] = 1.0;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    SetElem(1, b, 1, Elem(1, b, 1), 0);  // no flags, as after an evaluation
+    kb().opt[1].grp_flag.fill(0);
+    kb().opt_changed = false;
+    kb().modified = false;
+    SetOptElem(kb(), 1, b, e);
+    EXPECT_EQ(Elem(1, b, 1, 3), (std::vector<double>{0, 1, 0}));
+    auto v = kb().LockVal(kb().opt[1].vec);
+    EXPECT_EQ(v->Flag(AttSlot(kb(), b, 1)), 1);
+    EXPECT_EQ(kb().opt[1].grp_flag[1], 1);
+    EXPECT_TRUE(kb().opt_changed);
+    EXPECT_TRUE(kb().modified);
+  }
+}
+
 TEST_F(OptionTest, OptionNumbersAndLimit) {
   for (int i = 0; i < 10; ++i) {
     ASSERT_EQ(InsOpt(kb(), 1), 0);

@@ -9,7 +9,10 @@
 
 #include <unistd.h>
 
+#include "eval/evaluation.h"
+#include "files/save_file.h"
 #include "model/knowledge_base.h"
+#include "model/value_vectors.h"
 #include "reports/report_file.h"
 #include "screens/dispatcher.h"
 #include "screens/kb_file.h"
@@ -220,6 +223,80 @@ TEST_F(ReportScreensTest, ASectionEntryMakesThatSectionAlone) {
   EXPECT_NE(shown.find("TREE OF ATTRIBUTES"), std::string::npos);
   EXPECT_EQ(shown.find("SUMMARY"), std::string::npos) << shown;
   EXPECT_NE(shown.find("The car as a whole"), std::string::npos) << shown;
+}
+
+// Car over Price and Size, one function; Alpha is good on both, Beta bad on both. The file
+// brings no results: Car needs evaluating.
+const char kRatedKif[] =
+    " KAV I1.5\r\n KKB Rated car\r\n"
+    " ATT Car\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+    " ATT Price\r\nL2\r\n DOM D+\r\nBhigh\r\nGlow\r\n"
+    " ATT Size\r\nL2\r\n DOM D+\r\nBsmall\r\nGbig\r\n"
+    " GRP All\r\n FNC DI I1\r\nS4 d1.000000 MC* ME* MD*\r\nR1 R1 R1 R2\r\n"
+    " OPT Alpha\r\n VAL G1 I2\r\nV2\r\n VAL G1 I3\r\nV2\r\n"
+    " OPT Beta\r\n VAL G1 I2\r\nV1\r\n VAL G1 I3\r\nV1\r\n";
+
+// Viewing a report changes nothing worth saving unless its evaluation changed a result: so
+// leaving after a report on an evaluated base asks nothing, and one after an edit asks.
+TEST_F(ReportScreensTest, AReportModifiesTheKnowledgeBaseOnlyWhenItsEvaluationChangedAResult) {
+  struct Case {
+    const char* keys;
+    const char* title;
+  };
+  const std::vector<Case> cases = {
+      {"m", " MAIN REPORT "},           {"t e", " EVALUATION RESULTS "},
+      {"l v", " OPTION VALUES "},       {"l e", " EVALUATION RESULTS "},
+      {"l a", " (DIS)ADVANTAGES "}};
+  ASSERT_TRUE(LoadKif(kRatedKif));
+  const int car = kb->A(model::kRoot).links[1];
+  const int price = kb->A(car).links[1];
+  auto save = [&] {
+    std::string report_name;
+    ASSERT_EQ(files::SaveKbFile(*kb, Dir() + "/RATED.KAV", false, report_name), 0);
+  };
+  auto alpha_car_good = [&] {
+    auto vec = kb->LockVal(kb->opt[1].vec);
+    return model::GetElem(*kb, car, 1, *vec).mem[1];
+  };
+  ASSERT_TRUE(eval::EvalAll(*kb));
+  save();
+  ASSERT_FALSE(kb->modified);
+  ASSERT_EQ(alpha_car_good(), 1.0);
+
+  // Each report three times, F4 between them standing in for the user's edit and F2: on the
+  // evaluated, saved base; after Alpha's price was entered again as it was (flagged for
+  // evaluation, as an edit undone with Esc is) and saved; after it was changed and saved.
+  std::string keys = "Esc";
+  for (const Case& c : cases) {
+    for (int i = 0; i < 3; ++i) keys += std::string(" Alt-R ") + c.keys + " Esc F4";
+  }
+  int n = 0;
+  bool price_high = false;
+  auto enter_price = [&] {
+    store::ValElem e;
+    e.mem[price_high ? 0 : 1] = 1.0;
+    model::SetOptElem(*kb, 1, price, e);
+  };
+  actions.on_report = [&] {
+    const Case& c = cases[n / 3];
+    SCOPED_TRACE(std::string(c.keys) + ", report " + std::to_string(n % 3 + 1));
+    EXPECT_EQ(reports_.Made().title, c.title);
+    EXPECT_EQ(alpha_car_good(), price_high ? 0.0 : 1.0);
+    if (n % 3 == 0) {
+      EXPECT_FALSE(kb->modified);
+      enter_price();
+    } else if (n % 3 == 1) {
+      EXPECT_FALSE(kb->modified);
+      price_high = !price_high;
+      enter_price();
+    } else {
+      EXPECT_TRUE(kb->modified);
+    }
+    save();
+    ++n;
+  };
+  RunOn(keys);
+  EXPECT_EQ(n, 3 * static_cast<int>(cases.size()));
 }
 
 // What a screen gives for its single sections: a subtree, or a cancelled choice.

@@ -168,7 +168,13 @@ TEST_F(FieldEditorsTest, ANumberThatDoesNotReadBeepsAndStaysInEdit) {
 class NameDescrTest : public FieldEditorsTest {
  protected:
   void Run(CmdSet screen_cmds = {}) {
-    EditNameDescr(*tui_, 15, 7, t_, modified_, screen_cmds, [this] { ++renamed_; });
+    // Stands in for a model setter: only a change is kept and marks the text modified.
+    const auto store = [this](const TextRec& t) {
+      if (t == t_) return;
+      t_ = t;
+      modified_ = true;
+    };
+    EditNameDescr(*tui_, 15, 7, t_, store, screen_cmds, [this] { ++renamed_; });
   }
   TextRec t_ = TextRec::Make("OLD", "old description");
   bool modified_ = false;
