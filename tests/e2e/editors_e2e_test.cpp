@@ -16,8 +16,7 @@ namespace {
 
 TEST(EditorsE2eTest, AnAttributeIsRenamedItsFunctionsReplacedAndTheResultSaved) {
   TmuxSession s;
-  ASSERT_TRUE(s.Start(std::string(KAVTOOL_BINARY) + " convert " + KAV_EXAMPLES_DIR +
-                      "/FLAT.KIF FLAT.KAV && " + KAV_BINARY + " FLAT && " + KAVTOOL_BINARY +
+  ASSERT_TRUE(s.Start(OnExampleFlat() + " && " + KAVTOOL_BINARY +
                       " convert FLAT.KAV FLAT2.KIF"));
   ASSERT_SHOWS(s, "Choosing a flat to rent");
   // The knowledge base screen, down to LOCATION, Enter: its attribute editor.

@@ -126,8 +126,7 @@ TEST(KnowledgeBaseE2eTest, AFirstTreeIsBuiltCopiedMovedPrunedSavedAndLoadedAgain
 
 TEST(KnowledgeBaseE2eTest, TheExampleIsZoomedAndItsGroupsManaged) {
   TmuxSession s;
-  ASSERT_TRUE(s.Start(std::string(KAVTOOL_BINARY) + " convert " + KAV_EXAMPLES_DIR +
-                      "/FLAT.KIF FLAT.KAV && " + KAV_BINARY + " FLAT"));
+  ASSERT_TRUE(s.Start(OnExampleFlat()));
   ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
   ASSERT_TRUE(s.SendKeys({"k"}));
   ASSERT_TRUE(Shows(s, "║LOCATION║"));

@@ -12,15 +12,9 @@
 namespace kav::e2e {
 namespace {
 
-// The example as a knowledge-base file in the scratch directory, then kav on it.
-std::string OnFlat(const std::string& kav_args) {
-  return std::string(KAVTOOL_BINARY) + " convert " + KAV_EXAMPLES_DIR + "/FLAT.KIF FLAT.KAV && " +
-         KAV_BINARY + " " + kav_args;
-}
-
 TEST(MainScreenE2eTest, AFileNamedAtStartIsSummarisedSavedWithBackupAndLeft) {
   TmuxSession s;
-  ASSERT_TRUE(s.Start(OnFlat("FLAT")));
+  ASSERT_TRUE(s.Start(OnExampleFlat("FLAT")));
   // The name as typed on the command line is kept: FLAT, completed with ".KAV".
   ASSERT_TRUE(s.WaitForText("Choosing a flat to rent")) << s.Capture();
   EXPECT_NE(s.Row(3).find(s.Dir() + "/FLAT.KAV"), std::string::npos) << s.Capture();
@@ -178,7 +172,7 @@ namespace {
 TEST(MainScreenE2eTest, ABackupThatCannotBeDeletedStopsTheSaveAndAltEMovesBetweenPullDowns) {
   TmuxSession s;
   // The backup's place is taken by a directory with something in it: no one can delete it.
-  ASSERT_TRUE(s.Start(OnFlat("FLAT") + "; true", {}));
+  ASSERT_TRUE(s.Start(OnExampleFlat("FLAT") + "; true", {}));
   ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
   std::filesystem::create_directories(s.Dir() + "/FLAT.BAK/inside");
   const std::string before = s.ReadFile("FLAT.KAV");
@@ -232,7 +226,7 @@ namespace {
 // '?' where code page 437 has no glyph; a name in the model refuses the character it lacks.
 TEST(MainScreenE2eTest, UnicodeTypedIntoAFileNameAndIntoTheProblemsName) {
   TmuxSession s;
-  ASSERT_TRUE(s.Start(OnFlat("FLAT")));
+  ASSERT_TRUE(s.Start(OnExampleFlat("FLAT")));
   ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
   ASSERT_TRUE(s.SendKeys({"M-f"}));
   ASSERT_TRUE(Shows(s, "Write to"));

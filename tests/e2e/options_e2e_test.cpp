@@ -57,8 +57,7 @@ std::string ValueInKif(const std::string& kif, const std::string& option, int gr
 
 TEST(OptionsE2eTest, TwoNewOptionsValuedEvaluatedSavedAndEvaluatedAgainByKavtool) {
   TmuxSession s;
-  ASSERT_TRUE(s.Start(std::string(KAVTOOL_BINARY) + " convert " + KAV_EXAMPLES_DIR +
-                      "/FLAT.KIF FLAT.KAV && " + KAV_BINARY + " FLAT"));
+  ASSERT_TRUE(s.Start(OnExampleFlat()));
   ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
 
   // The options screen; past the last option to the NEW line, two names typed.
@@ -137,8 +136,7 @@ namespace {
 // the interchange file and in the report.
 TEST(OptionsE2eTest, AFloorAreaTypedIntoItsCellIsWhatKavtoolReads) {
   TmuxSession s;
-  ASSERT_TRUE(s.Start(std::string(KAVTOOL_BINARY) + " convert " + KAV_EXAMPLES_DIR +
-                      "/FLAT.KIF FLAT.KAV && " + KAV_BINARY + " FLAT"));
+  ASSERT_TRUE(s.Start(OnExampleFlat()));
   ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
   ASSERT_TRUE(s.SendKeys({"o"}));
   ASSERT_TRUE(Shows(s, " OPTIONS "));

@@ -19,11 +19,6 @@
 namespace kav::e2e {
 namespace {
 
-std::string OnFlat() {
-  return std::string(KAVTOOL_BINARY) + " convert " + KAV_EXAMPLES_DIR + "/FLAT.KIF FLAT.KAV && " +
-         KAV_BINARY + " FLAT";
-}
-
 ::testing::AssertionResult RowShows(TmuxSession& s, int y, const std::string& text) {
   if (s.WaitForRow(y, text)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "row " << y << " not \"" << text << "\" on:\n"
@@ -82,7 +77,7 @@ void ExitWithoutSaving(TmuxSession& s) {
 
 TEST(ReportE2eTest, MakeViewMoveSidewaysPrintAndLeave) {
   TmuxSession s;
-  ASSERT_TRUE(s.Start(OnFlat()));
+  ASSERT_TRUE(s.Start(OnExampleFlat()));
   ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
   ASSERT_TRUE(MakeMainReport(s));
   EXPECT_NE(s.Row(2).find(" Report "), std::string::npos) << s.Capture();
@@ -138,7 +133,7 @@ TEST(ReportE2eTest, MakeViewMoveSidewaysPrintAndLeave) {
 
 TEST(ReportE2eTest, MarkingATreesSectionChangesItsMarkAndCountAndModifies) {
   TmuxSession s;
-  ASSERT_TRUE(s.Start(OnFlat()));
+  ASSERT_TRUE(s.Start(OnExampleFlat()));
   ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
   ASSERT_TRUE(s.SendKeys({"M-r"}));
   ASSERT_TRUE(Shows(s, "Trees                  4"));
@@ -155,7 +150,7 @@ TEST(ReportE2eTest, MarkingATreesSectionChangesItsMarkAndCountAndModifies) {
 
 TEST(ReportE2eTest, F3InTheViewerLeavesItAndOpensTheLoadDialog) {
   TmuxSession s;
-  ASSERT_TRUE(s.Start(OnFlat()));
+  ASSERT_TRUE(s.Start(OnExampleFlat()));
   ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
   ASSERT_TRUE(MakeMainReport(s));
   ASSERT_TRUE(s.SendKeys({"F3"}));
@@ -176,7 +171,7 @@ std::vector<std::string> ScratchFiles(TmuxSession& s) {
 
 TEST(ReportE2eTest, PrintingToAPipeWaitsForItsReaderUntilEscAndSurvivesAReaderThatLeaves) {
   TmuxSession s;
-  ASSERT_TRUE(s.Start(OnFlat()));
+  ASSERT_TRUE(s.Start(OnExampleFlat()));
   const std::string pipe = s.Dir() + "/pipe";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
@@ -221,7 +216,7 @@ TEST(ReportE2eTest, ASignalWithTheViewerOpenLeavesNoReportFile) {
   for (const int sig : {SIGHUP, SIGINT, SIGTERM}) {
     SCOPED_TRACE(sig);
     TmuxSession s;
-    ASSERT_TRUE(s.Start(OnFlat()));
+    ASSERT_TRUE(s.Start(OnExampleFlat()));
     ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
     ASSERT_TRUE(MakeMainReport(s));
     ASSERT_FALSE(ScratchFiles(s).empty());
@@ -247,7 +242,7 @@ TEST(ReportE2eTest, LinksPlantedInASharedDirectoryAreNeverWrittenThrough) {
     return ::symlink((dir + "/victim").c_str(), (dir + "/KAV_RPT").c_str()) == 0 &&
            ::symlink((dir + "/victim").c_str(), (dir + "/KAV.RPT").c_str()) == 0;
   }));
-  ASSERT_TRUE(s.Start(OnFlat()));
+  ASSERT_TRUE(s.Start(OnExampleFlat()));
   ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
   ASSERT_TRUE(MakeMainReport(s));
   EXPECT_NE(s.Row(4).find("DECISION KNOWLEDGE BASE"), std::string::npos) << s.Capture();

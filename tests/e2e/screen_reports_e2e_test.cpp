@@ -13,8 +13,7 @@ namespace {
 
 TEST(ReportsE2eTest, EvaluationAndAdvantagesOfAnOptionAndTheAnswerOfARule) {
   TmuxSession s;
-  ASSERT_TRUE(s.Start(std::string(KAVTOOL_BINARY) + " convert " + KAV_EXAMPLES_DIR +
-                      "/FLAT.KIF FLAT.KAV && " + KAV_BINARY + " FLAT"));
+  ASSERT_TRUE(s.Start(OnExampleFlat()));
   ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
 
   // Options, Report, Lists/Tables, Evaluation: the option is asked for; the second chosen.

@@ -12,8 +12,7 @@ namespace {
 
 TEST(SensitivityE2eTest, TheSensitivityListAndTheTargetFromTheEvaluationResults) {
   TmuxSession s;
-  ASSERT_TRUE(s.Start(std::string(KAVTOOL_BINARY) + " convert " + KAV_EXAMPLES_DIR +
-                      "/FLAT.KIF FLAT.KAV && " + KAV_BINARY + " FLAT"));
+  ASSERT_TRUE(s.Start(OnExampleFlat()));
   ASSERT_TRUE(Shows(s, "Choosing a flat to rent"));
   ASSERT_TRUE(s.SendKeys({"o"}));
   ASSERT_TRUE(Shows(s, " OPTIONS "));

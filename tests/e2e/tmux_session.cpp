@@ -351,4 +351,9 @@ void ExpectTerminalRestored(TmuxSession& s) {
   return ::testing::AssertionSuccess();
 }
 
+std::string OnExampleFlat(const std::string& kav_args) {
+  return std::string(KAVTOOL_BINARY) + " convert " + KAV_EXAMPLES_DIR + "/FLAT.KIF FLAT.KAV && " +
+         KAV_BINARY + " " + kav_args;
+}
+
 }  // namespace kav::e2e

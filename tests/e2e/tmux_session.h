@@ -91,6 +91,9 @@ bool SttyIsSane(const std::string& stty, std::string* why);
 // What a restored terminal shows after the command ended: the shell's settings, the normal
 // screen, a cursor (as test expectations).
 void ExpectTerminalRestored(TmuxSession& s);
+// The shell command that starts kav with kav_args on a copy of the example flat, FLAT.KAV in
+// the session's directory, converted from examples/FLAT.KIF.
+std::string OnExampleFlat(const std::string& kav_args = "FLAT");
 // Waits until the pane shows the text, or until it no longer does; the pane on failure.
 ::testing::AssertionResult Shows(TmuxSession& s, const std::string& text);
 // Sends tmux keys one at a time, each once the pane answered the one before (so that an
