@@ -27,7 +27,7 @@ int PickMove(tui::Cmd cmd, int cur, int n, int page) {
 }
 
 int PickLine(tui::CommandQueue& cmds, int cur, int n, int page,
-             const std::function<void(int line)>& show) {
+             const std::function<void(int line)>& show, std::initializer_list<KeyText> help) {
   int chosen = 0;
   {
     const tui::CmdState state(cmds);
@@ -35,6 +35,7 @@ int PickLine(tui::CommandQueue& cmds, int cur, int n, int page,
                           tui::CmdPgUp, tui::CmdPgDn, tui::CmdReturn, tui::CmdCancel};
     cmds.SetCmds(tui::GlobalCmds | own);
     cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
+    for (const KeyText& t : help) cmds.SetHelpText(t.cmd, t.text);
     for (;;) {
       show(cur);
       cmds.WaitCmd();

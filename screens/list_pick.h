@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 
+#include "screens/screen_help.h"
 #include "tui/commands.h"
 
 namespace kav::screens {
@@ -14,8 +16,9 @@ int PickMove(tui::Cmd cmd, int cur, int n, int page);
 
 // Runs the choice from line cur (1..n) under its own command state; show(line) is called
 // with the highlighted line before each command is awaited. The chosen line, or 0 after Esc.
-// CurCmd is left 0.
+// CurCmd is left 0. help: what its keys do there, for the help F1 shows.
 int PickLine(tui::CommandQueue& cmds, int cur, int n, int page,
-             const std::function<void(int line)>& show);
+             const std::function<void(int line)>& show,
+             std::initializer_list<KeyText> help = {});
 
 }  // namespace kav::screens

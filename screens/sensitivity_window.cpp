@@ -64,7 +64,11 @@ class Window {
     }
     int cur = 1;
     while (n > 0) {
-      cur = PickLine(s_.ui.cmds, cur, n, kRows, [&](int line) { Draw(line); });
+      cur = PickLine(s_.ui.cmds, cur, n, kRows, [&](int line) { Draw(line); },
+                     {{tui::CmdUp, "The attribute above"},
+                      {tui::CmdDown, "The attribute below"},
+                      {tui::CmdReturn, "Show every value the row's changes reach"},
+                      {tui::CmdCancel, "Close the list"}});
       if (cur == 0) break;
       ShowPath(cur);
     }
@@ -146,7 +150,6 @@ class Target {
   Target(Session& s, int o, int g) : s_(s), kb_(s.kb), o_(o), g_(g) {}
 
   void Run() {
-    tui::ScreenOutput& out = s_.ui.out;
     const tui::OpenWindow box(s_.ui.windows, kX1, kY1, kX2, kY2, Role::Text, tui::kSingleFrame,
                               Role::Text, " TARGET $", Role::Title);
     Line(2, Head(), Role::Text);
@@ -179,7 +182,6 @@ class Target {
     if (value == 0) return;
     Clear();
     Show(att, value, values[static_cast<std::size_t>(value - 1)]);
-    (void)out;
     WaitClose();
   }
 
@@ -201,10 +203,14 @@ class Target {
   // A choice among the lines, from window row 6 on; 0 after Esc.
   int Pick(const std::vector<std::string>& lines) {
     const int n = static_cast<int>(lines.size());
-    return PickLine(s_.ui.cmds, 1, n, n, [&](int cur) {
-      for (int i = 1; i <= n; ++i)
-        Line(5 + i, lines[static_cast<std::size_t>(i - 1)], i == cur ? Role::Highlight : Role::Entered);
-    });
+    return PickLine(
+        s_.ui.cmds, 1, n, n,
+        [&](int cur) {
+          for (int i = 1; i <= n; ++i)
+            Line(5 + i, lines[static_cast<std::size_t>(i - 1)],
+                 i == cur ? Role::Highlight : Role::Entered);
+        },
+        {{tui::CmdReturn, "Choose the line"}, {tui::CmdCancel, "Close without a search"}});
   }
   void Show(int att, int value, const std::string& value_name) {
     const std::string goal = kb_.A(att).text.Name() + " at least " + value_name;
@@ -246,6 +252,8 @@ class Target {
     const tui::CmdState state(cmds);
     cmds.SetCmds(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
     cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdCancel});
+    cmds.SetHelpText(tui::CmdReturn, "Close the list");
+    cmds.SetHelpText(tui::CmdCancel, "Close the list");
     cmds.WaitCmd();
     cmds.SetCurCmd(tui::CmdNone);
   }

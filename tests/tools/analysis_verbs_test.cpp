@@ -11,6 +11,7 @@
 #include "eval/sensitivity.h"
 #include "files/ascii_load.h"
 #include "platform/cp437.h"
+#include "reports/html_report.h"
 #include "reports/sensitivity_report.h"
 #include "reports/text_pieces.h"
 #include "tests/files/kb_env.h"
@@ -105,6 +106,11 @@ TEST_F(AnalysisVerbsTest, TheTextShowsTheTopAttributeAndADashForNoStep) {
   EXPECT_NE(m.find("\x02\r\n\x1b" "BRent\x1b" "b       -             \x1bO"), std::string::npos)
       << m;
   EXPECT_EQ(m.substr(m.size() - 3), "\x18\r\n");
+  // As a web page, the table's rows are a table's rows.
+  const std::string page = reports::HtmlReport(r);
+  EXPECT_NE(page.find("SENSITIVITY OF OPTION Old town loft in group Family"), std::string::npos);
+  EXPECT_NE(page.find("<table"), std::string::npos) << page;
+  EXPECT_NE(page.find(">Noise<"), std::string::npos) << page;
   // Every option and group without --option and --group.
   ASSERT_EQ(Run({"sensitivity", "FLAT.KIF"}), 0);
   std::size_t titles = 0;
