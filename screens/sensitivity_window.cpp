@@ -12,6 +12,7 @@
 #include "screens/list_pick.h"
 #include "tui/box_chars.h"
 #include "tui/guards.h"
+#include "tui/value_display.h"
 
 namespace kav::screens {
 
@@ -32,6 +33,21 @@ constexpr int kWhole = 1 << 20;
 
 std::string Text(model::KnowledgeBase& kb, int a, const eval::ValElem& e) {
   return reports::OptValText(kb, a, e, kWhole).Text();
+}
+
+// The colour of a value: its class's where every value of positive membership has the same
+// class, plain text otherwise.
+Role ClassRole(model::KnowledgeBase& kb, int a, const eval::ValElem& e) {
+  const int n = model::DomSize(kb, a);
+  if (kb.A(a).dom_type != model::kDomDiscrete || n < 1) return Role::Text;
+  auto d = kb.LockDom(kb.A(a).dom);
+  int cls = -1;
+  for (int v = 1; v <= n; ++v) {
+    if (e.mem[v - 1] <= 0) continue;
+    if (cls >= 0 && cls != d->Class(v)) return Role::Text;
+    cls = d->Class(v);
+  }
+  return cls < 0 ? Role::Text : tui::ValColor(cls);
 }
 
 std::string Cut(std::string s, int width) {
@@ -95,8 +111,10 @@ class Window {
       out.SetCol(Role::Text);
       out.OutText(" ");
       Cell(row.worse, top, now);
+      out.SetCol(ClassRole(kb_, top, sens_.current[top]));
+      out.OutText(Cut(now, kValueWidth - 1));
       out.SetCol(Role::Text);
-      out.OutText(Cut(now, kValueWidth));
+      out.OutText(" ");
       Cell(row.better, top, now);
     }
   }
@@ -104,7 +122,10 @@ class Window {
   void Cell(const eval::StepOutcome& step, int top, const std::string& now) {
     tui::ScreenOutput& out = s_.ui.out;
     const std::string text = step.possible ? Text(kb_, top, step.values[top]) : "-";
-    out.SetCol(step.possible && text != now ? Role::Highlight : Role::Text);
+    // A result that differs from the value now stands out; the others show their class.
+    out.SetCol(!step.possible  ? Role::Text
+               : text != now ? Role::Highlight
+                             : ClassRole(kb_, top, step.values[top]));
     out.OutText(Cut(text, kValueWidth - 1));
     out.SetCol(Role::Text);
     out.OutText(" ");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <iterator>
 
 #include "model/value_vectors.h"
@@ -236,6 +237,23 @@ TEST_F(SensitivityWindowTest, TargetListsTheSmallestChanges) {
   ASSERT_NE(cost, std::string::npos) << list;
   EXPECT_LT(speed, cost);
   EXPECT_EQ(Text().find(" TARGET "), std::string::npos) << Text();
+}
+
+// The value now in its class colour; a result that differs from it highlighted.
+TEST_F(SensitivityWindowTest, ColoursOfTheResults) {
+  ASSERT_TRUE(LoadKif(kTripWithRules));
+  session_.prev = ScreenId::Options;
+  session_.cur_opt = 1;
+  Keys("F10 v n Down");
+  EXPECT_THROW(screen_.Run(true), platform::KeyScriptExhausted);
+  // The Speed row: "-", the value now (bad, of class Bad), the step better (good).
+  const std::string row = Row(8);
+  ASSERT_NE(row.find("Speed"), std::string::npos) << Text();
+  const int now = static_cast<int>(row.find("bad")) + 1;
+  const int better = static_cast<int>(row.find("good")) + 1;
+  const std::map<Role, char> legend{{Role::Bad, 'b'}, {Role::Highlight, 'h'}, {Role::Good, 'g'}};
+  EXPECT_EQ(Roles(8, now, now + 2, legend), "bbb");
+  EXPECT_EQ(Roles(8, better, better + 3, legend), "hhhh");
 }
 
 }  // namespace
