@@ -24,13 +24,7 @@ std::string TreeCursor(TmuxSession& s) {
 // tree cursor stands on the text.
 ::testing::AssertionResult MoveTo(TmuxSession& s, const std::vector<std::string>& keys,
                                   const std::string& cursor) {
-  for (const std::string& key : keys) {
-    const std::string before = s.CaptureWithColours();
-    if (!s.SendKeys({key})) return ::testing::AssertionFailure() << "send-keys " << key;
-    if (!WaitUntil([&] { return s.CaptureWithColours() != before; }, 10s))
-      return ::testing::AssertionFailure() << "nothing answered " << key << " on:\n"
-                                           << s.Capture();
-  }
+  if (::testing::AssertionResult typed = TypeKeys(s, keys); !typed) return typed;
   if (WaitUntil([&] { return TreeCursor(s) == cursor; }, 10s))
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "cursor on [" << TreeCursor(s) << "], not [" << cursor
