@@ -13,6 +13,7 @@
 #include "reports/presentation.h"
 #include "screens/kb_file.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_exit.h"
 #include "screens/screen_help.h"
 #include "screens/setting_marks.h"
 #include "tui/screen_frame.h"
@@ -460,12 +461,11 @@ void FunctionEditor::Run(bool fresh) {
       SetUndefDisplay(1);
     } else if (cmd == tui::CmdMinus) {
       SetUndefDisplay(0);
-    } else if (cmd == tui::CmdBackslash || leave) {
+    } else if (const auto requeue =
+                   cmd == tui::CmdCancel && !leave ? std::nullopt : LeavingCmd(cmd)) {
+      // Alt-X, F3 and Ctrl-\ are carried out by the screens below, each passing them on.
+      if (*requeue) cmds.PutCmd();
       s_.next = ScreenId::AttributeEditor;
-    } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
-      // Carried out by the screens below, each passing it on.
-      s_.next = ScreenId::AttributeEditor;
-      cmds.PutCmd();
     } else {
       alt_->Open(menus, cmd);
     }
