@@ -482,31 +482,18 @@ int AttributeEditor::ChooseGroup(int att, int x1, int y1, int x2, int y2, std::s
 
 int AttributeEditor::SelectAtt(std::string_view prompt) {
   model::KnowledgeBase& kb = s_.kb;
-  tui::CommandQueue& cmds = ui_.cmds;
   ui_.menus.PromptLine(prompt);
   int chosen = 0;
   {
     // The tree is shown over the panels, which come back when it closes.
     const tui::OpenWindow area(ui_.windows, 2, 4, platform::kScreenCols - 1, 23, Role::Text);
-    const tui::CmdState state(cmds);
-    cmds.SetCmds(tui::GlobalCmds | CmdSet{tui::CmdReturn, tui::CmdCancel});
-    cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdReturn, tui::CmdCancel});
     model::SetLevels(kb);
     tui::InitView(kb, view_, 0);
     view_.cursor = {static_cast<std::int16_t>(Att()), 0, kb.A(Att()).level};
     view_.top = static_cast<std::int16_t>(tui::AncestorAt(kb, Att(), view_.top_level));
     view_.redraw = true;
-    for (;;) {
-      int flag = 0;
-      viewer_.SelectSrc(view_, flag, false);
-      if (cmds.CurCmd() == tui::CmdSelect) {
-        chosen = view_.cursor.att;
-        break;
-      }
-      if (cmds.CurCmd() == tui::CmdCancel) break;
-    }
+    chosen = PickInTree(ui_.cmds, viewer_, view_);
   }
-  cmds.SetCurCmd(tui::CmdNone);
   ui_.menus.RedrawBar();
   return chosen;
 }

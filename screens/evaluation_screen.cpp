@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "screens/eval_display.h"
+#include "screens/list_pick.h"
 #include "screens/report_scopes.h"
 #include "screens/screen_help.h"
 #include "screens/screen_exit.h"
@@ -95,26 +96,9 @@ void EvaluationScreen::Scroll() {
 }
 
 int EvaluationScreen::PickAtt(std::string_view prompt) {
-  tui::CommandQueue& cmds = ui_.cmds;
   ui_.menus.PromptLine(prompt);
-  int chosen = 0;
-  {
-    const tui::CmdState state(cmds);
-    cmds.SetCmds(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
-    cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
-    cmds.DrawKeyBar();
-    for (;;) {
-      int flag = 0;
-      viewer_.SelectSrc(view_, flag, false);
-      if (cmds.CurCmd() == tui::CmdSelect) {
-        chosen = view_.cursor.att;
-        break;
-      }
-      if (cmds.CurCmd() == tui::CmdCancel) break;
-    }
-  }
-  cmds.SetCurCmd(tui::CmdNone);
-  cmds.DrawKeyBar();
+  const int chosen = PickInTree(ui_.cmds, viewer_, view_);
+  ui_.cmds.DrawKeyBar();
   return chosen;
 }
 

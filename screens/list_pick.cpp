@@ -52,4 +52,25 @@ int PickLine(tui::CommandQueue& cmds, int cur, int n, int page,
   return chosen;
 }
 
+int PickInTree(tui::CommandQueue& cmds, tui::TreeViewer& viewer, tui::TreeView& view) {
+  int chosen = 0;
+  {
+    const tui::CmdState state(cmds);
+    cmds.SetCmds(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
+    cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
+    cmds.DrawKeyBar();
+    for (;;) {
+      int flag = 0;
+      viewer.SelectSrc(view, flag, false);
+      if (cmds.CurCmd() == tui::CmdSelect) {
+        chosen = view.cursor.att;
+        break;
+      }
+      if (cmds.CurCmd() == tui::CmdCancel) break;
+    }
+  }
+  cmds.SetCurCmd(tui::CmdNone);
+  return chosen;
+}
+
 }  // namespace kav::screens

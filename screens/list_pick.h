@@ -1,4 +1,4 @@
-// Choosing a line of a list: a highlight moved over lines 1..n by Up, Down, Home, End, PgUp
+// Choosing a line of a list, or an attribute in a tree: a highlight moved over lines 1..n by Up, Down, Home, End, PgUp
 // and PgDn, Enter choosing and Esc cancelling. The caller draws the list as the highlight
 // moves; the groups of the attribute editor and the values of the domain editor are chosen so.
 #pragma once
@@ -8,6 +8,7 @@
 
 #include "screens/screen_help.h"
 #include "tui/commands.h"
+#include "tui/tree_view.h"
 
 namespace kav::screens {
 
@@ -20,5 +21,10 @@ int PickMove(tui::Cmd cmd, int cur, int n, int page);
 int PickLine(tui::CommandQueue& cmds, int cur, int n, int page,
              const std::function<void(int line)>& show,
              std::initializer_list<KeyText> help = {});
+
+// Choosing an attribute in a tree view: the tree cursor moves as on the trees, Enter chooses
+// the attribute under it and Esc cancels, under a command state of its own whose keys the
+// bar shows. The attribute, or 0 after Esc; CurCmd is left 0.
+int PickInTree(tui::CommandQueue& cmds, tui::TreeViewer& viewer, tui::TreeView& view);
 
 }  // namespace kav::screens
