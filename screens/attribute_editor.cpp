@@ -618,20 +618,13 @@ void AttributeEditor::DeleteAllFunctions() {
 }
 
 void AttributeEditor::MenuChoice() {
-  tui::EntryId chosen = tui::EntryId::None;
   // The reports cover this attribute: its subtree, its domain with those of its lower-level
   // attributes, its functions.
   ScopeFn scope([this](reports::Report& r, reports::Section section) {
     CoverAttribute(r, section, Att(), reports::kDomDescendants);
     return true;
   });
-  reports_.Dialogue(
-      mm_.bar, screen_cmds_,
-      [&](tui::EntryId entry) {
-        chosen = entry;
-        return false;
-      },
-      &scope);
+  const tui::EntryId chosen = reports_.Choose(mm_.bar, screen_cmds_, &scope);
   const AttEditorEntries& a = *entries_;
   tui::CommandQueue& cmds = ui_.cmds;
   if (chosen == s_.bar.quit) {

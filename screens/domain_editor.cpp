@@ -454,19 +454,12 @@ void DomainEditor::SetOrder(int order) {
 }
 
 void DomainEditor::MenuChoice() {
-  tui::EntryId chosen = tui::EntryId::None;
   // The reports cover the attribute of this domain; the domains list shows this domain alone.
   ScopeFn scope([this](reports::Report& r, reports::Section section) {
     CoverAttribute(r, section, Att(), reports::kDomOne);
     return true;
   });
-  reports_.Dialogue(
-      mm_.bar, screen_cmds_,
-      [&](tui::EntryId entry) {
-        chosen = entry;
-        return false;
-      },
-      &scope);
+  const tui::EntryId chosen = reports_.Choose(mm_.bar, screen_cmds_, &scope);
   const BarEntries& t = s_.bar;
   const DomEditorEntries& a = *entries_;
   if (chosen == t.insert)

@@ -817,8 +817,6 @@ bool FunctionEditor::Verify(const store::RuleRec& shown, int k, std::string_view
 // ---- Menus and settings ----
 
 void FunctionEditor::MenuChoice() {
-  // The choice is carried out once the menus are closed, on the screen itself.
-  tui::EntryId chosen = tui::EntryId::None;
   // The reports are for this attribute and group; those of evaluation results see this
   // function's latest rules.
   ScopeFn scope([this](reports::Report& r, reports::Section section) {
@@ -827,13 +825,8 @@ void FunctionEditor::MenuChoice() {
     if (reports::Info(section).results) model::FlagAttAll(s_.kb, ctx_.attribute, ctx_.group);
     return true;
   });
-  reports_.Dialogue(
-      fm_.bar, screen_cmds_,
-      [&](tui::EntryId entry) {
-        chosen = entry;
-        return false;
-      },
-      &scope);
+  // The choice is carried out once the menus are closed, on the screen itself.
+  const tui::EntryId chosen = reports_.Choose(fm_.bar, screen_cmds_, &scope);
   const FunctionEntries& a = *entries_;
   tui::CommandQueue& cmds = ui_.cmds;
   if (chosen == s_.bar.quit) {

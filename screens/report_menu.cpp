@@ -298,6 +298,18 @@ bool ReportMenu::AskNumber(EntryId entry, std::string_view title, int low, int h
   return true;
 }
 
+tui::EntryId ReportMenu::Choose(MenuId bar, tui::CmdSet exit, ReportScope* scope) {
+  EntryId chosen = EntryId::None;
+  Dialogue(
+      bar, exit,
+      [&](EntryId entry) {
+        chosen = entry;
+        return false;
+      },
+      scope);
+  return chosen;
+}
+
 bool ReportMenu::Act(EntryId entry, ReportScope* scope) {
   if (entry == e_.make) {
     MakeMain();

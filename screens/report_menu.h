@@ -83,6 +83,9 @@ class ReportMenu {
   // space bar mark sections, every other choice goes to act.
   void Dialogue(tui::MenuId bar, tui::CmdSet exit, const ChoiceAction& act,
                 ReportScope* scope = nullptr);
+  // The same for a screen that carries its choice out once the menus are closed: the entry
+  // chosen that is not a report entry, or none.
+  tui::EntryId Choose(tui::MenuId bar, tui::CmdSet exit, ReportScope* scope = nullptr);
   // A report entry chosen: settings are changed in place (true: back to the menus); a
   // report entry makes its report and, when it was made, sets the next screen to the viewer.
   bool Act(tui::EntryId entry, ReportScope* scope);
