@@ -392,15 +392,9 @@ void AttributeEditor::Enter() {
 }
 
 void AttributeEditor::EditIdent() {
-  tui::CommandQueue& cmds = ui_.cmds;
-  {
-    const tui::CmdState state(cmds);
-    cmds.SetShown(tui::GlobalCmds);
-    tui::EditNameDescr(
-        ui_, kPanels[kIdent].x1 + 15, kPanels[kIdent].y1 + 1, Rec().text,
-        [this](const store::TextRec& t) { model::SetAttText(s_.kb, Att(), t); }, screen_cmds_,
-        {});
-  }
+  tui::EditNameDescr(
+      ui_, kPanels[kIdent].x1 + 15, kPanels[kIdent].y1 + 1, Rec().text,
+      [this](const store::TextRec& t) { model::SetAttText(s_.kb, Att(), t); }, screen_cmds_, {});
   redraw_ident_ = true;
 }
 

@@ -278,9 +278,6 @@ void MainScreen::Enter() {
 }
 
 void MainScreen::EditProblem() {
-  tui::CommandQueue& cmds = ui_.cmds;
-  const tui::CmdState state(cmds);
-  cmds.SetShown(tui::GlobalCmds);
   tui::EditNameDescr(
       ui_, 19, 7, s_.kb.text, [this](const store::TextRec& t) { model::SetKbText(s_.kb, t); },
       screen_cmds_, [this] {

@@ -127,6 +127,8 @@ void EditNameDescr(Tui& ui, int x, int y, const TextRec& text,
   {
     const CmdState state(cmds);
     cmds.SetCmds(GlobalCmds | screen_cmds | own);
+    // The bar shows the fields' own keys beside the global ones, not the screen's.
+    cmds.SetShown(GlobalCmds);
     cmds.ShowCmds(own);
     bool on_name = true;
     for (;;) {
