@@ -7,6 +7,7 @@
 #include "model/domain.h"
 #include "screens/list_pick.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_exit.h"
 #include "screens/screen_help.h"
 #include "screens/sub_window.h"
 #include "tui/confirm_change.h"
@@ -567,14 +568,9 @@ void DomainEditor::RunContiguous(bool fresh) {
     }
     if (cmd == tui::CmdUp || cmd == tui::CmdDown || cmd == tui::CmdReturn || cmd == tui::CmdTab)
       field_ = tui::MoveInGrid(kFields, {field_ + 1, 0, 1}, cmd, tui::Backwards(ui_.cmds)).line - 1;
-    else if (cmd == tui::CmdMenu)
-      MenuChoice();
-    else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash)
-      Leave(true);
-    else if (cmd == tui::CmdBackslash || cmd == tui::CmdCancel)
-      Leave(false);
     else if (cmd != tui::CmdNone)
-      alt_->Open(ui_.menus, cmd);
+      ScreenCmd(cmd, ui_.menus, *alt_, [&] { MenuChoice(); },
+                [&](bool requeue) { Leave(requeue); });
   }
 }
 

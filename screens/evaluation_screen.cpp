@@ -219,12 +219,8 @@ void EvaluationScreen::Run(bool fresh) {
     const Cmd cmd = cmds.CurCmd();
     if (cmd == tui::CmdScroll) {
       Scroll();
-    } else if (cmd == tui::CmdMenu) {
-      MenuChoice();
-    } else if (const auto requeue = LeavingCmd(cmd)) {
-      Leave(*requeue);
     } else {
-      alt_->Open(menus, cmd);
+      ScreenCmd(cmd, menus, *alt_, [&] { MenuChoice(); }, [&](bool requeue) { Leave(requeue); });
     }
   }
 }

@@ -6,6 +6,7 @@
 #include "model/attribute_tree.h"
 #include "model/groups.h"
 #include "screens/list_pick.h"
+#include "screens/screen_exit.h"
 #include "screens/screen_help.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
@@ -264,15 +265,11 @@ void GroupsScreen::Carry(Cmd cmd) {
     Join();
   } else if (cmd == cmd_move_) {
     MoveGroup();
-  } else if (cmd == tui::CmdMenu) {
-    MenuChoice();
-  } else if (cmd == tui::CmdBackslash || cmd == tui::CmdCancel) {
-    s_.next = ScreenId::KnowledgeBase;
-  } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
-    // Carried out further up, where they belong.
-    s_.next = ScreenId::KnowledgeBase;
-    cmds.SimCmd(cmd, cmds.CurKey());
-  } else if (!alt_->Open(ui_.menus, cmd)) {
+  } else if (!ScreenCmd(cmd, ui_.menus, *alt_, [&] { MenuChoice(); }, [&](bool requeue) {
+               s_.next = ScreenId::KnowledgeBase;
+               // Alt-X, F3 and Ctrl-\ are carried out further up, where they belong.
+               if (requeue) cmds.SimCmd(cmd, cmds.CurKey());
+             })) {
     MoveCursor(cmd);
   }
 }

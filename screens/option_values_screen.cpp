@@ -512,13 +512,7 @@ void OptionValuesScreen::Run(bool fresh) {
     DrawLegend(true);
     const Cmd cmd = EditCell();
     if (MoveCursor(cmd)) continue;
-    if (cmd == tui::CmdMenu) {
-      MenuChoice();
-    } else if (const auto requeue = LeavingCmd(cmd)) {
-      Leave(*requeue);
-    } else {
-      alt_->Open(menus, cmd);
-    }
+    ScreenCmd(cmd, menus, *alt_, [&] { MenuChoice(); }, [&](bool requeue) { Leave(requeue); });
   }
 }
 

@@ -415,11 +415,8 @@ void OptionsScreen::Run(bool fresh) {
       MoveOption();
     } else if (cmd == tui::CmdDel || cmd == alt_d_) {
       DeleteAt(cur_);
-    } else if (cmd == tui::CmdMenu) {
-      MenuChoice();
-    } else if (const auto requeue = LeavingCmd(cmd)) {
-      Leave(*requeue);
-    } else if (!alt_->Open(menus, cmd)) {
+    } else if (!ScreenCmd(cmd, menus, *alt_, [&] { MenuChoice(); },
+                          [&](bool requeue) { Leave(requeue); })) {
       MoveCursor(cmd);
     }
   }

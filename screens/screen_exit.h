@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "screens/menu_dialogue.h"
 #include "screens/screen_id.h"
 #include "screens/session.h"
 #include "tui/guards.h"
@@ -25,6 +26,23 @@ inline void LeaveFor(Session& s, std::optional<tui::OpenWindow>& window, ScreenI
   if (requeue) s.ui.cmds.PutCmd();
   s.next = parent;
   window.reset();
+}
+
+// The commands every working screen's loop ends with: F10 opens the screen's menus, a
+// leaving command leaves (leave(requeue)), an Alt letter opens its bar entry. False for any
+// other command, which is the screen's own.
+template <class MenuFn, class LeaveFn>
+bool ScreenCmd(tui::Cmd cmd, tui::Menus& menus, const AltEntries& alt, MenuFn menu,
+               LeaveFn leave) {
+  if (cmd == tui::CmdMenu) {
+    menu();
+    return true;
+  }
+  if (const auto requeue = LeavingCmd(cmd)) {
+    leave(*requeue);
+    return true;
+  }
+  return alt.Open(menus, cmd);
 }
 
 }  // namespace kav::screens
