@@ -253,7 +253,6 @@ class Monotonicity {
 }  // namespace
 
 Sensitivity OneStep(KnowledgeBase& kb, int o, int g) {
-  kb.IntErr(kb.opt[o].grp_flag[g] == 0, "OneStep: Not evaluated");
   Probe probe(kb, o, g);
   Sensitivity s;
   s.option = o;
@@ -310,7 +309,6 @@ bool Reaches(KnowledgeBase& kb, int att, const ValElem& e, int value) {
 }
 
 TargetResult FindTarget(KnowledgeBase& kb, const TargetQuery& q) {
-  kb.IntErr(kb.opt[q.option].grp_flag[q.group] == 0, "FindTarget: Not eval.");
   Probe probe(kb, q.option, q.group);
   TargetResult result;
   std::vector<TargetSet>& found = result.sets;

@@ -7,8 +7,10 @@
 // equals what evaluating the changed option gives; the model and its options stay as they
 // were.
 //
-// The option must be evaluated in the group (no element flagged), the knowledge base free of
-// cycles and its propagation method valid: the callers evaluate first.
+// The option is to be evaluated first, the knowledge base free of cycles and its propagation
+// method valid: the callers evaluate first. An element still flagged (a group flag alone, as a
+// group added after the option leaves it, means nothing) is computed as the next evaluation
+// would compute it.
 #pragma once
 
 #include <vector>

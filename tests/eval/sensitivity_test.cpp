@@ -291,5 +291,20 @@ TEST(Target, SetsReachTheValueAndPruningFindsWhatTryingEverythingFinds) {
   EXPECT_GT(pruned, 10);
 }
 
+// A group flag left from before a group was added (a new option is flagged in all five groups)
+// stands for nothing to evaluate: the analysis goes on and gives the values evaluated.
+TEST(OneStep, AStaleGroupFlagIsNoInternalError) {
+  Subject s(std::string(KAV_EXAMPLES_DIR) + "/FLAT.KIF");
+  ASSERT_TRUE(s.usable);
+  KnowledgeBase& kb = s.kb();
+  kb.opt[1].grp_flag[2] = 1;
+  kb.opt_changed = false;
+  const Sensitivity sens = OneStep(kb, 1, 2);
+  ExpectSameValues(kb, sens.current, Evaluated(kb, 1, 2));
+  EXPECT_FALSE(sens.rows.empty());
+  TargetQuery q{1, 2, kb.A(model::kRoot).links[1], 4};
+  EXPECT_NO_THROW(FindTarget(kb, q));
+}
+
 }  // namespace
 }  // namespace kav::eval
