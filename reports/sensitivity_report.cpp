@@ -14,8 +14,6 @@ namespace kav::reports {
 namespace {
 
 constexpr int kMinCol = 8;
-// Wide enough that a value text is never shortened; the column cuts it.
-constexpr int kWhole = 1 << 20;
 
 void WriteOne(Report& r, int o, int g) {
   model::KnowledgeBase& kb = r.kb;
@@ -30,9 +28,9 @@ void WriteOne(Report& r, int o, int g) {
   for (const eval::SensitivityRow& row : s.rows) {
     const int top = model::TreeTop(kb, row.att);
     auto text = [&](const eval::StepOutcome& step) {
-      return step.possible ? OptValText(kb, top, step.values[top], kWhole) : Piece("-");
+      return step.possible ? OptValText(kb, top, step.values[top], kWholeWidth) : Piece("-");
     };
-    Row out{row.att, {text(row.worse), OptValText(kb, top, s.current[top], kWhole), text(row.better)}};
+    Row out{row.att, {text(row.worse), OptValText(kb, top, s.current[top], kWholeWidth), text(row.better)}};
     name_w = std::max<int>(name_w, kb.A(row.att).text.name_len + 1);
     for (const Piece& p : out.cells) col_w = std::max(col_w, p.Width() + 2);
     rows.push_back(std::move(out));

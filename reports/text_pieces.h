@@ -25,6 +25,9 @@ Piece ValName(const store::DomView& d, int v, int cut = 0);
 Piece DomText(KnowledgeBase& kb, int a, int w);
 // The text of an option's element e on attribute a for a field of width w.
 Piece OptValText(KnowledgeBase& kb, int a, const store::ValElem& e, int w);
+// A field width no value text is ever shortened for: for texts that leave the report whole
+// (tables, lists) or are cut by their column.
+inline constexpr int kWholeWidth = 1 << 20;
 // The same from the attribute's domain (size as DomSize; none needed when it is -1), for
 // callers that keep a copy of it.
 Piece OptValText(const store::DomView& d, int size, const store::ValElem& e, int w);

@@ -28,11 +28,9 @@ constexpr int kValueWidth = 17;
 constexpr int kFirstRow = 5;   // of the rows, inside the window (its frame is row 1)
 constexpr int kRows = 10;      // rows shown at a time
 constexpr int kPathRow = 16;   // the values a row's changes reach
-// Wide enough that a value text is never shortened; the column cuts it.
-constexpr int kWhole = 1 << 20;
 
 std::string Text(model::KnowledgeBase& kb, int a, const eval::ValElem& e) {
-  return reports::OptValText(kb, a, e, kWhole).Text();
+  return reports::OptValText(kb, a, e, reports::kWholeWidth).Text();
 }
 
 // The colour of a value: its class's where every value of positive membership has the same
@@ -55,6 +53,13 @@ std::string Cut(std::string s, int width) {
   return s;
 }
 
+// The windows' first line: the option, and the group when there are several.
+std::string Head(const model::KnowledgeBase& kb, int o, int g) {
+  std::string head = "Option: " + kb.opt[o].text.Name();
+  if (kb.grp_count > 1) head += "   Group: " + kb.grp[g].Name();
+  return head;
+}
+
 class Window {
  public:
   Window(Session& s, int o, int g) : s_(s), kb_(s.kb), sens_(eval::OneStep(s.kb, o, g)) {}
@@ -65,9 +70,7 @@ class Window {
                               Role::Text, " SENSITIVITY $", Role::Title);
     out.SetCol(Role::Text);
     out.GotoXY(2, 2);
-    std::string head = "Option: " + kb_.opt[sens_.option].text.Name();
-    if (kb_.grp_count > 1) head += "   Group: " + kb_.grp[sens_.group].Name();
-    out.OutText(Cut(head, kX2 - kX1 - 3));
+    out.OutText(Cut(Head(kb_, sens_.option, sens_.group), kX2 - kX1 - 3));
     out.GotoXY(2, 4);
     out.SetCol(Role::Title);
     out.OutText(Cut("Attribute", kNameWidth) + Cut("-1", kValueWidth) +
@@ -173,7 +176,7 @@ class Target {
   void Run() {
     const tui::OpenWindow box(s_.ui.windows, kX1, kY1, kX2, kY2, Role::Text, tui::kSingleFrame,
                               Role::Text, " TARGET $", Role::Title);
-    Line(2, Head(), Role::Text);
+    Line(2, Head(kb_, o_, g_), Role::Text);
     std::vector<int> tops;
     const model::AttRec& root = kb_.A(model::kRoot);
     for (int i = 1; root.kind == model::kAggregate && i <= root.low_count; ++i) {
@@ -207,11 +210,6 @@ class Target {
   }
 
  private:
-  std::string Head() const {
-    std::string head = "Option: " + kb_.opt[o_].text.Name();
-    if (kb_.grp_count > 1) head += "   Group: " + kb_.grp[g_].Name();
-    return head;
-  }
   void Line(int y, const std::string& text, Role role) {
     tui::ScreenOutput& out = s_.ui.out;
     out.GotoXY(2, y);

@@ -21,8 +21,6 @@ namespace {
 
 using model::KnowledgeBase;
 
-// Wide enough that a value text is never shortened.
-constexpr int kUnlimited = 1 << 20;
 
 bool Number(const std::string& s, int& n) {
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
@@ -48,7 +46,7 @@ bool SameName(const std::string& typed, std::string_view name) {
 std::string Utf8(std::string_view cp437) { return platform::Cp437ToUtf8(cp437); }
 
 std::string ValueText(KnowledgeBase& kb, int a, const eval::ValElem& e) {
-  return Utf8(reports::OptValText(kb, a, e, kUnlimited).Text());
+  return Utf8(reports::OptValText(kb, a, e, reports::kWholeWidth).Text());
 }
 
 void SensitivityCsv(KnowledgeBase& kb, const eval::Sensitivity& s, std::ostream& out) {

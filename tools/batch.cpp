@@ -37,8 +37,6 @@ namespace {
 using model::KnowledgeBase;
 using store::ValElem;
 
-// Wide enough that a value text is never shortened.
-constexpr int kUnlimited = 1 << 20;
 // The value texts and cells kept for reuse; a full cache starts again, so its memory stays
 // bounded. Distributions give many texts, each costly to make.
 constexpr std::size_t kMaxTexts = 16384;  // shared out among the threads
@@ -357,7 +355,7 @@ void Batch::ResultsHeader(std::string& record) const {
 
 std::string Batch::ResultText(int a, const ValElem& e) {
   store::DomView d(const_cast<std::uint8_t*>(doms_[a].data()));
-  const std::string text = reports::OptValText(d, sizes_[a], e, kUnlimited).Text();
+  const std::string text = reports::OptValText(d, sizes_[a], e, reports::kWholeWidth).Text();
   return CsvFieldText(platform::Cp437ToUtf8(text));
 }
 
