@@ -13,6 +13,19 @@
 
 namespace kav::platform {
 
+// What the mouse did, in screen cells (1-based, as the screen's own coordinates).
+struct MouseEvent {
+  enum class Kind : std::uint8_t { Press, Release, Drag, Wheel };
+  enum class Button : std::uint8_t { Left, Middle, Right, None };
+  Kind kind = Kind::Press;
+  Button button = Button::Left;
+  int x = 1, y = 1;
+  int wheel = 0;   // Wheel: -1 away from the user (up), +1 towards (down)
+  int clicks = 1;  // Press: 2 for the second press of a double click
+  bool shift = false, alt = false, ctrl = false;
+  bool operator==(const MouseEvent&) const = default;
+};
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -36,6 +49,8 @@ class Console {
   virtual bool InputLost() const { return false; }
   // The character of the last KeyOtherChar that ReadKey gave.
   virtual char32_t OtherChar() const { return 0; }
+  // The event of the last KeyMouse that ReadKey gave.
+  virtual MouseEvent Mouse() const { return {}; }
 
   // The error tone.
   virtual void Beep() = 0;
@@ -68,6 +83,9 @@ class HeadlessConsole : public Console {
   // Each character of UTF-8 text as its key: its code-page-437 byte, or KeyOtherChar.
   void PushText(const std::string& text);
   char32_t OtherChar() const override { return other_; }
+  // A mouse event, read as KeyMouse in its turn among the keys.
+  void PushMouse(const MouseEvent& e);
+  MouseEvent Mouse() const override { return mouse_; }
   bool IsOpen() const { return open_; }
   int Beeps() const { return beeps_; }
   int Presents() const { return presents_; }
@@ -79,6 +97,8 @@ class HeadlessConsole : public Console {
   std::deque<KeyCode> keys_;
   std::deque<char32_t> others_;  // the characters of the KeyOtherChar keys, in order
   char32_t other_ = 0;
+  std::deque<MouseEvent> mice_;  // the events of the KeyMouse keys, in order
+  MouseEvent mouse_;
   Screen shown_;
   int beeps_ = 0;
   int presents_ = 0;

@@ -19,7 +19,16 @@ KeyCode HeadlessConsole::ReadKey() {
     other_ = others_.front();
     others_.pop_front();
   }
+  if (k == KeyMouse && !mice_.empty()) {
+    mouse_ = mice_.front();
+    mice_.pop_front();
+  }
   return k;
+}
+
+void HeadlessConsole::PushMouse(const MouseEvent& e) {
+  keys_.push_back(KeyMouse);
+  mice_.push_back(e);
 }
 
 void HeadlessConsole::PushText(const std::string& text) {

@@ -47,6 +47,8 @@ constexpr KeyCode KeyAlt1 = kExtended + 120;  // Alt-1..Alt-9, Alt-0 = +129
 constexpr KeyCode KeyCtrlPgUp = kExtended + 132;
 // A typed character that code page 437 lacks; the console tells which one it was.
 constexpr KeyCode KeyOtherChar = kExtended + 200;
+// A mouse event; the console tells which one it was.
+constexpr KeyCode KeyMouse = kExtended + 201;
 
 constexpr KeyCode FunctionKey(int n) {  // n = 1..10
   return static_cast<KeyCode>(KeyF1 + n - 1);

@@ -198,6 +198,23 @@ TEST(HeadlessConsoleTest, ScriptAndPresents) {
   EXPECT_FALSE(con.KeysLeft());
   EXPECT_THROW(con.ReadKey(), KeyScriptExhausted);
 
+  // A mouse event is read in its turn, as KeyMouse, and the console tells which one it was.
+  MouseEvent wheel;
+  wheel.kind = MouseEvent::Kind::Wheel;
+  wheel.wheel = -1;
+  MouseEvent click;
+  click.x = 80;
+  click.y = 25;
+  con.PushMouse(wheel);
+  con.PushKey('b');
+  con.PushMouse(click);
+  EXPECT_EQ(con.ReadKey(), KeyMouse);
+  EXPECT_EQ(con.Mouse(), wheel);
+  EXPECT_EQ(con.ReadKey(), 'b');
+  EXPECT_EQ(con.Mouse(), wheel);
+  EXPECT_EQ(con.ReadKey(), KeyMouse);
+  EXPECT_EQ(con.Mouse(), click);
+
   Screen s;
   s.WriteText("hi");
   con.Present(s);

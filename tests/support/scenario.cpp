@@ -115,16 +115,100 @@ bool Scenario::LoadKif(std::string_view text) {
   return files::LoadAsc(*kb, name) == 0;
 }
 
+std::vector<platform::MouseEvent> MouseByName(std::string_view name) {
+  using platform::MouseEvent;
+  const std::size_t open = name.find('(');
+  if (open == std::string_view::npos || name.back() != ')')
+    throw std::invalid_argument("no mouse event is named " + std::string(name));
+  const std::string_view what = name.substr(0, open);
+  std::vector<int> args;
+  std::string_view rest = name.substr(open + 1, name.size() - open - 2);
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    args.push_back(std::stoi(std::string(rest.substr(0, comma))));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  MouseEvent e;
+  std::vector<MouseEvent> events;
+  if (what == "Wheel" && (args.size() == 1 || args.size() == 3)) {
+    e.kind = MouseEvent::Kind::Wheel;
+    e.button = MouseEvent::Button::None;
+    if (args.size() == 3) {
+      e.x = args[0];
+      e.y = args[1];
+    } else {
+      e.x = 40;
+      e.y = 12;
+    }
+    e.wheel = args.back();
+    return {e};
+  }
+  if (args.size() != 2) throw std::invalid_argument("a mouse event wants x,y: " + std::string(name));
+  e.x = args[0];
+  e.y = args[1];
+  const auto click = [&](MouseEvent::Button b, int clicks) {
+    e.button = b;
+    e.kind = MouseEvent::Kind::Press;
+    e.clicks = clicks;
+    events.push_back(e);
+    e.kind = MouseEvent::Kind::Release;
+    e.clicks = 1;
+    events.push_back(e);
+  };
+  if (what == "Click") {
+    click(MouseEvent::Button::Left, 1);
+  } else if (what == "DoubleClick") {
+    click(MouseEvent::Button::Left, 1);
+    click(MouseEvent::Button::Left, 2);
+  } else if (what == "RightClick") {
+    click(MouseEvent::Button::Right, 1);
+  } else if (what == "Press" || what == "Release" || what == "Drag") {
+    e.kind = what == "Press"     ? MouseEvent::Kind::Press
+             : what == "Release" ? MouseEvent::Kind::Release
+                                 : MouseEvent::Kind::Drag;
+    events.push_back(e);
+  } else {
+    throw std::invalid_argument("no mouse event is named " + std::string(name));
+  }
+  return events;
+}
+
 void Scenario::Keys(std::string_view names) {
-  // "..." is UTF-8 text as a terminal types it; the rest are key names and '...' bytes.
+  // Key names and '...' bytes, with mouse events ("Click(12,3)") among them.
+  const auto push_keys = [this](std::string_view part) {
+    // Runs of key names go to KeysByName whole; a word with '(' outside '...' is a mouse event.
+    std::size_t run = 0, i = 0;
+    while (i < part.size()) {
+      if (part[i] == ' ') {
+        ++i;
+        continue;
+      }
+      if (part[i] == '\'') {
+        const std::size_t end = part.find('\'', i + 1);
+        i = end == std::string_view::npos ? part.size() : end + 1;
+        continue;
+      }
+      std::size_t end = part.find(' ', i);
+      if (end == std::string_view::npos) end = part.size();
+      const std::string_view word = part.substr(i, end - i);
+      if (word.find('(') != std::string_view::npos) {
+        for (platform::KeyCode k : KeysByName(part.substr(run, i - run))) console.PushKey(k);
+        for (const platform::MouseEvent& e : MouseByName(word)) console.PushMouse(e);
+        run = end;
+      }
+      i = end;
+    }
+    for (platform::KeyCode k : KeysByName(part.substr(run))) console.PushKey(k);
+  };
+  // "..." is UTF-8 text as a terminal types it.
   for (std::size_t open = names.find('"'); open != std::string_view::npos; open = names.find('"')) {
     const std::size_t close = names.find('"', open + 1);
     if (close == std::string_view::npos) throw std::invalid_argument("unclosed \" in keys");
-    for (platform::KeyCode k : KeysByName(names.substr(0, open))) console.PushKey(k);
+    push_keys(names.substr(0, open));
     console.PushText(std::string(names.substr(open + 1, close - open - 1)));
     names.remove_prefix(close + 1);
   }
-  for (platform::KeyCode k : KeysByName(names)) console.PushKey(k);
+  push_keys(names);
 }
 
 namespace {

@@ -51,6 +51,12 @@ class CountingActions : public tui::GlobalActions {
 // and 'text' for each character of text. An unknown name is the test's own error.
 std::vector<platform::KeyCode> KeysByName(std::string_view names);
 
+// A mouse event by name, as the mouse gives it (a click is a press and a release):
+// "Click(x,y)", "DoubleClick(x,y)", "RightClick(x,y)", "Press(x,y)", "Release(x,y)",
+// "Drag(x,y)", "Wheel(x,y,n)" or "Wheel(n)" (n -1 up, +1 down; mid-screen). Screen cells,
+// 1-based.
+std::vector<platform::MouseEvent> MouseByName(std::string_view name);
+
 // The tag of the internal error that f raises, or "" when it raises none.
 template <typename F>
 std::string ErrTag(F&& f) {
@@ -88,8 +94,8 @@ class Scenario {
   // Loads the knowledge base from the text of an interchange file; false when it does not
   // load.
   bool LoadKif(std::string_view text);
-  // Key names ("Enter", "F5", "Alt-X"), '...' code-page-437 bytes typed one by one and "..."
-  // UTF-8 text as a terminal types it.
+  // Key names ("Enter", "F5", "Alt-X"), '...' code-page-437 bytes typed one by one, "..."
+  // UTF-8 text as a terminal types it and mouse events ("Click(12,3)", see MouseByName).
   void Keys(std::string_view names);
 
   // What the screen showed when it was last presented.

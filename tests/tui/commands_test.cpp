@@ -191,5 +191,35 @@ TEST_F(CommandsTest, BarIsRedrawnLazilyAndWaitsWhileSuspended) {
   EXPECT_EQ(Row(25).substr(0, 9), " F1-Help ");
 }
 
+// The scripts of the screen tests give mouse events among the keys, a click as a press and a
+// release; a '(' inside '...' is a typed character.
+TEST_F(CommandsTest, ScriptsTakeMouseEventsAmongTheKeys) {
+  using platform::MouseEvent;
+  Keys("Down Click(12,3) '(a)' Wheel(5,6,-1) DoubleClick(80,25) Wheel(+1) Enter");
+  std::vector<platform::KeyCode> keys;
+  std::vector<MouseEvent> mice;
+  while (console.KeysLeft()) {
+    keys.push_back(console.ReadKey());
+    if (keys.back() == platform::KeyMouse) mice.push_back(console.Mouse());
+  }
+  using platform::KeyMouse;
+  EXPECT_EQ(keys, (std::vector<platform::KeyCode>{platform::KeyDown, KeyMouse, KeyMouse, '(', 'a',
+                                                  ')', KeyMouse, KeyMouse, KeyMouse, KeyMouse,
+                                                  KeyMouse, KeyMouse, platform::KeyEnter}));
+  ASSERT_EQ(mice.size(), 8u);
+  EXPECT_EQ(mice[0].kind, MouseEvent::Kind::Press);
+  EXPECT_EQ(mice[0].x, 12);
+  EXPECT_EQ(mice[0].y, 3);
+  EXPECT_EQ(mice[1].kind, MouseEvent::Kind::Release);
+  EXPECT_EQ(mice[2].kind, MouseEvent::Kind::Wheel);
+  EXPECT_EQ(mice[2].wheel, -1);
+  EXPECT_EQ(mice[2].x, 5);
+  EXPECT_EQ(mice[5].clicks, 2);
+  EXPECT_EQ(mice[5].x, 80);
+  EXPECT_EQ(mice[7].wheel, 1);
+  EXPECT_THROW(Keys("Click(1)"), std::invalid_argument);
+  EXPECT_THROW(Keys("Tap(1,2)"), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace kav::tui
