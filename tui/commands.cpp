@@ -199,6 +199,7 @@ void CommandQueue::OldCmd() {
   const State s = stack_.back();
   stack_.pop_back();
   set_at_.pop_back();
+  std::erase_if(zones_, [this](const Zone& z) { return z.depth > stack_.size(); });
   // The texts given in the state left go with it.
   for (Help& h : help_)
     if (h.depth > stack_.size()) h = {};
@@ -243,6 +244,10 @@ void CommandQueue::GetCmd() {
                                           : 0;
       if (con.InputLost()) errors_.LostInput();
       cur_cmd_ = KeyCmd(cur_key_);
+      if (cur_key_ == KeyMouse) {
+        mouse_ = con.Mouse();
+        RouteMouse();
+      }
       bar_suspended_ = false;
       // F1 helps wherever a command is awaited, unless a dialog binds it itself; not while
       // the program is stopping or the help is already open.
@@ -262,6 +267,49 @@ void CommandQueue::GetCmd() {
       queue_.pop_back();
     }
   } while (!enabled_.Has(cur_cmd_));
+}
+
+void CommandQueue::AddZone(int x1, int y1, int x2, int y2, Cmd cmd, KeyCode key) {
+  zones_.push_back({x1, y1, x2, y2, cmd, key, stack_.size()});
+}
+
+void CommandQueue::ClearZones(Cmd cmd) {
+  std::erase_if(zones_, [this, cmd](const Zone& z) {
+    return z.depth == stack_.size() && (cmd == CmdNone || z.cmd == cmd);
+  });
+}
+
+// A mouse event becomes the command the same place would give by key: a zone's command, the
+// wheel as three lines up or down, any other press as CmdPoint for the screen to place.
+void CommandQueue::RouteMouse() {
+  using Kind = MouseEvent::Kind;
+  cur_cmd_ = CmdNone;
+  if (mouse_.kind == Kind::Wheel) {
+    const KeyCode key = mouse_.wheel < 0 ? KeyUp : KeyDown;
+    const Cmd cmd = KeyCmd(key);
+    if (cmd == CmdNone || !enabled_.Has(cmd)) return;
+    for (int i = 0; i < 2; ++i) SimCmd(cmd, key);
+    cur_cmd_ = cmd;
+    cur_key_ = key;
+    return;
+  }
+  if (mouse_.kind != Kind::Press || mouse_.button != MouseEvent::Button::Left) return;
+  for (auto z = zones_.rbegin(); z != zones_.rend(); ++z) {
+    if (z->depth != stack_.size() || mouse_.x < z->x1 || mouse_.x > z->x2 || mouse_.y < z->y1 ||
+        mouse_.y > z->y2)
+      continue;
+    if (!enabled_.Has(z->cmd)) continue;
+    cur_cmd_ = z->cmd;
+    cur_key_ = z->key;
+    cur_char_ = z->key < 256 ? Cp437ToUnicode(static_cast<std::uint8_t>(z->key)) : 0;
+    return;
+  }
+  if (!enabled_.Has(CmdPoint)) return;
+  cur_cmd_ = CmdPoint;
+  if (mouse_.clicks == 2) {
+    const Cmd enter = KeyCmd(KeyEnter);
+    if (enter != CmdNone && enabled_.Has(enter)) SimCmd(enter, KeyEnter);
+  }
 }
 
 void CommandQueue::WaitCmd() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/errors.h"
+#include "platform/console.h"
 #include "platform/keys.h"
 #include "tui/screen_output.h"
 
@@ -62,6 +63,10 @@ constexpr Cmd CmdHelp = 3, CmdSave = 4, CmdLoad = 5, CmdStatus = 6, CmdEdit = 7,
               CmdDel = 35;
 // Marks or unmarks the selected entry of a menu of check marks (Ins or the space bar).
 constexpr Cmd CmdMark = 36;
+// The mouse pointed at a cell of a screen's own area (a press; the second press of a double
+// click is followed by Enter's command). Bound to no key: a screen that enables it reads the
+// place from Mouse().
+constexpr Cmd CmdPoint = 37;
 constexpr Cmd CmdBack = 38, CmdYes = 39, CmdNo = 40, CmdWordLeft = 41, CmdWordRight = 42,
               CmdMinus = 43, CmdPlus = 44, CmdBackslash = 45, CmdCtrlBackslash = 46;
 // The next field (Tab) or the previous one (Shift-Tab, told apart by CurKey).
@@ -142,6 +147,16 @@ class CommandQueue {
   // (CurKey is then KeyOtherChar).
   char32_t CurChar() const { return cur_char_; }
   void SetCurCmd(Cmd cmd) { cur_cmd_ = cmd; }
+  // The mouse event behind the last KeyMouse read.
+  const platform::MouseEvent& Mouse() const { return mouse_; }
+
+  // Places on the screen that give a command when clicked, as its key would (a label of the
+  // bar, a heading, a box's choice). A zone belongs to the command state it was added in:
+  // only the zones of the state now in force are live, and they go when it is left. Of
+  // zones that overlap, the one added last is on top.
+  void AddZone(int x1, int y1, int x2, int y2, Cmd cmd, platform::KeyCode key);
+  // Drops the live zones that give cmd (all live zones for CmdNone).
+  void ClearZones(Cmd cmd = CmdNone);
 
   // The function-key bar on row 25.
   void DrawKeyBar();
@@ -186,6 +201,12 @@ class CommandQueue {
   struct State {
     CmdSet enabled, shown;
   };
+  struct Zone {
+    int x1, y1, x2, y2;
+    Cmd cmd;
+    platform::KeyCode key;
+    std::size_t depth;
+  };
 
   struct Help {
     std::vector<HelpLine> lines;
@@ -198,6 +219,7 @@ class CommandQueue {
   void Restore(const State& s);
   void EnterKeys(Cmd cmd);
   void ClearKeys(Cmd cmd);
+  void RouteMouse();
 
   ScreenOutput& out_;
   app::Errors& errors_;
@@ -219,6 +241,8 @@ class CommandQueue {
   Cmd cur_cmd_ = 0;
   platform::KeyCode cur_key_ = 0;
   char32_t cur_char_ = 0;
+  platform::MouseEvent mouse_;
+  std::vector<Zone> zones_;
 };
 
 }  // namespace kav::tui

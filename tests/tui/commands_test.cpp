@@ -221,5 +221,49 @@ TEST_F(CommandsTest, ScriptsTakeMouseEventsAmongTheKeys) {
   EXPECT_THROW(Keys("Tap(1,2)"), std::invalid_argument);
 }
 
+// A click gives what its place gives by key: a zone's command and key, else CmdPoint where
+// the screen takes it; a double click then Enter's command; the wheel three lines.
+TEST_F(CommandsTest, MouseEventsBecomeTheCommandsOfTheirPlace) {
+  CommandQueue& q = ui->cmds;
+  q.SetCmds(CmdSet{CmdValues, CmdPoint, CmdReturn, CmdUp, CmdDown, CmdCancel});
+  q.AddZone(1, 25, 10, 25, CmdValues, FunctionKey(6));
+  q.AddZone(5, 25, 6, 25, CmdEvaluation, FunctionKey(8));  // on top, but not enabled
+  Keys("Click(5,25) Click(30,4) DoubleClick(31,5) Wheel(-1) RightClick(3,3) Release(1,1) Esc");
+  std::vector<std::pair<Cmd, platform::KeyCode>> got;
+  std::vector<int> xs;
+  do {
+    q.GetCmd();
+    got.emplace_back(q.CurCmd(), q.CurKey());
+    xs.push_back(q.Mouse().x);
+  } while (q.CurCmd() != CmdCancel);
+  using P = std::pair<Cmd, platform::KeyCode>;
+  EXPECT_EQ(got, (std::vector<P>{{CmdValues, FunctionKey(6)},
+                                 {CmdPoint, platform::KeyMouse},
+                                 {CmdPoint, platform::KeyMouse},
+                                 {CmdPoint, platform::KeyMouse},
+                                 {CmdReturn, platform::KeyEnter},
+                                 {CmdUp, platform::KeyUp},
+                                 {CmdUp, platform::KeyUp},
+                                 {CmdUp, platform::KeyUp},
+                                 {CmdCancel, platform::KeyEsc}}));
+  EXPECT_EQ(xs[1], 30);
+  EXPECT_EQ(xs[3], 31);
+
+  // A zone belongs to its command state: a dialog over it does not see it, and it goes with
+  // the dialog it was added in.
+  q.NewCmd();
+  q.SetCmds(CmdSet{CmdValues, CmdCancel, CmdYes});
+  q.AddZone(40, 12, 42, 12, CmdYes, 'Y');
+  Keys("Click(5,25) Click(41,12)");
+  q.GetCmd();
+  EXPECT_EQ(q.CurCmd(), CmdYes);
+  q.OldCmd();
+  Keys("Click(41,12) Click(2,25)");
+  q.GetCmd();
+  EXPECT_EQ(q.CurCmd(), CmdPoint);
+  q.GetCmd();
+  EXPECT_EQ(q.CurCmd(), CmdValues);
+}
+
 }  // namespace
 }  // namespace kav::tui
