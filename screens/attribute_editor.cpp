@@ -12,6 +12,7 @@
 #include "model/utility_function.h"
 #include "screens/list_pick.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_exit.h"
 #include "screens/screen_help.h"
 #include "screens/sub_window.h"
 #include "tui/confirm_change.h"
@@ -210,15 +211,7 @@ void AttributeEditor::DrawIdent() {
   SubWindow inside(out, p.x1 + 1, p.y1 + 1, p.x2 - 1, p.y2 - 1);
   inside.Clear(Role::Text);
   const model::AttRec& r = Rec();
-  out.GotoXY(9, 1);
-  out.OutText("Name:");
-  out.GotoXY(15, 1);
-  tui::WrName(out, r.text.Name(), 20, Role::Entered, Role::Entered);
-  out.GotoXY(2, 2);
-  out.SetCol(Role::Text);
-  out.OutText("Description:");
-  out.GotoXY(15, 2);
-  tui::WrDescr(out, r.text.Desc(), 58, Role::Entered, Role::Entered);
+  tui::WrNameDescr(out, 15, 1, r.text);
   out.GotoXY(2, 3);
   out.SetCol(Role::Text);
   if (r.kind == model::kChain) {
@@ -653,9 +646,7 @@ void AttributeEditor::MenuChoice() {
 }
 
 void AttributeEditor::Leave(bool again) {
-  if (again) ui_.cmds.PutCmd();
-  s_.next = ScreenId::KnowledgeBase;
-  window_.reset();
+  LeaveFor(s_, window_, ScreenId::KnowledgeBase, again);
 }
 
 void AttributeEditor::Run(bool fresh) {
@@ -673,13 +664,7 @@ void AttributeEditor::Run(bool fresh) {
     Redraw();
     cmds.WaitCmd();
     const Cmd cmd = cmds.CurCmd();
-    if (cmd == tui::CmdMenu) {
-      MenuChoice();
-    } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
-      Leave(true);
-    } else if (cmd == tui::CmdBackslash || cmd == tui::CmdCancel) {
-      Leave(false);
-    } else if (cmd == tui::CmdHome) {
+    if (cmd == tui::CmdHome) {
       SetFocus(kIdent);
     } else if (cmd >= tui::CmdUp && cmd <= tui::CmdRight) {
       Move(cmd);
@@ -695,7 +680,8 @@ void AttributeEditor::Run(bool fresh) {
       SetFocus(kFunctions);
       Enter();
     } else {
-      alt_->Open(ui_.menus, cmd);
+      ScreenCmd(cmd, ui_.menus, *alt_, [&] { MenuChoice(); },
+                [&](bool requeue) { Leave(requeue); });
     }
   }
 }

@@ -60,6 +60,9 @@ std::string_view NameOf(const store::TextRec& t) {
   return {t.name.data(), t.name_len};
 }
 
+// The contiguous domain's fields (unit, description, decimals) in rows 5 to 7.
+constexpr int kFieldCol = 17;
+
 }  // namespace
 
 void DomainEditor::BuildMenus(bool discrete) {
@@ -482,13 +485,7 @@ void DomainEditor::MenuChoice() {
 }
 
 void DomainEditor::Handle(Cmd cmd) {
-  if (cmd == tui::CmdMenu) {
-    MenuChoice();
-  } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
-    Leave(true);
-  } else if (cmd == tui::CmdBackslash || cmd == tui::CmdCancel) {
-    Leave(false);
-  } else if (cmd == cmd_insert_ || cmd == tui::CmdInsert || cmd == tui::CmdIns) {
+  if (cmd == cmd_insert_ || cmd == tui::CmdInsert || cmd == tui::CmdIns) {
     InsertCmd();
   } else if (cmd == cmd_copy_) {
     CopyValue();
@@ -499,29 +496,20 @@ void DomainEditor::Handle(Cmd cmd) {
   } else if (tui::MovesInGrid(cmd)) {
     MoveCursor(cmd);
   } else {
-    alt_->Open(ui_.menus, cmd);
+    ScreenCmd(cmd, ui_.menus, *alt_, [&] { MenuChoice(); },
+              [&](bool requeue) { Leave(requeue); });
   }
 }
 
 void DomainEditor::Leave(bool again) {
-  if (again) ui_.cmds.PutCmd();
-  s_.next = ScreenId::AttributeEditor;
   dom_.reset();
-  window_.reset();
+  LeaveFor(s_, window_, ScreenId::AttributeEditor, again);
 }
 
 void DomainEditor::DrawContiguous() {
   tui::ScreenOutput& out = ui_.out;
   const store::TextRec unit = Dom().Unit();
-  out.SetCol(Role::Text);
-  out.GotoXY(3, 5);
-  out.OutText("        Unit: ");
-  tui::WrName(out, NameOf(unit), store::TextRec::kNameLen, Role::Entered, Role::Entered);
-  out.GotoXY(3, 6);
-  out.SetCol(Role::Text);
-  out.OutText(" Description: ");
-  tui::WrDescr(out, {unit.desc.data(), unit.desc_len}, store::TextRec::kDescLen, Role::Entered,
-               Role::Entered);
+  tui::WrNameDescr(out, kFieldCol, 5, unit, "Unit:");
   out.GotoXY(3, 7);
   out.SetCol(Role::Text);
   out.OutText("    Decimals: ");
@@ -542,7 +530,6 @@ void DomainEditor::RunContiguous(bool fresh) {
   ui_.menus.ShowBar(mm_.bar);
   if (fresh) ui_.cmds.DrawKeyBar();
   DrawContiguous();
-  constexpr int kFieldCol = 17;
   // The three fields one under the other, a line each.
   constexpr tui::FieldGrid kFields{.entries = 3, .last = 3, .fields = 1, .page = 3};
   // More decimals than a real's digits would only show noise.

@@ -449,8 +449,6 @@ void FunctionEditor::Run(bool fresh) {
       MoveTo(std::max(cur_ - kLines, 0));
     } else if (cmd == tui::CmdPgDn) {
       MoveTo(std::min(cur_ + kLines, last));
-    } else if (cmd == tui::CmdMenu) {
-      MenuChoice();
     } else if (cmd == tui::CmdEnter) {
       ComplexRule();
     } else if (cmd == tui::CmdAsk) {
@@ -461,13 +459,12 @@ void FunctionEditor::Run(bool fresh) {
       SetUndefDisplay(1);
     } else if (cmd == tui::CmdMinus) {
       SetUndefDisplay(0);
-    } else if (const auto requeue =
-                   cmd == tui::CmdCancel && !leave ? std::nullopt : LeavingCmd(cmd)) {
-      // Alt-X, F3 and Ctrl-\ are carried out by the screens below, each passing them on.
-      if (*requeue) cmds.PutCmd();
-      s_.next = ScreenId::AttributeEditor;
     } else {
-      alt_->Open(menus, cmd);
+      ScreenCmd(cmd, menus, *alt_, [&] { MenuChoice(); }, [&](bool requeue) {
+        // Alt-X, F3 and Ctrl-\ are carried out by the screens below, each passing them on.
+        if (requeue) cmds.PutCmd();
+        s_.next = ScreenId::AttributeEditor;
+      }, leave);
     }
   }
   if (s_.next == ScreenId::AttributeEditor) Leave();

@@ -8,6 +8,7 @@
 #include "model/att_context.h"
 #include "model/attribute_tree.h"
 #include "screens/report_scopes.h"
+#include "screens/screen_exit.h"
 #include "screens/screen_help.h"
 #include "tui/confirm_change.h"
 #include "tui/input_boxes.h"
@@ -162,14 +163,14 @@ void KnowledgeBaseScreen::Run(bool fresh) {
     // the tree cursor does.
     if (opened_at_once && pending == tui::CmdNone && s_.next == ScreenId::None && !HasTrees() &&
         cmds.Queued() == 0)
-      s_.next = ScreenId::Main;
+      Leave(tui::CmdNone, false);
   }
-  if (s_.next == ScreenId::Main) window_.reset();
 }
 
 Cmd KnowledgeBaseScreen::Carry(Cmd cmd) {
   tui::CommandQueue& cmds = ui_.cmds;
   const bool trees = HasTrees();
+  Cmd next = tui::CmdNone;
   if (cmd == tui::CmdSelect || cmd == tui::CmdEdit) {
     if (!trees) {
       ui_.out.Beep();
@@ -177,8 +178,6 @@ Cmd KnowledgeBaseScreen::Carry(Cmd cmd) {
     }
     s_.cur_att = view_.cursor.att;
     s_.next = ScreenId::AttributeEditor;
-  } else if (cmd == tui::CmdMenu) {
-    return MenuChoice();
   } else if (cmd == tui::CmdInsert || cmd == cmd_insert_) {
     Insert();
   } else if (cmd == cmd_copy_ || cmd == cmd_move_ || cmd == cmd_delete_ || cmd == tui::CmdDel) {
@@ -191,18 +190,20 @@ Cmd KnowledgeBaseScreen::Carry(Cmd cmd) {
       Move();
     else
       Delete();
-  } else if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) {
-    // The main screen carries these out.
-    s_.next = ScreenId::Main;
-    cmds.SimCmd(cmd, cmds.CurKey());
-  } else if (cmd == tui::CmdBackslash || (cmd == tui::CmdCancel && trees)) {
-    // Esc from the tree cursor, where nothing is under way.
-    s_.next = ScreenId::Main;
   } else {
-    alt_->Open(ui_.menus, cmd);
+    // Esc leaves from the tree cursor, where nothing is under way; on an empty knowledge base
+    // it only closes the bar (Run leaves then).
+    ScreenCmd(cmd, ui_.menus, *alt_, [&] { next = MenuChoice(); },
+              [&](bool requeue) { Leave(cmd, requeue); }, trees);
   }
   cmds.SetCurCmd(tui::CmdNone);
-  return tui::CmdNone;
+  return next;
+}
+
+void KnowledgeBaseScreen::Leave(Cmd cmd, bool requeue) {
+  // Queued by its name: cmd may be one MenuChoice handed back, not the current command.
+  if (requeue) ui_.cmds.SimCmd(cmd, ui_.cmds.CurKey());
+  LeaveFor(s_, window_, ScreenId::Main, false);
 }
 
 Cmd KnowledgeBaseScreen::MenuChoice() {

@@ -46,6 +46,8 @@ class KnowledgeBaseScreen : public Screen {
   // Each returns the command the screen loop carries out next (0 for none).
   tui::Cmd Carry(tui::Cmd cmd);
   tui::Cmd MenuChoice();
+  // Back to the main screen, cmd queued again for it when requeue.
+  void Leave(tui::Cmd cmd, bool requeue);
   // false when cancelled or refused.
   bool Insert();
   void Copy();

@@ -5,6 +5,7 @@
 #include "model/attribute_tree.h"
 #include "model/kb_settings.h"
 #include "platform/cp437.h"
+#include "screens/screen_exit.h"
 #include "screens/setting_marks.h"
 #include "store/file_names.h"
 #include "tui/drawing.h"
@@ -203,15 +204,7 @@ void MainScreen::DrawSummaries() {
   out.Window(5, 7, 76, 8);
   out.SetCol(Role::Text);
   out.ClrScr();
-  out.GotoXY(9, 1);
-  out.OutText("Name:");
-  out.GotoXY(15, 1);
-  tui::WrName(out, kb.text.Name(), 20, Role::Entered, Role::Entered);
-  out.GotoXY(2, 2);
-  out.SetCol(Role::Text);
-  out.OutText("Description:");
-  out.GotoXY(15, 2);
-  tui::WrDescr(out, kb.text.Desc(), 58, Role::Entered, Role::Entered);
+  tui::WrNameDescr(out, 15, 1, kb.text);
 
   out.Window(5, 13, 38, 21);
   out.SetCol(Role::Text);
@@ -369,19 +362,12 @@ void MainScreen::Run(bool fresh) {
   while (s_.next == ScreenId::None) {
     cmds.WaitCmd();
     const tui::Cmd cmd = cmds.CurCmd();
-    if (cmd == tui::CmdMenu) {
-      MenuChoice();
-    } else if (cmd == tui::CmdAltX) {
-      menus.OpenMenuAt(t.exit);
-    } else if (cmd == tui::CmdHome) {
+    if (cmd == tui::CmdHome) {
       Select(kProblem);
     } else if (cmd >= tui::CmdUp && cmd <= tui::CmdRight) {
       Move(cmd);
     } else if (cmd == tui::CmdReturn) {
       Enter();
-    } else if (cmd == tui::CmdLoad) {
-      if (file_.LoadWithDialog()) Reload();
-      Select(kKnowledgeBase);
     } else if (cmd == cmd_problem_ || cmd == ctrl_problem_) {
       Select(kProblem);
       cmds.SimCmd(tui::CmdReturn, platform::KeyEnter);
@@ -392,12 +378,21 @@ void MainScreen::Run(bool fresh) {
       Select(kOptions);
       cmds.SimCmd(tui::CmdReturn, platform::KeyEnter);
     } else {
-      alt_->Open(menus, cmd);
+      ScreenCmd(cmd, menus, *alt_, [&] { MenuChoice(); }, [&](bool) { CarryOut(cmd); });
     }
   }
   if (s_.next == ScreenId::Leave) {
     window_.reset();
     ui_.out.Flush();
+  }
+}
+
+void MainScreen::CarryOut(tui::Cmd cmd) {
+  if (cmd == tui::CmdAltX) {
+    ui_.menus.OpenMenuAt(s_.bar.exit);
+  } else if (cmd == tui::CmdLoad) {
+    if (file_.LoadWithDialog()) Reload();
+    Select(kKnowledgeBase);
   }
 }
 

@@ -68,6 +68,9 @@ class MainScreen : public Screen {
 
  private:
   void MenuChoice();
+  // The commands the other screens leave with end here, carried out: Alt-X opens Exit, F3
+  // loads (Ctrl-\ leads here and is not taken).
+  void CarryOut(tui::Cmd cmd);
   void DrawPanelTitles();
   void DrawPanelTitle(Panel panel, bool selected);
   void DrawSummaries();

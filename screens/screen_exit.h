@@ -13,10 +13,10 @@
 namespace kav::screens {
 
 // Whether cmd leaves the screen: the backslash key as Quit, and Esc when it reaches the screen
-// with nothing left to cancel; and Alt-X, F3 and Ctrl-\, which are then queued again (true).
-// Nothing for any other command.
-inline std::optional<bool> LeavingCmd(tui::Cmd cmd) {
-  if (cmd == tui::CmdBackslash || cmd == tui::CmdCancel) return false;
+// with nothing left to cancel (cancel_leaves); and Alt-X, F3 and Ctrl-\, which are then queued
+// again (true). Nothing for any other command.
+inline std::optional<bool> LeavingCmd(tui::Cmd cmd, bool cancel_leaves = true) {
+  if (cmd == tui::CmdBackslash || (cmd == tui::CmdCancel && cancel_leaves)) return false;
   if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) return true;
   return std::nullopt;
 }
@@ -29,16 +29,17 @@ inline void LeaveFor(Session& s, std::optional<tui::OpenWindow>& window, ScreenI
 }
 
 // The commands every working screen's loop ends with: F10 opens the screen's menus, a
-// leaving command leaves (leave(requeue)), an Alt letter opens its bar entry. False for any
-// other command, which is the screen's own.
+// leaving command leaves (leave(requeue); the main screen, which has nothing below it, carries
+// out there what the others queue again for it), an Alt letter opens its bar entry. False for
+// any other command, which is the screen's own.
 template <class MenuFn, class LeaveFn>
-bool ScreenCmd(tui::Cmd cmd, tui::Menus& menus, const AltEntries& alt, MenuFn menu,
-               LeaveFn leave) {
+bool ScreenCmd(tui::Cmd cmd, tui::Menus& menus, const AltEntries& alt, MenuFn menu, LeaveFn leave,
+               bool cancel_leaves = true) {
   if (cmd == tui::CmdMenu) {
     menu();
     return true;
   }
-  if (const auto requeue = LeavingCmd(cmd)) {
+  if (const auto requeue = LeavingCmd(cmd, cancel_leaves)) {
     leave(*requeue);
     return true;
   }

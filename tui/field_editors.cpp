@@ -162,4 +162,18 @@ void EditNameDescr(Tui& ui, int x, int y, const TextRec& text,
   cmds.SetCurCmd(CmdNone);
 }
 
+void WrNameDescr(ScreenOutput& out, int x, int y, const TextRec& text,
+                 std::string_view name_label) {
+  auto label = [&](int row, std::string_view l) {
+    out.GotoXY(x - static_cast<int>(l.size()) - 1, row);
+    out.SetCol(Role::Text);
+    out.OutText(l);
+    out.Out(' ');
+  };
+  label(y, name_label);
+  WrName(out, text.Name(), TextRec::kNameLen, Role::Entered, Role::Entered);
+  label(y + 1, "Description:");
+  WrDescr(out, text.Desc(), TextRec::kDescLen, Role::Entered, Role::Entered);
+}
+
 }  // namespace kav::tui

@@ -1,10 +1,11 @@
 // The field editors: a name, a description or a number shown as a field that waits for one
 // command; a command of the caller's goes back to it, anything else starts the line editor
 // on the field (a typed character replaces the text, F5 edits it as it is). And the editor of
-// a name with its description on the next row.
+// a name with its description on the next row, and how the two are shown.
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "store/typed_access.h"
 #include "tui/commands.h"
@@ -43,5 +44,9 @@ Cmd EditNumber(Tui& ui, int x, int y, int width, int decimals, double& number, b
 void EditNameDescr(Tui& ui, int x, int y, const store::TextRec& text,
                    const std::function<void(const store::TextRec&)>& store, CmdSet screen_cmds,
                    const std::function<void()>& on_name_change);
+// The two fields as they stand between edits: the name at (x, y) and the description below
+// it, each full width, with "Name:" (or name_label) and "Description:" on their left.
+void WrNameDescr(ScreenOutput& out, int x, int y, const store::TextRec& text,
+                 std::string_view name_label = "Name:");
 
 }  // namespace kav::tui
