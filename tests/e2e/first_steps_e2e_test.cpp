@@ -3,28 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
+#include "tests/e2e/steps.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace kav::e2e {
 namespace {
-
-// Step 3: a discrete domain for the attribute under the tree cursor; Esc twice back.
-void GiveValues(TmuxSession& s, const std::string& name, const std::vector<std::string>& values) {
-  ASSERT_TRUE(TypeKeys(s, {"Enter"}));
-  ASSERT_TRUE(Shows(s, "Name: " + name));
-  ASSERT_TRUE(TypeKeys(s, {"d"}));
-  ASSERT_TRUE(Shows(s, " Domain Type "));
-  ASSERT_TRUE(TypeKeys(s, {"Enter"}));
-  ASSERT_TRUE(Shows(s, " DISCRETE DOMAIN "));
-  for (const std::string& v : values) ASSERT_TRUE(s.SendKeys({v, "Enter"}));
-  ASSERT_TRUE(Shows(s, std::to_string(values.size()) + ". " + values.back()));
-  ASSERT_TRUE(TypeKeys(s, {"Escape"}));
-  ASSERT_TRUE(Shows(s, " ATTRIBUTE "));
-  ASSERT_TRUE(TypeKeys(s, {"Escape"}));
-  ASSERT_TRUE(Shows(s, " KNOWLEDGE BASE "));
-}
 
 TEST(FirstStepsE2eTest, TheReadmesFirstStepsReachAPrintedReport) {
   TmuxSession s;
@@ -45,23 +29,17 @@ TEST(FirstStepsE2eTest, TheReadmesFirstStepsReachAPrintedReport) {
   ASSERT_TRUE(TypeKeys(s, {"F7"}));
   ASSERT_TRUE(s.SendKeys({"car", "Enter"}));
   ASSERT_TRUE(Shows(s, "│CAR│"));
-  ASSERT_TRUE(TypeKeys(s, {"F7"}));
-  ASSERT_TRUE(s.SendKeys({"price", "Enter"}));
-  ASSERT_TRUE(Shows(s, "Select position of new attribute PRICE"));
-  ASSERT_TRUE(TypeKeys(s, {"Down", "Enter"}));
+  ASSERT_TRUE(InsertAttribute(s, "price", {"Down"}));
   ASSERT_TRUE(Shows(s, "│PRICE│"));
-  ASSERT_TRUE(TypeKeys(s, {"F7"}));
-  ASSERT_TRUE(s.SendKeys({"safety", "Enter"}));
-  ASSERT_TRUE(Shows(s, "Select position of new attribute SAFETY"));
-  ASSERT_TRUE(TypeKeys(s, {"Enter"}));
+  ASSERT_TRUE(InsertAttribute(s, "safety", {}));
   ASSERT_TRUE(Shows(s, "│PRICE│ │SAFETY│"));
-  // 3. The values, worst first.
+  // 3. The values, worst first; Esc twice back.
   ASSERT_TRUE(TypeKeys(s, {"Left"}));
-  GiveValues(s, "PRICE", {"high", "low"});
+  ASSERT_TRUE(DiscreteDomain(s, "PRICE", {"high", "low"}, "Escape"));
   ASSERT_TRUE(TypeKeys(s, {"Right"}));
-  GiveValues(s, "SAFETY", {"poor", "good"});
+  ASSERT_TRUE(DiscreteDomain(s, "SAFETY", {"poor", "good"}, "Escape"));
   ASSERT_TRUE(TypeKeys(s, {"Up"}));
-  GiveValues(s, "CAR", {"bad", "ok", "good"});
+  ASSERT_TRUE(DiscreteDomain(s, "CAR", {"bad", "ok", "good"}, "Escape"));
   // 4. CAR's rules by value keys, one interval; then Esc three times to the main screen.
   ASSERT_TRUE(TypeKeys(s, {"Enter", "f"}));
   ASSERT_TRUE(Shows(s, " UTILITY FUNCTION "));

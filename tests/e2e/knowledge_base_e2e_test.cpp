@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/e2e/steps.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace kav::e2e {
@@ -41,27 +42,11 @@ TEST(KnowledgeBaseE2eTest, AFirstTreeIsBuiltCopiedMovedPrunedSavedAndLoadedAgain
   ASSERT_TRUE(Shows(s, "CAR.KAV"));
 
   // The empty knowledge base opens with its menu bar active: Edit, Insert asks the name only.
-  ASSERT_TRUE(s.SendKeys({"k"}));
-  ASSERT_TRUE(Shows(s, "KNOWLEDGE BASE ═"));
-  ASSERT_TRUE(Shows(s, "ESC-Cancel"));
-  ASSERT_TRUE(s.SendKeys({"e"}));
-  ASSERT_TRUE(Shows(s, "Insert       F7"));
-  ASSERT_TRUE(s.SendKeys({"i"}));
-  ASSERT_TRUE(Shows(s, "Attribute Name"));
-  ASSERT_TRUE(s.SendKeys({"car", "Enter"}));
-  ASSERT_TRUE(Shows(s, "│CAR│"));
+  ASSERT_TRUE(InsertFirstAttribute(s, "car"));
   // Two attributes below it: the position cursor starts after CAR, Down goes below it.
-  ASSERT_TRUE(s.SendKeys({"F7"}));
-  ASSERT_TRUE(Shows(s, "Attribute Name"));
-  ASSERT_TRUE(s.SendKeys({"price", "Enter"}));
-  ASSERT_TRUE(Shows(s, "Select position of new attribute PRICE"));
-  ASSERT_TRUE(s.SendKeys({"Down", "Enter"}));
+  ASSERT_TRUE(InsertAttribute(s, "price", {"Down"}));
   ASSERT_TRUE(Shows(s, "│PRICE│"));
-  ASSERT_TRUE(s.SendKeys({"F7"}));
-  ASSERT_TRUE(Shows(s, "Attribute Name"));
-  ASSERT_TRUE(s.SendKeys({"size", "Enter"}));
-  ASSERT_TRUE(Shows(s, "Select position of new attribute SIZE"));
-  ASSERT_TRUE(s.SendKeys({"Enter"}));
+  ASSERT_TRUE(InsertAttribute(s, "size", {}));
   ASSERT_TRUE(Shows(s, "│PRICE│ │SIZE│"));
 
   // Copy CAR's tree beside it.

@@ -7,30 +7,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "platform/cp437.h"
+#include "tests/e2e/steps.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace kav::e2e {
 namespace {
-
-// The tree cursor: what stands out in the tree area.
-std::string TreeCursor(TmuxSession& s) {
-  return Highlighted(s, 2, 4, 79, 24);
-}
-
-// Sends the keys one at a time, each after the last one was answered, and waits until the
-// tree cursor stands on the text.
-::testing::AssertionResult MoveTo(TmuxSession& s, const std::vector<std::string>& keys,
-                                  const std::string& cursor) {
-  if (::testing::AssertionResult typed = TypeKeys(s, keys); !typed) return typed;
-  if (WaitUntil([&] { return TreeCursor(s) == cursor; }, 10s))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "cursor on [" << TreeCursor(s) << "], not [" << cursor
-                                       << "]:\n"
-                                       << s.Capture();
-}
 
 std::string Shell(const std::string& dir, const std::string& command) {
   const std::string out = dir + "/run.txt";
@@ -55,42 +38,6 @@ std::string AsText(const std::string& printed) {
   return out;
 }
 
-// Step 2: an attribute inserted at a position the keys choose.
-#define INSERT(s, name, keys, box)                                                \
-  do {                                                                            \
-    ASSERT_TRUE((s).SendKeys({"F7"}));                                            \
-    ASSERT_TRUE(Shows(s, "Attribute Name"));                                      \
-    ASSERT_TRUE((s).SendKeys({name, "Enter"}));                                   \
-    ASSERT_TRUE(Shows(s, std::string("Select position of new attribute ") + box)); \
-    for (const std::string& key : std::vector<std::string> keys)                  \
-      ASSERT_TRUE((s).SendKeys({key}));                                           \
-    ASSERT_TRUE((s).SendKeys({"Enter"}));                                         \
-    ASSERT_TRUE(Gone(s, "Select position of new attribute"));                     \
-    ASSERT_TRUE(Shows(s, std::string(box) + "│"));                                \
-  } while (false)
-
-// Step 2: the discrete domain of the attribute under the tree cursor, its values typed on the
-// NEW line; the classes follow the order (the first Bad, the last Good).
-#define DOMAIN(s, name, values)                                              \
-  do {                                                                       \
-    ASSERT_TRUE((s).SendKeys({"Enter"}));                                    \
-    ASSERT_TRUE(Shows(s, std::string("Name: ") + name));                     \
-    ASSERT_TRUE((s).SendKeys({"d"}));                                        \
-    ASSERT_TRUE(Shows(s, " Domain Type "));                                  \
-    ASSERT_TRUE((s).SendKeys({"Enter"}));                                    \
-    ASSERT_TRUE(Shows(s, " DISCRETE DOMAIN "));                              \
-    int n = 0;                                                               \
-    for (const std::string& value : std::vector<std::string> values) {       \
-      ASSERT_TRUE((s).SendKeys({value, "Enter"}));                           \
-      ASSERT_TRUE(Shows(s, " " + std::to_string(++n) + ". " + value));       \
-    }                                                                        \
-    ASSERT_TRUE((s).SendKeys({"M-q"}));                                      \
-    ASSERT_TRUE(Shows(s, " ATTRIBUTE "));                                    \
-    ASSERT_TRUE(Shows(s, "  Values: " + std::to_string(n)));                 \
-    ASSERT_TRUE((s).SendKeys({"M-q"}));                                      \
-    ASSERT_TRUE(Shows(s, " KNOWLEDGE BASE "));                               \
-  } while (false)
-
 TEST(WalkE2eTest, ADecisionProblemFromAnEmptyStartToAPrintedReport) {
   TmuxSession s;
   ASSERT_TRUE(s.Start(std::string(KAV_BINARY) + " && echo done >first.done && " + KAV_BINARY +
@@ -109,34 +56,26 @@ TEST(WalkE2eTest, ADecisionProblemFromAnEmptyStartToAPrintedReport) {
   ASSERT_TRUE(Shows(s, "F3-Load"));
 
   // 2. The knowledge base screen opens on the empty knowledge base with its bar active.
-  ASSERT_TRUE(s.SendKeys({"k"}));
-  ASSERT_TRUE(Shows(s, " KNOWLEDGE BASE "));
-  ASSERT_TRUE(Shows(s, "ESC-Cancel"));
-  ASSERT_TRUE(s.SendKeys({"e"}));
-  ASSERT_TRUE(Shows(s, "Insert       F7"));
-  ASSERT_TRUE(s.SendKeys({"i"}));
-  ASSERT_TRUE(Shows(s, "Attribute Name"));
-  ASSERT_TRUE(s.SendKeys({"car", "Enter"}));
-  ASSERT_TRUE(Shows(s, "│CAR│"));
+  ASSERT_TRUE(InsertFirstAttribute(s, "car"));
   // CAR: COST (PRICE, MAINT) and SAFETY.
-  INSERT(s, "cost", ({"Down"}), "COST");
-  INSERT(s, "price", ({"Down"}), "PRICE");
-  INSERT(s, "maint", ({}), "MAINT");
-  INSERT(s, "safety", ({"Up"}), "SAFETY");
+  ASSERT_TRUE(InsertAttribute(s, "cost", {"Down"}));
+  ASSERT_TRUE(InsertAttribute(s, "price", {"Down"}));
+  ASSERT_TRUE(InsertAttribute(s, "maint", {}));
+  ASSERT_TRUE(InsertAttribute(s, "safety", {"Up"}));
   // USE, a second tree.
-  INSERT(s, "use", ({"Up"}), "USE");
+  ASSERT_TRUE(InsertAttribute(s, "use", {"Up"}));
   ASSERT_TRUE(Shows(s, "║CAR║"));
   // The basic attributes' domains, then the aggregates'.
   ASSERT_TRUE(MoveTo(s, {"Left", "Down", "Left", "Down"}, "PRICE"));
-  DOMAIN(s, "PRICE", ({"high", "medium", "low"}));
+  ASSERT_TRUE(DiscreteDomain(s, "PRICE", {"high", "medium", "low"}));
   ASSERT_TRUE(MoveTo(s, {"Right"}, "MAINT"));
-  DOMAIN(s, "MAINT", ({"high", "low"}));
+  ASSERT_TRUE(DiscreteDomain(s, "MAINT", {"high", "low"}));
   ASSERT_TRUE(MoveTo(s, {"Up", "Right"}, "SAFETY"));
-  DOMAIN(s, "SAFETY", ({"poor", "fair", "good", "excellent"}));
+  ASSERT_TRUE(DiscreteDomain(s, "SAFETY", {"poor", "fair", "good", "excellent"}));
   ASSERT_TRUE(MoveTo(s, {"Left"}, "COST"));
-  DOMAIN(s, "COST", ({"bad", "ok", "good"}));
+  ASSERT_TRUE(DiscreteDomain(s, "COST", {"bad", "ok", "good"}));
   ASSERT_TRUE(MoveTo(s, {"Up"}, "CAR"));
-  DOMAIN(s, "CAR", ({"unacc", "acc", "good", "excel"}));
+  ASSERT_TRUE(DiscreteDomain(s, "CAR", {"unacc", "acc", "good", "excel"}));
   // COST with its domains copied below USE.
   ASSERT_TRUE(s.SendKeys({"M-c"}));
   ASSERT_TRUE(Shows(s, "Select subtree to copy"));
@@ -148,7 +87,7 @@ TEST(WalkE2eTest, ADecisionProblemFromAnEmptyStartToAPrintedReport) {
   ASSERT_TRUE(Shows(s, "║USE║"));
   ASSERT_TRUE(Shows(s, "│PRICE│ │MAINT│            │PRICE│ │MAINT│"));
   // SAFE2 beside the copy, chained from SAFETY.
-  INSERT(s, "safe2", ({}), "SAFE2");
+  ASSERT_TRUE(InsertAttribute(s, "safe2", {}));
   ASSERT_TRUE(s.SendKeys({"Enter"}));
   ASSERT_TRUE(Shows(s, "Name: SAFE2"));
   ASSERT_TRUE(s.SendKeys({"M-e"}));
@@ -163,9 +102,9 @@ TEST(WalkE2eTest, ADecisionProblemFromAnEmptyStartToAPrintedReport) {
   ASSERT_TRUE(s.SendKeys({"M-q"}));
   ASSERT_TRUE(Shows(s, " KNOWLEDGE BASE "));
   ASSERT_TRUE(MoveTo(s, {"Up"}, "USE"));
-  DOMAIN(s, "USE", ({"low", "mid", "high"}));
+  ASSERT_TRUE(DiscreteDomain(s, "USE", {"low", "mid", "high"}));
   // WEIGHT, a third tree of one basic attribute with a contiguous domain: kg, one decimal.
-  INSERT(s, "weight", ({}), "WEIGHT");
+  ASSERT_TRUE(InsertAttribute(s, "weight", {}));
   ASSERT_TRUE(s.SendKeys({"Enter"}));
   ASSERT_TRUE(Shows(s, "Name: WEIGHT"));
   ASSERT_TRUE(s.SendKeys({"d"}));
