@@ -8,8 +8,8 @@ namespace kav::e2e {
 namespace {
 
 // Each check in turn; the first that fails ends the step with its result.
-#define KAV_STEP(check)                                                 \
-  do {                                                                  \
+#define KAV_STEP(check)                                                      \
+  do {                                                                       \
     if (::testing::AssertionResult result = (check); !result) return result; \
   } while (false)
 
@@ -32,11 +32,10 @@ std::string TreeCursor(TmuxSession& s) {
 ::testing::AssertionResult MoveTo(TmuxSession& s, const std::vector<std::string>& keys,
                                   const std::string& cursor) {
   KAV_STEP(TypeKeys(s, keys));
-  if (WaitUntil([&] { return TreeCursor(s) == cursor; }, 10s))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "cursor on [" << TreeCursor(s) << "], not [" << cursor
-                                       << "]:\n"
-                                       << s.Capture();
+  if (WaitUntil([&] { return TreeCursor(s) == cursor; }, 10s)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "cursor on [" << TreeCursor(s) << "], not [" << cursor << "]:\n"
+         << s.Capture();
 }
 
 ::testing::AssertionResult InsertFirstAttribute(TmuxSession& s, const std::string& name) {
