@@ -9,6 +9,7 @@
 #include "model/kb_settings.h"
 #include "platform/files.h"
 #include "reports/report_file.h"
+#include "screens/screen_exit.h"
 #include "screens/screen_help.h"
 #include "store/file_names.h"
 #include "tui/input_boxes.h"
@@ -544,24 +545,11 @@ void ReportViewer::Run(bool /*fresh*/) {
     cmds.WaitCmd();
     const tui::Cmd cmd = cmds.CurCmd();
     if (Move(cmd)) continue;
-    switch (cmd) {
-      case tui::CmdMenu:
-        MenuChoice();
-        break;
-      case tui::CmdCancel:
-        leave_ = true;
-        break;
-      case tui::CmdAltX:
-      case tui::CmdLoad:
-      case tui::CmdCtrlBackslash:
-        // Back to the screen the report came from, which carries the command out.
-        cmds.PutCmd();
-        leave_ = true;
-        break;
-      default:
-        alt_->Open(menus, cmd);
-        break;
-    }
+    ScreenCmd(cmd, menus, *alt_, [&] { MenuChoice(); }, [&](bool requeue) {
+      // Back to the screen the report came from, which carries the command out.
+      if (requeue) cmds.PutCmd();
+      leave_ = true;
+    });
   }
   Leave();
 }
