@@ -248,7 +248,10 @@ void CommandQueue::GetCmd() {
         mouse_ = con.Mouse();
         RouteMouse();
       }
-      bar_suspended_ = false;
+      // The release of the press that put a message there, or a drag, leaves it.
+      if (cur_key_ != KeyMouse ||
+          (mouse_.kind != MouseEvent::Kind::Release && mouse_.kind != MouseEvent::Kind::Drag))
+        bar_suspended_ = false;
       // F1 helps wherever a command is awaited, unless a dialog binds it itself; not while
       // the program is stopping or the help is already open.
       if (cur_key_ == KeyF1 && !enabled_.Has(CmdHelp) && !helping_ && !errors_.ErrorFlag()) {
