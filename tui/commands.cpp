@@ -332,9 +332,12 @@ void CommandQueue::RouteMouse() {
   for (const auto& [row, list] : bar_zones_) {
     if (row != mouse_.y || (row == kScreenRows && bar_suspended_)) continue;
     for (const BarZone& z : list) {
-      if (mouse_.x < z.x1 || mouse_.x > z.x2 || !enabled_.Has(z.cmd)) continue;
+      if (mouse_.x < z.x1 || mouse_.x > z.x2) continue;
+      // What the label's key gives now: Enter's glyph is the tree's Select where it has Enter.
+      const Cmd cmd = enabled_.Has(z.cmd) ? z.cmd : KeyCmd(z.key);
+      if (cmd == CmdNone || !enabled_.Has(cmd)) continue;
       if (z.then != CmdNone) SimCmd(z.then, KeyMouse);
-      give(z.cmd, z.key);
+      give(cmd, z.key);
       return;
     }
   }

@@ -161,7 +161,8 @@ class CommandQueue {
   // while their command is enabled, as the bar stays on the screen under the dialogs, and
   // their owner replaces them whenever it draws the bar (an empty list when the row shows no
   // bar). The key bar's, on row 25, are not live while a message has suspended the bar. A
-  // place may queue a second command after its own (then), with KeyMouse for its key.
+  // place gives its command, or when that is not enabled what its key gives now; it may queue
+  // a second command after it (then), with KeyMouse for its key.
   struct BarZone {
     int x1, x2;
     Cmd cmd;
