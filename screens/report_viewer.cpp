@@ -549,6 +549,8 @@ void ReportViewer::Run(bool /*fresh*/) {
                 {tui::CmdPrevious, "Previous section"},
                 {tui::CmdWordLeft, "Ten columns left"},
                 {tui::CmdWordRight, "Ten columns right"}});
+  cmds.AddHelpKeys(tui::CmdPoint, "Click", "On a section's title: that section");
+  cmds.AddHelpKeys(tui::CmdPoint, "Wheel", "Three lines up or down");
 
   leave_ = false;
   if (!Open()) {

@@ -91,8 +91,10 @@ std::string CommandText(const CommandQueue& cmds, Cmd cmd) {
 std::vector<CommandQueue::HelpLine> HelpList(const CommandQueue& cmds) {
   std::vector<CommandQueue::HelpLine> list;
   const CmdSet enabled = cmds.Enabled();
-  for (int c = 1; c < 64; ++c) {
-    const Cmd cmd = static_cast<Cmd>(c);
+  // The keys first, then what the mouse does.
+  for (int i = 1; i <= 64; ++i) {
+    if (i == CmdPoint) continue;
+    const Cmd cmd = i == 64 ? CmdPoint : static_cast<Cmd>(i);
     if (!enabled.Has(cmd)) continue;
     std::vector<CommandQueue::HelpLine> lines = cmds.HelpLines(cmd);
     if (lines.empty()) lines.push_back({{}, CommandText(cmds, cmd)});

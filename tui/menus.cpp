@@ -372,6 +372,8 @@ void Menus::RunMenu(MenuId menu, CmdSet exit) {
   cmds_.SetCmds(GlobalCmds | exit |
                 CmdSet{CmdChar, CmdReturn, CmdCancel, CmdMenu, CmdLeft, CmdRight, CmdUp, CmdDown,
                        CmdHome, CmdEnd, CmdPgUp, CmdPgDn, CmdPoint});
+  cmds_.AddHelpKeys(CmdPoint, "Click", "Choose an entry or a heading");
+  cmds_.AddHelpKeys(CmdPoint, "Click beside", "Close the menus");
   if (!open_.empty()) {
     RedrawDirty(Innermost());
   } else {

@@ -19,6 +19,8 @@ bool PickFile(Tui& ui, store::ObjectStore& store, app::Errors& errors, std::stri
   const CmdSet cmds = GlobalCmds | ListCmds | CmdSet{CmdReturn, CmdCancel};
   ui.cmds.SetCmds(cmds | CmdSet{CmdPoint});
   ui.cmds.SetShown(cmds);
+  ui.cmds.AddHelpKeys(CmdPoint, "Click", "Make the entry current");
+  ui.cmds.AddHelpKeys(CmdPoint, "Double click", "Open the entry");
 
   // The directory the user came from and the entry that led on, once one was entered.
   std::string came_from;
