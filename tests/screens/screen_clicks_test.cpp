@@ -61,6 +61,8 @@ const Case kCases[] = {
     {"the knowledge base bar's heading", "Esc k Click(20,1)", "Esc k Alt-V"},
     {"the tree's key bar: F6 zooms out", "Esc k Click(24,25)", "Esc k F6"},
     {"the tree's key bar: Enter's glyph", "Esc k Click(39,10) Click(66,25)", "Esc k Down Enter"},
+    {"the bar of a screen left is gone: File is where its Edit was", "Esc k Esc Click(4,1)",
+     "Esc k Esc Alt-F"},
     {"a heading, then back to the screen by a press beside", "Esc k Click(4,1) Click(60,20) Down",
      "Esc k Alt-E Esc Esc Down"},
 };

@@ -266,9 +266,13 @@ TEST_F(MouseTest, HelpWindowScrollsAndClosesBesideIt) {
                           CmdEnter,  CmdEvaluation, CmdMenu,     CmdAltX,      CmdReturn,
                           CmdCancel, CmdUp,        CmdHome,      CmdEnd,       CmdPgUp,
                           CmdPgDn,   CmdDel,       CmdBack,      CmdYes,       CmdNo,
-                          CmdWordLeft, CmdWordRight, CmdMinus,   CmdPlus,      CmdCtrlBackslash});
+                          CmdWordLeft, CmdWordRight, CmdMinus,   CmdPlus,      CmdCtrlBackslash,
+                          CmdPoint});
+  ui->cmds.AddHelpKeys(CmdPoint, "Click", "Point");
   const std::vector<CommandQueue::HelpLine> list = HelpList(ui->cmds);
   ASSERT_GT(list.size(), 20u);
+  // What the mouse does comes after the keys.
+  EXPECT_EQ(list.back().keys + " " + list.back().text, "Click Point");
   // Rows 6 to 21 list the keys, row 22 tells of more.
   Keys("Wheel(+1) " + Click(40, 12) + " " + Click(10, 22) + " " + Click(2, 2));
   HelpWindow(*ui, "Purpose");
