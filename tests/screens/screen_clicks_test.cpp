@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/screens/tree_screens_fixture.h"
+#include "tests/tui/tui_fixture.h"
 
 namespace kav::screens {
 namespace {
@@ -68,12 +69,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenClicksTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           std::string n;
-                           for (const char* p = info.param.name; *p; ++p)
-                             n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return n;
-                         });
+                         tui::CaseName<Case>);
 
 }  // namespace
 }  // namespace kav::screens
