@@ -190,7 +190,7 @@ void CommandQueue::DisableCmds(CmdSet set) {
 
 void CommandQueue::NewCmd() {
   errors_.IntErr(static_cast<int>(stack_.size()) < kStackSize, "NewCmd: Stack full");
-  stack_.push_back({enabled_, shown_});
+  stack_.push_back({enabled_, shown_, wheel_});
   set_at_.push_back(0);
 }
 
@@ -198,6 +198,7 @@ void CommandQueue::OldCmd() {
   errors_.IntErr(!stack_.empty(), "OldCmd: Stack empty");
   const State s = stack_.back();
   stack_.pop_back();
+  wheel_ = s.wheel;
   set_at_.pop_back();
   std::erase_if(zones_, [this](const Zone& z) { return z.depth > stack_.size(); });
   // The texts given in the state left go with it.
@@ -300,15 +301,16 @@ const std::vector<CommandQueue::BarZone>& CommandQueue::BarZones(int row) const 
 }
 
 // A mouse event becomes the command the same place would give by key: a zone's command, the
-// wheel as three lines up or down, any other press as CmdPoint for the screen to place.
+// wheel as three lines up or down (or what the state set), any other press as CmdPoint for the
+// screen to place.
 void CommandQueue::RouteMouse() {
   using Kind = MouseEvent::Kind;
   cur_cmd_ = CmdNone;
   if (mouse_.kind == Kind::Wheel) {
-    const KeyCode key = mouse_.wheel < 0 ? KeyUp : KeyDown;
+    const KeyCode key = mouse_.wheel < 0 ? wheel_.up : wheel_.down;
     const Cmd cmd = KeyCmd(key);
     if (cmd == CmdNone || !enabled_.Has(cmd)) return;
-    for (int i = 0; i < 2; ++i) SimCmd(cmd, key);
+    for (int i = 1; i < wheel_.times; ++i) SimCmd(cmd, key);
     cur_cmd_ = cmd;
     cur_key_ = key;
     return;

@@ -175,6 +175,12 @@ class CommandQueue {
   // menu): the second press of a double click on it gives no CmdPoint and no Enter, so that
   // it cannot act in whatever the choice opened.
   void PointTaken() { press_point_ = false; }
+  // What a notch of the wheel gives in this command state: the command of key up or down,
+  // times over (three lines by Up and Down unless a dialog sets its own; the tree view pages
+  // its levels). It goes with the state.
+  void SetWheel(platform::KeyCode up, platform::KeyCode down, int times) {
+    wheel_ = {up, down, times};
+  }
 
   // The function-key bar on row 25.
   // Its labels are places that give their commands with their first keys.
@@ -217,8 +223,13 @@ class CommandQueue {
     platform::KeyCode key;
     char32_t ch;
   };
+  struct Wheel {
+    platform::KeyCode up = platform::KeyUp, down = platform::KeyDown;
+    int times = 3;
+  };
   struct State {
     CmdSet enabled, shown;
+    Wheel wheel;
   };
   struct Zone {
     int x1, y1, x2, y2;
@@ -263,6 +274,7 @@ class CommandQueue {
   platform::MouseEvent mouse_;
   std::vector<Zone> zones_;
   std::vector<std::pair<int, std::vector<BarZone>>> bar_zones_;  // by row
+  Wheel wheel_;
   // The last left press became CmdPoint (a double click's second press may then give Enter).
   bool press_point_ = false;
 };

@@ -89,6 +89,7 @@ void TreeViewer::SelectSrc(TreeView& view, int& flag, bool subtree_mode) {
   CmdState state(cmds);
   cmds.EnableCmds(TreeCmds | CmdSet{CmdPoint});
   cmds.ShowCmds({CmdZoomIn, CmdZoomOut});
+  cmds.SetWheel(platform::KeyPgUp, platform::KeyPgDn, 1);
   auto go = [&](int b) { v.cursor = {static_cast<std::int16_t>(b), 0, kb_.A(b).level}; };
   for (;;) {
     ShowAttCursor(v, v.cursor.att, flag, subtree_mode);
@@ -217,6 +218,7 @@ void TreeViewer::SelectDst(TreeView& view, bool att_positions) {
   CmdState state(cmds);
   cmds.EnableCmds(TreeCmds | CmdSet{CmdPoint});
   cmds.ShowCmds({CmdZoomIn, CmdZoomOut});
+  cmds.SetWheel(platform::KeyPgUp, platform::KeyPgDn, 1);
   for (;;) {
     if (p.gap == 0)
       ShowAttCursor(v, p.att, 1, false);

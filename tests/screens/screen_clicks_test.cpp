@@ -35,6 +35,7 @@ struct Case {
   const char* name;
   const char* clicks;
   const char* keys;
+  friend void PrintTo(const Case& c, std::ostream* os) { *os << c.clicks << " / " << c.keys; }
 };
 
 class ScreenClicksTest : public ::testing::TestWithParam<Case> {};
@@ -59,6 +60,8 @@ const Case kCases[] = {
     {"a tree box moves the cursor", "Esc k Click(39,10)", "Esc k Down"},
     {"a box of another tree", "Esc k Click(39,10) Click(47,5)", "Esc k Right"},
     {"a double click on a box is Enter there", "Esc k DoubleClick(39,10)", "Esc k Down Enter"},
+    {"the wheel pages the tree's levels", "Esc k Down Wheel(+1)", "Esc k Down PgDn"},
+    {"and back", "Esc k Down Wheel(+1) Wheel(-1)", "Esc k Down PgDn PgUp"},
     {"the knowledge base bar's heading", "Esc k Click(20,1)", "Esc k Alt-V"},
     {"the tree's key bar: F6 zooms out", "Esc k Click(24,25)", "Esc k F6"},
     {"the tree's key bar: Enter's glyph", "Esc k Click(39,10) Click(66,25)", "Esc k Down Enter"},

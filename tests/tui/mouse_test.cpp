@@ -92,6 +92,25 @@ TEST_F(MouseTest, KeyBarLabelsGiveTheirCommands) {
   EXPECT_EQ(Next().first, CmdCancel);
 }
 
+// A notch of the wheel is three lines, or what the command state set, until it is left.
+TEST_F(MouseTest, TheWheelGivesWhatItsStateSet) {
+  CommandQueue& q = ui->cmds;
+  q.SetCmds(CmdSet{CmdUp, CmdDown, CmdPgUp, CmdPgDn, CmdCancel});
+  auto notch = [&](const char* wheel) {
+    Keys(std::string(wheel) + " Esc");
+    std::vector<Cmd> got;
+    do got.push_back(Next().first);
+    while (got.back() != CmdCancel);
+    return got;
+  };
+  q.NewCmd();
+  q.SetWheel(platform::KeyPgUp, platform::KeyPgDn, 1);
+  EXPECT_EQ(notch("Wheel(+1)"), (std::vector<Cmd>{CmdPgDn, CmdCancel}));
+  EXPECT_EQ(q.CurKey(), platform::KeyEsc);
+  q.OldCmd();
+  EXPECT_EQ(notch("Wheel(-1)"), (std::vector<Cmd>{CmdUp, CmdUp, CmdUp, CmdCancel}));
+}
+
 // Car's bar: File and View pull down, Quit is chosen on the bar; File's Export opens a cascade.
 class MenuMouseTest : public MouseTest {
  protected:
