@@ -64,8 +64,8 @@ constexpr Cmd CmdHelp = 3, CmdSave = 4, CmdLoad = 5, CmdStatus = 6, CmdEdit = 7,
 // Marks or unmarks the selected entry of a menu of check marks (Ins or the space bar).
 constexpr Cmd CmdMark = 36;
 // The mouse pointed at a cell of a screen's own area (a press; the second press of a double
-// click, when the first became CmdPoint too, is followed by Enter's command). Bound to no key: a screen that enables it reads the
-// place from Mouse().
+// click, when the first became CmdPoint too, is followed by Enter's command). Bound to no key: a
+// screen that enables it reads the place from Mouse().
 constexpr Cmd CmdPoint = 37;
 constexpr Cmd CmdBack = 38, CmdYes = 39, CmdNo = 40, CmdWordLeft = 41, CmdWordRight = 42,
               CmdMinus = 43, CmdPlus = 44, CmdBackslash = 45, CmdCtrlBackslash = 46;

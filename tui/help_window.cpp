@@ -163,7 +163,8 @@ void HelpWindow(Tui& ui, std::string_view purpose) {
         cmds.PointTaken();
         break;
       }
-      if (last_top > 0 && m.y == kY1 + kFirstRow + rows - 1) cmd = top < last_top ? CmdPgDn : CmdPgUp;
+      if (last_top > 0 && m.y == kY1 + kFirstRow + rows - 1)
+        cmd = top < last_top ? CmdPgDn : CmdPgUp;
     }
     if (cmd == CmdCancel || cmd == CmdReturn) break;
     if (cmd == CmdUp) top -= 1;

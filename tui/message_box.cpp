@@ -38,10 +38,9 @@ std::vector<BoxChoice> MsgBox(WindowStack& windows, ScreenOutput& out, std::stri
 void AddChoiceZones(CommandQueue& cmds, const std::vector<BoxChoice>& choices) {
   for (const BoxChoice& c : choices) {
     const platform::KeyCode key =
-        c.key == "ESC" ? platform::KeyEsc
-        : c.key.size() == 1
-            ? static_cast<platform::KeyCode>(static_cast<unsigned char>(c.key[0]))
-            : platform::KeyCode{0};
+        c.key == "ESC"      ? platform::KeyEsc
+        : c.key.size() == 1 ? static_cast<platform::KeyCode>(static_cast<unsigned char>(c.key[0]))
+                            : platform::KeyCode{0};
     const Cmd cmd = key == 0 ? CmdNone : cmds.KeyCmd(key);
     if (cmd != CmdNone) cmds.AddZone(c.x1, c.y, c.x2, c.y, cmd, key);
   }

@@ -26,7 +26,8 @@ class ProgramRun : public TreeScreensTest {
     EXPECT_TRUE(LoadKif(kCar));
     RunOn(keys);
     std::string text = Text();
-    for (std::size_t at; (at = text.find(Dir())) != std::string::npos;) text.erase(at, Dir().size());
+    for (std::size_t at; (at = text.find(Dir())) != std::string::npos;)
+      text.erase(at, Dir().size());
     return text;
   }
 };

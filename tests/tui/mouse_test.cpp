@@ -65,7 +65,7 @@ TEST_F(MouseTest, KeyBarLabelsGiveTheirCommands) {
       {"F10-Menu", 3, CmdMenu, platform::KeyF10},
       {"\x11\xD9", 1, CmdReturn, platform::KeyEnter},
       {"ESC-Cancel", 9, CmdCancel, platform::KeyEsc},
-      {"F5-Edit", 0, CmdPoint, platform::KeyMouse},    // shown, not enabled
+      {"F5-Edit", 0, CmdPoint, platform::KeyMouse},      // shown, not enabled
       {"ESC-Cancel", 10, CmdPoint, platform::KeyMouse},  // past the last label
       {"F2-Save", -1, CmdPoint, platform::KeyMouse},     // before the first
   };
@@ -166,7 +166,7 @@ TEST_F(MenuMouseTest, ClicksOnTheMenusDoWhatTheirKeysDo) {
   struct Case {
     const char* name;
     std::string clicks;
-    Cmd cmd;       // CurCmd after the run: a choice, F1 (the run stopped, menus open), or none
+    Cmd cmd;  // CurCmd after the run: a choice, F1 (the run stopped, menus open), or none
     EntryId chosen;
     MenuId innermost;
   };
@@ -186,8 +186,11 @@ TEST_F(MenuMouseTest, ClicksOnTheMenusDoWhatTheirKeysDo) {
        CmdChoice, load, file_menu},
       {"a heading without a pull-down is chosen", At(quit), CmdChoice, quit, bar},
       {"the gap between headings does nothing", Click(9, 1) + " F1", CmdHelp, {}, bar},
-      {"the bar's Esc label leaves the pull-down", At(file) + " " + Click(8, 25) + " F1",
-       CmdHelp, {}, bar},
+      {"the bar's Esc label leaves the pull-down",
+       At(file) + " " + Click(8, 25) + " F1",
+       CmdHelp,
+       {},
+       bar},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -281,12 +284,11 @@ TEST_F(MouseTest, BoxChoicesGiveTheirCommands) {
 // The help window scrolls by the wheel and pages from its line of more keys; a press beside it
 // closes it, one inside does nothing.
 TEST_F(MouseTest, HelpWindowScrollsAndClosesBesideIt) {
-  ui->cmds.SetCmds(CmdSet{CmdSave,   CmdLoad,      CmdStatus,    CmdEdit,      CmdZoomOut,
-                          CmdEnter,  CmdEvaluation, CmdMenu,     CmdAltX,      CmdReturn,
-                          CmdCancel, CmdUp,        CmdHome,      CmdEnd,       CmdPgUp,
-                          CmdPgDn,   CmdDel,       CmdBack,      CmdYes,       CmdNo,
-                          CmdWordLeft, CmdWordRight, CmdMinus,   CmdPlus,      CmdCtrlBackslash,
-                          CmdPoint});
+  ui->cmds.SetCmds(CmdSet{
+      CmdSave,      CmdLoad,  CmdStatus, CmdEdit,          CmdZoomOut, CmdEnter, CmdEvaluation,
+      CmdMenu,      CmdAltX,  CmdReturn, CmdCancel,        CmdUp,      CmdHome,  CmdEnd,
+      CmdPgUp,      CmdPgDn,  CmdDel,    CmdBack,          CmdYes,     CmdNo,    CmdWordLeft,
+      CmdWordRight, CmdMinus, CmdPlus,   CmdCtrlBackslash, CmdPoint});
   ui->cmds.AddHelpKeys(CmdPoint, "Click", "Point");
   const std::vector<CommandQueue::HelpLine> list = HelpList(ui->cmds);
   ASSERT_GT(list.size(), 20u);

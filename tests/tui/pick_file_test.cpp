@@ -181,8 +181,8 @@ TEST_F(PickFileTest, PressesMoveTheCursorAndDoubleClicksOpen) {
   const Case cases[] = {
       {at(6) + " F4 Esc", 6, ""},
       {at(6) + " " + at(3) + " F4 Esc", 3, ""},
-      {"Click(11,10) F4 Esc", 1, ""},   // the frame
-      {"Click(70,12) F4 Esc", 1, ""},   // beside the listing
+      {"Click(11,10) F4 Esc", 1, ""},  // the frame
+      {"Click(70,12) F4 Esc", 1, ""},  // beside the listing
       {"Wheel(+1) F4 Esc", 13, ""},
       {"Wheel(+1) Wheel(-1) F4 Esc", 1, ""},
       {at(7, "DoubleClick"), 0, "F007.KAV"},
