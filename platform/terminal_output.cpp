@@ -234,7 +234,7 @@ int TerminalOutput::Erase(int x, int y, const std::array<Cell, kScreenCols * kSc
 }
 
 void TerminalOutput::MoveTo(int x, int y, const std::array<Cell, kScreenCols * kScreenRows>& cells,
-                            std::string& out) {
+                            bool writes_next, std::string& out) {
   if (row_ == y && col_ == x) return;
   std::string best = Param(caps_.cup, y, x);
   if (row_ == y && col_ >= 0 && col_ < x) {
@@ -246,19 +246,26 @@ void TerminalOutput::MoveTo(int x, int y, const std::array<Cell, kScreenCols * k
       if (right.size() < best.size()) best = std::move(right);
     }
     // The cells in between are what the terminal shows already: writing them again moves the
-    // cursor too, when they need no change of rendition.
+    // cursor too, when they are in the rendition of the terminal, or in that of the cell that
+    // follows them (whose change of rendition then comes before them).
+    const Rendition& gap_look = RenditionOf(cells[y * kScreenCols + col_]);
+    const bool usable = (current_known_ && gap_look == current_) ||
+                        (writes_next && gap_look == RenditionOf(cells[y * kScreenCols + x]));
     std::string again;
-    bool same = current_known_;
+    bool same = usable;
     for (int i = col_; same && i < x && again.size() < best.size(); ++i) {
       const Cell c = cells[y * kScreenCols + i];
-      same = RenditionOf(c) == current_;
+      same = RenditionOf(c) == gap_look;
       if (looks_[c.attr].invisible) {
         again += ' ';
       } else {
         again.append(glyphs_[c.ch].bytes, glyphs_[c.ch].len);
       }
     }
-    if (same && again.size() < best.size()) best = std::move(again);
+    if (same && again.size() < best.size()) {
+      if (!current_known_ || !(gap_look == current_)) ChangeRendition(gap_look, out);
+      best = std::move(again);
+    }
   }
   out += best;
   col_ = x;
@@ -296,7 +303,7 @@ void TerminalOutput::Frame(const std::array<Cell, kScreenCols * kScreenRows>& ce
       const int i = row * kScreenCols + col;
       if (shown_valid_ && shown_[i] == cells[i]) continue;
       if (last_cell_scrolls && i == kScreenCols * kScreenRows - 1) continue;
-      MoveTo(col, row, cells, out);
+      MoveTo(col, row, cells, true, out);
       if (const int erased = Erase(col, row, cells, out); erased > 0) {
         for (int k = 0; k < erased; ++k) shown_[i + k] = cells[i + k];
         col += erased - 1;
@@ -312,7 +319,7 @@ void TerminalOutput::Frame(const std::array<Cell, kScreenCols * kScreenRows>& ce
     SetVisibility(0, out);
     return;
   }
-  MoveTo(x, y, cells, out);
+  MoveTo(x, y, cells, false, out);
   SetVisibility(caps_.ss.empty() && style == CursorStyle::kBlock ? 2 : 1, out);
   if (!caps_.ss.empty()) {
     const int shape = style == CursorStyle::kUnderline ? 4 : 2;  // steady underline, block

@@ -94,8 +94,9 @@ class TerminalOutput {
   bool IsBlank(Cell c) const;
   int Erase(int x, int y, const std::array<Cell, kScreenCols * kScreenRows>& cells,
             std::string& out);
+  // writes_next: the cell at (x, y) is written next.
   void MoveTo(int x, int y, const std::array<Cell, kScreenCols * kScreenRows>& cells,
-              std::string& out);
+              bool writes_next, std::string& out);
   void ChangeRendition(const Rendition& to, std::string& out);
   void SetVisibility(int visibility, std::string& out);
 
