@@ -1,6 +1,8 @@
-// The terminal backend: puts the 80x25 cells on a terminal through ncursesw, sending only the
-// cells that changed, and turns the terminal's key sequences into KAV key codes. The terminal
-// is given back as it was found on every way out, fatal signals included.
+// The terminal backend: puts the 80x25 cells on a terminal, sending only the cells that
+// changed (ncursesw sets the terminal up, reads the keys and keeps its picture in step; the
+// frames go out through the terminal output), and turns the terminal's key sequences into KAV
+// key codes. The terminal is given back as it was found on every way out, fatal signals
+// included.
 #define NCURSES_WIDECHAR 1
 
 #include <curses.h>
