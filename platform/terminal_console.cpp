@@ -564,8 +564,8 @@ internal::Look TerminalConsole::LookOf(std::uint8_t attr) const {
   r.bold = (attrs & A_BOLD) != 0;
   r.underline = (attrs & A_UNDERLINE) != 0;
   r.reverse = (attrs & A_REVERSE) != 0;
-  // Pair 0 is the terminal's own colours.
-  if (colour_mode_ != ColourMode::kMono && pair > 0) pair_content(pair, &r.fg, &r.bg);
+  // Pair 0 is the terminal's own colours with 16 colours, white on black with 8.
+  if (colour_mode_ != ColourMode::kMono) pair_content(pair, &r.fg, &r.bg);
   return look;
 }
 
@@ -580,9 +580,12 @@ void TerminalConsole::SetUpOutput() {
     glyphs[i] = GlyphOf(static_cast<std::uint8_t>(i));
     looks[i] = LookOf(static_cast<std::uint8_t>(i));
   }
+  // What ncurses clears and writes plain text in: colour pair 0.
+  internal::Rendition plain;
+  if (colour_mode_ != ColourMode::kMono) pair_content(0, &plain.fg, &plain.bg);
   output_ = std::make_unique<internal::TerminalOutput>(internal::TerminalCaps::FromTerminfo(),
                                                        glyphs, looks,
-                                                       colour_mode_ != ColourMode::kMono);
+                                                       colour_mode_ != ColourMode::kMono, plain);
   output_->SetSize(COLS, LINES);
   HoldNcursesModes();
 }

@@ -116,8 +116,9 @@ bool WriteAll(int fd, const char* data, std::size_t len) {
 }
 
 TerminalOutput::TerminalOutput(TerminalCaps caps, const std::array<Glyph, 256>& glyphs,
-                               const std::array<Look, 256>& looks, bool colours)
-    : caps_(std::move(caps)), glyphs_(glyphs), looks_(looks), colours_(colours) {}
+                               const std::array<Look, 256>& looks, bool colours,
+                               const Rendition& plain)
+    : caps_(std::move(caps)), glyphs_(glyphs), looks_(looks), colours_(colours), plain_(plain) {}
 
 void TerminalOutput::Forget() {
   ForgetModes();
@@ -287,12 +288,7 @@ void TerminalOutput::SetVisibility(int visibility, std::string& out) {
 void TerminalOutput::Frame(const std::array<Cell, kScreenCols * kScreenRows>& cells,
                            CursorStyle style, int x, int y, std::string& out) {
   if (clear_first_) {
-    // A cleared terminal takes the rendition's background on some terminals: the default.
-    out += caps_.sgr0;
-    if (colours_) out += caps_.op;
-    out += caps_.clear;
-    current_known_ = false;
-    col_ = row_ = -1;
+    Clear(out);
     clear_first_ = false;
   }
   // Writing the terminal's last cell would scroll it where the wrap does not wait.
@@ -330,13 +326,18 @@ void TerminalOutput::Frame(const std::array<Cell, kScreenCols * kScreenRows>& ce
   }
 }
 
-void TerminalOutput::Notice(const std::string& text, std::string& out) {
-  out += caps_.sgr0;
-  if (colours_) out += caps_.op;
-  out += caps_.clear;
-  out += text;
-  ForgetModes();
+// A cleared terminal takes the current background on some terminals: the plain one.
+void TerminalOutput::Clear(std::string& out) {
   current_known_ = false;
+  ChangeRendition(plain_, out);
+  out += caps_.clear;
+  col_ = row_ = -1;
+}
+
+void TerminalOutput::Notice(const std::string& text, std::string& out) {
+  Clear(out);
+  out += text;
+  col_ = row_ = -1;
   SetVisibility(0, out);
   shown_valid_ = false;
 }

@@ -63,9 +63,10 @@ bool WriteAll(int fd, const char* data, std::size_t len);
 
 class TerminalOutput {
  public:
-  // colours: whether any look sets a colour (so that an attribute change restates them).
+  // colours: whether any look sets a colour (so that an attribute change restates them);
+  // plain: the rendition of a cleared terminal and of a notice.
   TerminalOutput(TerminalCaps caps, const std::array<Glyph, 256>& glyphs,
-                 const std::array<Look, 256>& looks, bool colours);
+                 const std::array<Look, 256>& looks, bool colours, const Rendition& plain);
 
   // The terminal's size in cells (at least the screen's).
   void SetSize(int cols, int rows) {
@@ -99,11 +100,13 @@ class TerminalOutput {
               bool writes_next, std::string& out);
   void ChangeRendition(const Rendition& to, std::string& out);
   void SetVisibility(int visibility, std::string& out);
+  void Clear(std::string& out);
 
   TerminalCaps caps_;
   std::array<Glyph, 256> glyphs_;
   std::array<Look, 256> looks_;
   bool colours_;
+  Rendition plain_;
   int cols_ = kScreenCols, rows_ = kScreenRows;
 
   std::array<Cell, kScreenCols * kScreenRows> shown_{};
