@@ -150,8 +150,7 @@ void InstallEmergencyHandlers(int in_fd, int out_fd) {
   resume.sa_flags = SA_RESTART;
   sigemptyset(&resume.sa_mask);
   g_emergency.resumed = 0;
-  g_emergency.continue_installed =
-      sigaction(SIGCONT, &resume, &g_emergency.previous_continue) == 0;
+  g_emergency.continue_installed = sigaction(SIGCONT, &resume, &g_emergency.previous_continue) == 0;
   g_emergency.previous_terminate = std::set_terminate(OnTerminate);
   if (!g_emergency.exit_hook_registered) {
     g_emergency.exit_hook_registered = std::atexit(OnExit) == 0;
@@ -583,9 +582,9 @@ void TerminalConsole::SetUpOutput() {
   // What ncurses clears and writes plain text in: colour pair 0.
   internal::Rendition plain;
   if (colour_mode_ != ColourMode::kMono) pair_content(0, &plain.fg, &plain.bg);
-  output_ = std::make_unique<internal::TerminalOutput>(internal::TerminalCaps::FromTerminfo(),
-                                                       glyphs, looks,
-                                                       colour_mode_ != ColourMode::kMono, plain);
+  output_ =
+      std::make_unique<internal::TerminalOutput>(internal::TerminalCaps::FromTerminfo(), glyphs,
+                                                 looks, colour_mode_ != ColourMode::kMono, plain);
   output_->SetSize(COLS, LINES);
   HoldNcursesModes();
 }

@@ -77,22 +77,20 @@ std::string Param(const std::string& cap, long p1, long p2) {
 
 TerminalCaps TerminalCaps::FromTerminfo() {
   TerminalCaps c;
-  std::pair<std::string*, const char*> strings[] = {
-      {&c.cup, "cup"},     {&c.cuf, "cuf"},     {&c.cuf1, "cuf1"},   {&c.clear, "clear"},
-      {&c.el, "el"},       {&c.ech, "ech"},     {&c.sgr, "sgr"},
+  // Parameterised strings lose their padding when they are expanded.
+  const std::pair<std::string*, const char*> parameterised[] = {
+      {&c.cup, "cup"},   {&c.cuf, "cuf"},     {&c.ech, "ech"},     {&c.ich, "ich"},
+      {&c.sgr, "sgr"},   {&c.setaf, "setaf"}, {&c.setab, "setab"}, {&c.setf, "setf"},
+      {&c.setb, "setb"}, {&c.ss, "Ss"},
+  };
+  const std::pair<std::string*, const char*> plain[] = {
+      {&c.cuf1, "cuf1"},   {&c.clear, "clear"}, {&c.el, "el"},       {&c.ich1, "ich1"},
       {&c.sgr0, "sgr0"},   {&c.bold, "bold"},   {&c.smul, "smul"},   {&c.rev, "rev"},
       {&c.blink, "blink"}, {&c.smacs, "smacs"}, {&c.rmacs, "rmacs"}, {&c.op, "op"},
-      {&c.setaf, "setaf"}, {&c.setab, "setab"}, {&c.setf, "setf"},   {&c.setb, "setb"},
-      {&c.civis, "civis"}, {&c.cnorm, "cnorm"}, {&c.cvvis, "cvvis"}, {&c.ss, "Ss"},
+      {&c.civis, "civis"}, {&c.cnorm, "cnorm"}, {&c.cvvis, "cvvis"},
   };
-  for (auto& [field, name] : strings) {
-    *field = CapString(name);
-    // Parameterised strings are expanded first; the padding goes when they are.
-    if (field != &c.cup && field != &c.cuf && field != &c.ech && field != &c.sgr && field != &c.setaf &&
-        field != &c.setab && field != &c.setf && field != &c.setb && field != &c.ss) {
-      *field = WithoutPadding(*field);
-    }
-  }
+  for (auto [field, name] : parameterised) *field = CapString(name);
+  for (auto [field, name] : plain) *field = WithoutPadding(CapString(name));
   c.auto_margins = tigetflag("am") > 0;
   c.eat_newline_glitch = tigetflag("xenl") > 0;
   c.back_colour_erase = tigetflag("bce") > 0;
@@ -147,8 +145,7 @@ void TerminalOutput::ChangeRendition(const Rendition& to, std::string& out) {
                           from.blink != to.blink || from.altcharset != to.altcharset;
   if (attributes) {
     if (!caps_.sgr.empty()) {
-      s = Expand(caps_.sgr, 0, to.underline, to.reverse, to.blink, 0, to.bold, 0, 0,
-                 to.altcharset);
+      s = Expand(caps_.sgr, 0, to.underline, to.reverse, to.blink, 0, to.bold, 0, 0, to.altcharset);
     } else {
       s = caps_.sgr0;
       if (current_known_ && from.altcharset && !to.altcharset) s += caps_.rmacs;
@@ -166,14 +163,16 @@ void TerminalOutput::ChangeRendition(const Rendition& to, std::string& out) {
   if (colours_ && (attributes || from.fg != to.fg || from.bg != to.bg)) {
     if (to.fg < 0 || to.bg < 0) AppendSgr(s, caps_.op);
     // setf and setb number the colours as DOS does: red and blue change places.
-    auto swapped = [](short c) { return static_cast<long>((c & ~5) | ((c & 1) << 2) | ((c & 4) >> 2)); };
+    auto swapped = [](short c) {
+      return static_cast<long>((c & ~5) | ((c & 1) << 2) | ((c & 4) >> 2));
+    };
     if (to.fg >= 0) {
-      AppendSgr(s, caps_.setaf.empty() ? Param(caps_.setf, swapped(to.fg))
-                                       : Param(caps_.setaf, to.fg));
+      AppendSgr(
+          s, caps_.setaf.empty() ? Param(caps_.setf, swapped(to.fg)) : Param(caps_.setaf, to.fg));
     }
     if (to.bg >= 0) {
-      AppendSgr(s, caps_.setab.empty() ? Param(caps_.setb, swapped(to.bg))
-                                       : Param(caps_.setab, to.bg));
+      AppendSgr(
+          s, caps_.setab.empty() ? Param(caps_.setb, swapped(to.bg)) : Param(caps_.setab, to.bg));
     }
   }
   out += s;
@@ -193,6 +192,27 @@ void TerminalOutput::Put(Cell c, std::string& out) {
   ++col_;
   // At the terminal's last column the cursor may wait there or have wrapped: not known.
   if (col_ >= cols_) col_ = row_ = -1;
+}
+
+// The last two cells of a terminal that would scroll when its last cell is written: the last
+// written one cell to the left, then pushed into place by the one before it, inserted. Without
+// insertion the last cell is left as it is.
+void TerminalOutput::PutLastCells(const std::array<Cell, kScreenCols * kScreenRows>& cells,
+                                  std::string& out) {
+  constexpr int kLast = kScreenCols * kScreenRows - 1;
+  const std::string insert = caps_.ich1.empty() ? Param(caps_.ich, 1) : caps_.ich1;
+  MoveTo(kScreenCols - 2, kScreenRows - 1, cells, false, out);
+  shown_[kLast - 1] = cells[kLast - 1];
+  if (insert.empty()) {
+    Put(cells[kLast - 1], out);
+    return;
+  }
+  Put(cells[kLast], out);
+  out += Param(caps_.cup, kScreenRows - 1, kScreenCols - 2);
+  out += insert;
+  col_ = kScreenCols - 2;
+  Put(cells[kLast - 1], out);
+  shown_[kLast] = cells[kLast];
 }
 
 bool TerminalOutput::IsBlank(Cell c) const {
@@ -292,13 +312,16 @@ void TerminalOutput::Frame(const std::array<Cell, kScreenCols * kScreenRows>& ce
     clear_first_ = false;
   }
   // Writing the terminal's last cell would scroll it where the wrap does not wait.
-  const bool last_cell_scrolls =
-      caps_.auto_margins && !caps_.eat_newline_glitch && cols_ == kScreenCols && rows_ == kScreenRows;
+  const bool last_cell_scrolls = caps_.auto_margins && !caps_.eat_newline_glitch &&
+                                 cols_ == kScreenCols && rows_ == kScreenRows;
   for (int row = 0; row < kScreenRows; ++row) {
     for (int col = 0; col < kScreenCols; ++col) {
       const int i = row * kScreenCols + col;
       if (shown_valid_ && shown_[i] == cells[i]) continue;
-      if (last_cell_scrolls && i == kScreenCols * kScreenRows - 1) continue;
+      if (last_cell_scrolls && i >= kScreenCols * kScreenRows - 2) {
+        PutLastCells(cells, out);
+        break;
+      }
       MoveTo(col, row, cells, true, out);
       if (const int erased = Erase(col, row, cells, out); erased > 0) {
         for (int k = 0; k < erased; ++k) shown_[i + k] = cells[i + k];

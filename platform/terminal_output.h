@@ -14,12 +14,12 @@ namespace kav::platform::internal {
 
 // The control strings of a terminal, empty where it has none.
 struct TerminalCaps {
-  std::string cup, cuf, cuf1, clear, el, ech;
+  std::string cup, cuf, cuf1, clear, el, ech, ich, ich1;
   std::string sgr, sgr0, bold, smul, rev, blink, smacs, rmacs;
   std::string op, setaf, setab, setf, setb;
   std::string civis, cnorm, cvvis;
-  std::string ss;  // cursor shape (steady underline 4, steady block 2)
-  bool auto_margins = false;      // writing the last column wraps ...
+  std::string ss;                   // cursor shape (steady underline 4, steady block 2)
+  bool auto_margins = false;        // writing the last column wraps ...
   bool eat_newline_glitch = false;  // ... unless the wrap waits for the next character
   bool back_colour_erase = false;   // erased cells take the current background
 
@@ -93,6 +93,7 @@ class TerminalOutput {
   Rendition RenditionOf(Cell c) const;
   void Put(Cell c, std::string& out);
   bool IsBlank(Cell c) const;
+  void PutLastCells(const std::array<Cell, kScreenCols * kScreenRows>& cells, std::string& out);
   int Erase(int x, int y, const std::array<Cell, kScreenCols * kScreenRows>& cells,
             std::string& out);
   // writes_next: the cell at (x, y) is written next.

@@ -272,7 +272,9 @@ struct RowChange {
 TEST(TerminalConsoleTest, ColoursChangeInOneSgrOnlyWhenTheyChange) {
   const RowChange cases[] = {
       {"xterm-256color", {{10, {'A', 0x1E}}}, {"\x1b[93;44m"}},
-      {"xterm-256color", {{10, {'A', 0x1E}}, {11, {'B', 0x1E}}, {12, {'C', 0x1E}}}, {"\x1b[93;44m"}},
+      {"xterm-256color",
+       {{10, {'A', 0x1E}}, {11, {'B', 0x1E}}, {12, {'C', 0x1E}}},
+       {"\x1b[93;44m"}},
       {"xterm-256color",
        {{10, {'A', 0x1E}}, {11, {'B', 0x1E}}, {12, {'C', 0x4F}}},
        {"\x1b[93;44m", "\x1b[97;41m"}},
@@ -328,13 +330,28 @@ TEST(TerminalConsoleTest, CursorMovesTakeTheShortestWay) {
   }
 }
 
+TEST(TerminalConsoleTest, TheLastCellNeverScrollsATerminalWhoseWrapCannotWait) {
+  ScopedLocale locale("C.UTF-8");
+  PipeTerminal t("ansi");  // wraps at once after the last column: no xenl
+  ASSERT_TRUE(t.console().Open());
+  Screen s;
+  t.console().Present(s);
+  t.TakeOutput();
+  s.Put(79, 25, Cell{'Y', 0x07});
+  s.Put(80, 25, Cell{'Z', 0x07});
+  t.console().Present(s);
+  // Z one cell early, then Y inserted before it.
+  EXPECT_EQ(Escaped(t.TakeOutput()), Escaped("\x1b[25;79HZ\x1b[25;79H\x1b[1@Y"));
+}
+
 TEST(TerminalConsoleTest, EachPresentGoesOutInOneWrite) {
   ScopedLocale locale("C.UTF-8");
   PipeTerminal t("xterm-256color", 80, 25, false, /*packets=*/true);
   ASSERT_TRUE(t.console().Open());
   t.TakeWrites();
   Screen s = FilledScreen();
-  for (int x = 1; x <= kScreenCols; ++x) s.Put(x, 24, Cell{static_cast<std::uint8_t>(176 + x % 3), static_cast<std::uint8_t>(x)});
+  for (int x = 1; x <= kScreenCols; ++x)
+    s.Put(x, 24, Cell{static_cast<std::uint8_t>(176 + x % 3), static_cast<std::uint8_t>(x)});
   t.console().Present(s);
   std::vector<std::string> writes = t.TakeWrites();
   ASSERT_EQ(writes.size(), 1u);
