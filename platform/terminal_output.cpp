@@ -355,10 +355,18 @@ void TerminalOutput::Clear(std::string& out) {
   ChangeRendition(plain_, out);
   out += caps_.clear;
   col_ = row_ = -1;
+  // Where clearing leaves the terminal's own background, the plain colours are written out.
+  if (!colours_ || caps_.back_colour_erase || (plain_.fg < 0 && plain_.bg < 0)) return;
+  const bool last_cell_scrolls = caps_.auto_margins && !caps_.eat_newline_glitch;
+  for (int row = 0; row < rows_; ++row) {
+    out += Param(caps_.cup, row, 0);
+    out.append(row == rows_ - 1 && last_cell_scrolls ? cols_ - 1 : cols_, ' ');
+  }
 }
 
 void TerminalOutput::Notice(const std::string& text, std::string& out) {
   Clear(out);
+  out += Param(caps_.cup, 0, 0);
   out += text;
   col_ = row_ = -1;
   SetVisibility(0, out);
