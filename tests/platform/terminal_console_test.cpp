@@ -330,6 +330,33 @@ TEST(TerminalConsoleTest, CursorMovesTakeTheShortestWay) {
   }
 }
 
+TEST(TerminalConsoleTest, BlanksAreErasedWhereThatIsShorter) {
+  struct Case {
+    int cols;      // the terminal's width
+    int from, to;  // the columns of row 3 that become blank
+    std::string expected;
+  } cases[] = {
+      {80, 5, 80, "\x1b[3;5H\x1b[97;44m\x1b[K"},
+      {80, 5, 44, "\x1b[3;5H\x1b[97;44m\x1b[40X"},
+      // Erasing to the end of the line would colour the columns beyond the screen.
+      {100, 5, 80, "\x1b[3;5H\x1b[97;44m\x1b[76X"},
+      {80, 5, 7, "\x1b[3;5H\x1b[97;44m   "},
+  };
+  ScopedLocale locale("C.UTF-8");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Escaped(c.expected));
+    PipeTerminal t("xterm-256color", c.cols, 25);
+    ASSERT_TRUE(t.console().Open());
+    Screen s;
+    for (int x = 1; x <= kScreenCols; ++x) s.Put(x, 3, Cell{'x', 0x1F});
+    t.console().Present(s);
+    t.TakeOutput();
+    for (int x = c.from; x <= c.to; ++x) s.Put(x, 3, Cell{' ', 0x1F});
+    t.console().Present(s);
+    EXPECT_EQ(Escaped(t.TakeOutput()), Escaped(c.expected));
+  }
+}
+
 TEST(TerminalConsoleTest, TheLastCellNeverScrollsATerminalWhoseWrapCannotWait) {
   ScopedLocale locale("C.UTF-8");
   PipeTerminal t("ansi");  // wraps at once after the last column: no xenl
