@@ -30,6 +30,8 @@ class Screen {
   // (writes) or yields a blank (reads).
   Cell Get(int x, int y) const;
   void Put(int x, int y, Cell c);
+  // All cells, row by row.
+  const std::array<Cell, kScreenCols * kScreenRows>& Cells() const { return cells_; }
 
   // Text window, 1-based absolute corners. A window that does not fit the screen is ignored.
   void Window(int x1, int y1, int x2, int y2);

@@ -1,6 +1,8 @@
-// The terminal backend: puts the 80x25 cells on a terminal through ncursesw, sending only the
-// cells that changed, and turns the terminal's key sequences into KAV key codes. The terminal
-// is given back as it was found on every way out, fatal signals included.
+// The terminal backend: puts the 80x25 cells on a terminal, sending only the cells that
+// changed (ncursesw sets the terminal up, reads the keys and keeps its picture in step; the
+// frames go out through the terminal output), and turns the terminal's key sequences into KAV
+// key codes. The terminal is given back as it was found on every way out, fatal signals
+// included.
 #define NCURSES_WIDECHAR 1
 
 #include <curses.h>
@@ -42,8 +44,11 @@ CursorStyle StyleOfShape(std::uint16_t shape) {
 
 namespace {
 
+using internal::CapString;
 using internal::CursorStyle;
 using internal::TerminalOptions;
+using internal::WithoutPadding;
+using internal::WriteAll;
 
 constexpr int kDefaultEscDelayMs = 30;
 constexpr const char* kTooSmallMessage = "KAV needs a terminal of at least 80 columns and 25 rows.";
@@ -72,19 +77,13 @@ struct EmergencyState {
   struct sigaction previous[kSignalCount];
   std::terminate_handler previous_terminate;
   bool exit_hook_registered;
+  // Set when the program continues after a stop: ncurses has written to the terminal then.
+  volatile std::sig_atomic_t resumed;
+  bool continue_installed;
+  struct sigaction previous_continue;
 };
 
 EmergencyState g_emergency{};
-
-void WriteAll(int fd, const char* data, std::size_t len) {
-  while (len > 0) {
-    ssize_t n = ::write(fd, data, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    len -= static_cast<std::size_t>(n);
-  }
-}
 
 // Async-signal-safe: write(2) and tcsetattr(3) only.
 void EmergencyRestore() {
@@ -120,6 +119,10 @@ void OnExit() {
   EmergencyRestore();
 }
 
+void OnContinue(int) {
+  g_emergency.resumed = 1;
+}
+
 // Installs the handlers; the restore itself stays disarmed until the reset bytes are known.
 // This runs before ncurses starts, so that ncurses leaves SIGINT and SIGTERM to us.
 void InstallEmergencyHandlers(int in_fd, int out_fd) {
@@ -142,6 +145,12 @@ void InstallEmergencyHandlers(int in_fd, int out_fd) {
     g_emergency.previous[i] = old;
     if (sigaction(kSignals[i], &action, nullptr) == 0) g_emergency.installed[i] = true;
   }
+  struct sigaction resume {};
+  resume.sa_handler = OnContinue;
+  resume.sa_flags = SA_RESTART;
+  sigemptyset(&resume.sa_mask);
+  g_emergency.resumed = 0;
+  g_emergency.continue_installed = sigaction(SIGCONT, &resume, &g_emergency.previous_continue) == 0;
   g_emergency.previous_terminate = std::set_terminate(OnTerminate);
   if (!g_emergency.exit_hook_registered) {
     g_emergency.exit_hook_registered = std::atexit(OnExit) == 0;
@@ -161,35 +170,14 @@ void RemoveEmergencyHandlers() {
     if (g_emergency.installed[i]) sigaction(kSignals[i], &g_emergency.previous[i], nullptr);
     g_emergency.installed[i] = false;
   }
+  if (g_emergency.continue_installed) sigaction(SIGCONT, &g_emergency.previous_continue, nullptr);
+  g_emergency.continue_installed = false;
   std::set_terminate(g_emergency.previous_terminate);
   g_emergency.previous_terminate = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------
 // Terminal capabilities and characters.
-
-// A terminfo string, or empty when the terminal lacks it.
-std::string CapString(const char* name) {
-  char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return s;
-}
-
-// Removes the $<..> padding marks of a terminfo string, for writing it without tputs.
-std::string WithoutPadding(const std::string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') {
-      std::size_t close = s.find('>', i);
-      if (close != std::string::npos) {
-        i = close;
-        continue;
-      }
-    }
-    out += s[i];
-  }
-  return out;
-}
 
 // Without a UTF-8 codeset: a plain ASCII stand-in for each byte, and where the terminal's
 // line-drawing set has a better one, its letter (a blank when none).
@@ -334,8 +322,11 @@ class TerminalConsole final : public Console {
   void Draw();
   cchar_t MakeCell(Cell cell) const;
   void ColourOf(std::uint8_t attr, attr_t& attrs, short& pair, bool& invisible) const;
+  internal::Glyph GlyphOf(std::uint8_t ch) const;
+  internal::Look LookOf(std::uint8_t attr) const;
+  void SetUpOutput();
+  void HoldNcursesModes();
   void PlaceCursor(std::uint16_t shape, int x, int y);
-  void SetVisibility(int visibility);
   void WriteDirect(const std::string& bytes);
 
   void OnResize();
@@ -363,11 +354,12 @@ class TerminalConsole final : public Console {
   int esc_delay_ms_ = kDefaultEscDelayMs;
 
   Screen last_;                                          // what the program last presented
-  std::array<Cell, kScreenCols * kScreenRows> shown_{};  // what the terminal shows
+  std::array<Cell, kScreenCols * kScreenRows> shown_{};  // what ncurses' picture holds
   bool shown_valid_ = false;
   bool too_small_ = false;
-  int visibility_ = -1;  // last curs_set value, -1 unknown
-  int style_sent_ = -1;  // last Ss parameter, -1 none
+  // The frames themselves: ncurses only keeps its picture in step, without output.
+  std::unique_ptr<internal::TerminalOutput> output_;
+  std::string frame_;
 
   std::unordered_map<int, KeyCode> key_map_;  // curses key code -> KAV key
   int next_free_code_ = 0;
@@ -423,6 +415,7 @@ bool TerminalConsole::Open() {
 
   SetUpColours();
   SetUpKeys();
+  SetUpOutput();
   cursor_style_cap_ = CapString("Ss");
   // xterm sends Alt as the eighth bit unless told to send ESC first.
   xterm_meta_ = std::strncmp(term, "xterm", 5) == 0;
@@ -431,8 +424,6 @@ bool TerminalConsole::Open() {
 
   open_ = true;
   shown_valid_ = false;
-  visibility_ = -1;
-  style_sent_ = -1;
   pushback_.clear();
   pending_ = kNoKey;
   too_small_ = LINES < kScreenRows || COLS < kScreenCols;
@@ -444,7 +435,9 @@ void TerminalConsole::Close() {
   if (!open_) return;
   open_ = false;
   set_term(scr_);
-  curs_set(1);
+  std::string leave;
+  output_->Leave(leave);
+  WriteDirect(leave);
   endwin();
   std::string after;
   if (!cursor_style_cap_.empty()) after += "\x1b[0 q";  // the terminal's own default shape
@@ -545,6 +538,64 @@ void TerminalConsole::ColourOf(std::uint8_t attr, attr_t& attrs, short& pair,
   }
 }
 
+internal::Glyph TerminalConsole::GlyphOf(std::uint8_t ch) const {
+  internal::Glyph g;
+  std::string bytes;
+  if (utf8_) {
+    AppendUtf8(bytes, Cp437ToUnicode(ch));
+  } else if (kAcsFallback[ch] != ' ') {
+    bytes = static_cast<char>(NCURSES_ACS(kAcsFallback[ch]) & A_CHARTEXT);
+    g.altcharset = true;
+  } else {
+    bytes = kAsciiFallback[ch];
+  }
+  g.len = static_cast<std::uint8_t>(std::min(bytes.size(), sizeof g.bytes));
+  std::memcpy(g.bytes, bytes.data(), g.len);
+  return g;
+}
+
+internal::Look TerminalConsole::LookOf(std::uint8_t attr) const {
+  attr_t attrs;
+  short pair;
+  internal::Look look;
+  ColourOf(attr, attrs, pair, look.invisible);
+  internal::Rendition& r = look.rendition;
+  r.bold = (attrs & A_BOLD) != 0;
+  r.underline = (attrs & A_UNDERLINE) != 0;
+  r.reverse = (attrs & A_REVERSE) != 0;
+  // Pair 0 is the terminal's own colours with 16 colours, white on black with 8.
+  if (colour_mode_ != ColourMode::kMono) pair_content(pair, &r.fg, &r.bg);
+  return look;
+}
+
+void TerminalConsole::SetUpOutput() {
+  // ncurses clears the terminal once, as on its first update; from then on the frames go out
+  // through the output of our own.
+  wnoutrefresh(stdscr);
+  doupdate();
+  std::array<internal::Glyph, 256> glyphs;
+  std::array<internal::Look, 256> looks;
+  for (int i = 0; i < 256; ++i) {
+    glyphs[i] = GlyphOf(static_cast<std::uint8_t>(i));
+    looks[i] = LookOf(static_cast<std::uint8_t>(i));
+  }
+  // What ncurses clears and writes plain text in: colour pair 0.
+  internal::Rendition plain;
+  if (colour_mode_ != ColourMode::kMono) pair_content(0, &plain.fg, &plain.bg);
+  output_ =
+      std::make_unique<internal::TerminalOutput>(internal::TerminalCaps::FromTerminfo(), glyphs,
+                                                 looks, colour_mode_ != ColourMode::kMono, plain);
+  output_->SetSize(COLS, LINES);
+  HoldNcursesModes();
+}
+
+// ncurses is left believing the cursor hidden and the text bold, whatever the frames leave:
+// an endwin of its own (on a stop) then shows the cursor and resets the rendition.
+void TerminalConsole::HoldNcursesModes() {
+  curs_set(0);
+  vidputs_sp(scr_, A_BOLD, [](SCREEN*, int c) { return c; });
+}
+
 cchar_t TerminalConsole::MakeCell(Cell cell) const {
   attr_t attrs;
   short pair;
@@ -554,12 +605,10 @@ cchar_t TerminalConsole::MakeCell(Cell cell) const {
   if (!invisible) {
     if (utf8_) {
       text[0] = static_cast<wchar_t>(Cp437ToUnicode(cell.ch));
-    } else if (kAcsFallback[cell.ch] != ' ') {
-      chtype acs = NCURSES_ACS(kAcsFallback[cell.ch]);
-      text[0] = static_cast<wchar_t>(acs & A_CHARTEXT);
-      attrs |= acs & (A_ATTRIBUTES & ~A_COLOR);
     } else {
-      text[0] = static_cast<wchar_t>(kAsciiFallback[cell.ch]);
+      const internal::Glyph g = GlyphOf(cell.ch);
+      text[0] = static_cast<wchar_t>(static_cast<unsigned char>(g.bytes[0]));
+      if (g.altcharset) attrs |= A_ALTCHARSET;
     }
   }
   cchar_t cc{};
@@ -575,6 +624,8 @@ void TerminalConsole::Present(const Screen& screen) {
 }
 
 void TerminalConsole::Draw() {
+  // ncurses' picture follows the frames, so that a repaint of its own (when the program
+  // continues after a stop) shows the same.
   std::array<cchar_t, kScreenCols> run{};
   for (int y = 0; y < kScreenRows; ++y) {
     int x = 0;
@@ -597,36 +648,23 @@ void TerminalConsole::Draw() {
   PlaceCursor(last_.CursorShape(), last_.CursorAbsX(), last_.CursorAbsY());
 }
 
-void TerminalConsole::SetVisibility(int visibility) {
-  if (visibility == visibility_) return;
-  if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
-  visibility_ = visibility;
-}
-
 void TerminalConsole::PlaceCursor(std::uint16_t shape, int x, int y) {
   CursorStyle style = internal::StyleOfShape(shape);
   x = std::clamp(x, 1, kScreenCols);
   y = std::clamp(y, 1, kScreenRows);
   wmove(stdscr, y - 1, x - 1);
-  // A hidden cursor may stay wherever the last cell left it, which saves a move.
   leaveok(stdscr, style == CursorStyle::kHidden ? TRUE : FALSE);
-  if (style == CursorStyle::kHidden) {
-    SetVisibility(0);
-  } else if (!cursor_style_cap_.empty()) {
-    SetVisibility(1);
-  } else {
-    SetVisibility(style == CursorStyle::kUnderline ? 1 : 2);
-  }
+  // Into ncurses' picture without output; stdscr stays untouched, so that reading a key
+  // never refreshes it.
   wnoutrefresh(stdscr);
-  doupdate();
-  // ncurses knows no cursor shapes: the shape goes out after its own output is flushed.
-  if (style != CursorStyle::kHidden && !cursor_style_cap_.empty()) {
-    int param = style == CursorStyle::kUnderline ? 4 : 2;  // steady underline, steady block
-    if (param != style_sent_) {
-      WriteDirect(tparm(cursor_style_cap_.c_str(), param));
-      style_sent_ = param;
-    }
+  if (g_emergency.resumed) {
+    g_emergency.resumed = 0;
+    output_->ForgetModes();
+    HoldNcursesModes();
   }
+  frame_.clear();
+  output_->Frame(last_.Cells(), style, x - 1, y - 1, frame_);
+  WriteDirect(frame_);
 }
 
 void TerminalConsole::Beep() {
@@ -637,10 +675,11 @@ void TerminalConsole::Beep() {
 
 void TerminalConsole::ShowTooSmall() {
   werase(stdscr);
-  SetVisibility(0);
   mvwaddstr(stdscr, 0, 0, kTooSmallMessage);
   wnoutrefresh(stdscr);
-  doupdate();
+  frame_.clear();
+  output_->Notice(kTooSmallMessage, frame_);
+  WriteDirect(frame_);
 }
 
 void TerminalConsole::OnResize() {
@@ -648,7 +687,8 @@ void TerminalConsole::OnResize() {
   werase(stdscr);
   clearok(curscr, TRUE);
   shown_valid_ = false;
-  visibility_ = -1;
+  output_->Forget();
+  output_->SetSize(COLS, LINES);
   too_small_ = LINES < kScreenRows || COLS < kScreenCols;
   if (too_small_) {
     ShowTooSmall();

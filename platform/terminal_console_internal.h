@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/terminal_output.h"
 
 namespace kav::platform::internal {
 
@@ -29,7 +30,6 @@ std::unique_ptr<Console> MakeTerminalConsole(const TerminalOptions& options);
 
 // How a cursor shape word is shown: hidden, an underline or a block. The shapes whose start
 // scan line lies in the lower half of the cell are the underline ones.
-enum class CursorStyle { kHidden, kUnderline, kBlock };
 CursorStyle StyleOfShape(std::uint16_t shape);
 
 }  // namespace kav::platform::internal

@@ -2,13 +2,16 @@
 // file whose bytes the tests read back, its keys come from a pipe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/keys.h"
@@ -47,16 +50,23 @@ class ScopedLocale {
   std::string old_;
 };
 
-// A console on a given terminal type: keys are written into a pipe, output lands in a file.
+// A console on a given terminal type: keys are written into a pipe, output lands in a file,
+// or with packets, in a socket that keeps each write apart.
 class PipeTerminal {
  public:
   explicit PipeTerminal(const std::string& term, int cols = 80, int rows = 25,
-                        bool require_tty = false) {
+                        bool require_tty = false, bool packets = false) {
     int fds[2];
     if (pipe(fds) != 0) return;
     key_writer_ = fds[1];
     in_ = fdopen(fds[0], "r");
-    out_ = std::tmpfile();
+    int sv[2];
+    if (packets && socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sv) == 0) {
+      out_ = fdopen(sv[0], "w");
+      packet_reader_ = sv[1];
+    } else {
+      out_ = std::tmpfile();
+    }
     TerminalOptions o;
     o.in = in_;
     o.out = out_;
@@ -72,6 +82,7 @@ class PipeTerminal {
     if (key_writer_ >= 0) close(key_writer_);
     if (in_ != nullptr) std::fclose(in_);
     if (out_ != nullptr) std::fclose(out_);
+    if (packet_reader_ >= 0) close(packet_reader_);
   }
 
   Console& console() { return *console_; }
@@ -96,10 +107,24 @@ class PipeTerminal {
     return all;
   }
 
+  // With packets: each write sent since the last call.
+  std::vector<std::string> TakeWrites() {
+    std::fflush(out_);
+    std::vector<std::string> writes;
+    std::string buf(1 << 16, '\0');
+    for (;;) {
+      ssize_t n = recv(packet_reader_, buf.data(), buf.size(), MSG_DONTWAIT);
+      if (n <= 0) break;
+      writes.emplace_back(buf.data(), static_cast<std::size_t>(n));
+    }
+    return writes;
+  }
+
  private:
   int key_writer_ = -1;
   std::FILE* in_ = nullptr;
   std::FILE* out_ = nullptr;
+  int packet_reader_ = -1;
   off_t read_ = 0;
   std::unique_ptr<Console> console_;
 };
@@ -193,11 +218,11 @@ TEST(TerminalConsoleTest, ColoursFollowTheTerminal) {
     std::vector<std::string> expected;
   } cases[] = {
       // Yellow (DOS 14) on blue (DOS 1): bright colours directly with 16 colours.
-      {"xterm-256color", 0x1E, true, {"\x1b[93m", "\x1b[44m"}},
+      {"xterm-256color", 0x1E, true, {"\x1b[93;44m"}},
       // White on red with 16 colours: DOS red is curses red, whatever the numbering.
-      {"xterm-256color", 0x4F, true, {"\x1b[97m", "\x1b[41m"}},
+      {"xterm-256color", 0x4F, true, {"\x1b[97;41m"}},
       // Eight colours: bold for the bright foreground.
-      {"xterm", 0x1E, true, {"\x1b[0;1m", "\x1b[33m", "\x1b[44m"}},
+      {"xterm", 0x1E, true, {"\x1b[0;1;33;44m"}},
       // No colours: a background is reverse video.
       {"vt100", 0x70, false, {"\x1b[0;7m"}},
       {"vt100", 0x0F, false, {"\x1b[0;1m"}},
@@ -217,6 +242,175 @@ TEST(TerminalConsoleTest, ColoursFollowTheTerminal) {
       EXPECT_NE(out.find(e), std::string::npos) << Escaped(e) << " in " << Escaped(out);
     }
     t.console().Close();
+  }
+}
+
+// The SGR sequences among bytes sent to the terminal.
+std::vector<std::string> SgrSequences(const std::string& out) {
+  static const std::regex sgr("\x1b\\[[0-9;]*m");
+  std::vector<std::string> found;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), sgr); it != std::sregex_iterator();
+       ++it) {
+    found.push_back(it->str());
+  }
+  return found;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string all;
+  for (const std::string& p : parts) all += Escaped(p) + " ";
+  return all;
+}
+
+// Cells changed on row 3 of a blank screen (grey on black) that the terminal already shows.
+struct RowChange {
+  const char* term;
+  std::vector<std::pair<int, Cell>> cells;  // column, cell
+  std::vector<std::string> sgr;             // the SGR sequences sent, in order
+};
+
+TEST(TerminalConsoleTest, ColoursChangeInOneSgrOnlyWhenTheyChange) {
+  const RowChange cases[] = {
+      {"xterm-256color", {{10, {'A', 0x1E}}}, {"\x1b[93;44m"}},
+      {"xterm-256color",
+       {{10, {'A', 0x1E}}, {11, {'B', 0x1E}}, {12, {'C', 0x1E}}},
+       {"\x1b[93;44m"}},
+      {"xterm-256color",
+       {{10, {'A', 0x1E}}, {11, {'B', 0x1E}}, {12, {'C', 0x4F}}},
+       {"\x1b[93;44m", "\x1b[97;41m"}},
+      // Only the foreground changes: both colours still go in the one sequence.
+      {"xterm-256color", {{10, {'A', 0x0E}}}, {"\x1b[93;40m"}},
+      {"xterm-256color", {{10, {'A', 0x07}}, {40, {'B', 0x07}}}, {}},
+      // Eight colours: a change of boldness restates the colours in the same sequence.
+      {"xterm", {{10, {'A', 0x1E}}, {11, {'B', 0x14}}}, {"\x1b[0;1;33;44m", "\x1b[0;31;44m"}},
+      {"xterm", {{10, {'A', 0x1E}}, {11, {'B', 0x1B}}}, {"\x1b[0;1;33;44m", "\x1b[36;44m"}},
+      {"vt100", {{10, {'A', 0x70}}, {11, {'B', 0x07}}}, {"\x1b[0;7m", "\x1b[0m"}},
+  };
+  ScopedLocale locale("C.UTF-8");
+  for (const RowChange& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " " + Joined(c.sgr));
+    PipeTerminal t(c.term);
+    ASSERT_TRUE(t.console().Open());
+    Screen s;
+    t.console().Present(s);
+    t.TakeOutput();
+    for (auto [x, cell] : c.cells) s.Put(x, 3, cell);
+    t.console().Present(s);
+    const std::string out = t.TakeOutput();
+    EXPECT_EQ(SgrSequences(out), c.sgr) << Escaped(out);
+  }
+}
+
+TEST(TerminalConsoleTest, CursorMovesTakeTheShortestWay) {
+  struct Case {
+    std::vector<std::pair<int, int>> at;  // column, row of the changed cells, in order
+    std::uint8_t attr;
+    std::string expected;
+  } cases[] = {
+      // The unchanged blank between is written again: shorter than any move.
+      {{{10, 3}, {12, 3}}, 0x07, "\x1b[3;10HA C"},
+      // ... unless it would need its own colours: a move to the right.
+      {{{10, 3}, {12, 3}}, 0x1E, "\x1b[3;10H\x1b[93;44mA\x1b[CC"},
+      {{{10, 3}, {60, 3}}, 0x07, "\x1b[3;10HA\x1b[49CC"},
+      {{{10, 3}, {11, 3}}, 0x07, "\x1b[3;10HAC"},
+      {{{10, 3}, {10, 4}}, 0x07, "\x1b[3;10HA\x1b[4;10HC"},
+  };
+  ScopedLocale locale("C.UTF-8");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Escaped(c.expected));
+    PipeTerminal t("xterm-256color");
+    ASSERT_TRUE(t.console().Open());
+    Screen s;
+    t.console().Present(s);
+    t.TakeOutput();
+    s.Put(c.at[0].first, c.at[0].second, Cell{'A', c.attr});
+    s.Put(c.at[1].first, c.at[1].second, Cell{'C', c.attr});
+    t.console().Present(s);
+    EXPECT_EQ(Escaped(t.TakeOutput()), Escaped(c.expected));
+  }
+}
+
+TEST(TerminalConsoleTest, BlanksAreErasedWhereThatIsShorter) {
+  struct Case {
+    int cols;      // the terminal's width
+    int from, to;  // the columns of row 3 that become blank
+    std::string expected;
+  } cases[] = {
+      {80, 5, 80, "\x1b[3;5H\x1b[97;44m\x1b[K"},
+      {80, 5, 44, "\x1b[3;5H\x1b[97;44m\x1b[40X"},
+      // Erasing to the end of the line would colour the columns beyond the screen.
+      {100, 5, 80, "\x1b[3;5H\x1b[97;44m\x1b[76X"},
+      {80, 5, 7, "\x1b[3;5H\x1b[97;44m   "},
+  };
+  ScopedLocale locale("C.UTF-8");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Escaped(c.expected));
+    PipeTerminal t("xterm-256color", c.cols, 25);
+    ASSERT_TRUE(t.console().Open());
+    Screen s;
+    for (int x = 1; x <= kScreenCols; ++x) s.Put(x, 3, Cell{'x', 0x1F});
+    t.console().Present(s);
+    t.TakeOutput();
+    for (int x = c.from; x <= c.to; ++x) s.Put(x, 3, Cell{' ', 0x1F});
+    t.console().Present(s);
+    EXPECT_EQ(Escaped(t.TakeOutput()), Escaped(c.expected));
+  }
+}
+
+TEST(TerminalConsoleTest, TheLastCellNeverScrollsATerminalWhoseWrapCannotWait) {
+  ScopedLocale locale("C.UTF-8");
+  PipeTerminal t("ansi");  // wraps at once after the last column: no xenl
+  ASSERT_TRUE(t.console().Open());
+  Screen s;
+  t.console().Present(s);
+  t.TakeOutput();
+  s.Put(79, 25, Cell{'Y', 0x07});
+  s.Put(80, 25, Cell{'Z', 0x07});
+  t.console().Present(s);
+  // Z one cell early, then Y inserted before it.
+  EXPECT_EQ(Escaped(t.TakeOutput()), Escaped("\x1b[25;79HZ\x1b[25;79H\x1b[1@Y"));
+}
+
+TEST(TerminalConsoleTest, EachPresentGoesOutInOneWrite) {
+  ScopedLocale locale("C.UTF-8");
+  PipeTerminal t("xterm-256color", 80, 25, false, /*packets=*/true);
+  ASSERT_TRUE(t.console().Open());
+  t.TakeWrites();
+  Screen s = FilledScreen();
+  for (int x = 1; x <= kScreenCols; ++x)
+    s.Put(x, 24, Cell{static_cast<std::uint8_t>(176 + x % 3), static_cast<std::uint8_t>(x)});
+  t.console().Present(s);
+  std::vector<std::string> writes = t.TakeWrites();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_NE(writes[0].find("Row 25 of the test screen"), std::string::npos);
+
+  // Cells, the cursor's place, its visibility and its shape together.
+  s.Put(3, 3, Cell{'Z', 0x4F});
+  s.GotoXY(10, 5);
+  s.SetCursorShape(0x0607);
+  t.console().Present(s);
+  writes = t.TakeWrites();
+  ASSERT_EQ(writes.size(), 1u);
+  for (const char* e : {"Z", "\x1b[5;10H", "\x1b[?25h", "\x1b[4 q"}) {
+    EXPECT_NE(writes[0].find(e), std::string::npos) << Escaped(e) << " in " << Escaped(writes[0]);
+  }
+  t.console().Present(s);
+  EXPECT_TRUE(t.TakeWrites().empty());
+}
+
+TEST(TerminalConsoleTest, CloseLeavesTheDefaultRendition) {
+  ScopedLocale locale("C.UTF-8");
+  for (const char* term : {"xterm-256color", "xterm", "vt100", "linux"}) {
+    SCOPED_TRACE(term);
+    PipeTerminal t(term);
+    ASSERT_TRUE(t.console().Open());
+    Screen s;
+    s.Put(80, 24, Cell{'A', 0x9E});  // the last cell written is bright and coloured
+    t.console().Present(s);
+    t.TakeOutput();
+    t.console().Close();
+    const std::string out = t.TakeOutput();
+    EXPECT_NE(out.find("\x1b[m"), std::string::npos) << Escaped(out);
   }
 }
 
