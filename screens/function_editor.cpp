@@ -12,10 +12,12 @@
 #include "reports/explanation.h"
 #include "reports/presentation.h"
 #include "screens/kb_file.h"
+#include "screens/list_pick.h"
 #include "screens/report_scopes.h"
 #include "screens/screen_exit.h"
 #include "screens/screen_help.h"
 #include "screens/setting_marks.h"
+#include "tui/field_editors.h"
 #include "tui/screen_frame.h"
 #include "tui/text_out.h"
 
@@ -390,7 +392,7 @@ bool FunctionEditor::Open(bool fresh) {
                tui::CmdSet{tui::CmdChar, tui::CmdReturn, tui::CmdCancel, tui::CmdUp,
                            tui::CmdDown, tui::CmdHome, tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn,
                            tui::CmdDel, tui::CmdAsk, tui::CmdEnter, tui::CmdAnswer,
-                           tui::CmdPlus, tui::CmdMinus, tui::CmdBackslash});
+                           tui::CmdPlus, tui::CmdMinus, tui::CmdBackslash, tui::CmdPoint});
   cmds.SetShown(tui::GlobalCmds |
                 tui::CmdSet{tui::CmdAsk, tui::CmdEnter, tui::CmdAnswer, tui::CmdMenu});
   alt_->Describe(ui_.menus, cmds);
@@ -426,6 +428,11 @@ void FunctionEditor::Run(bool fresh) {
     cmds.WaitCmd();
     const Cmd cmd = cmds.CurCmd();
     if (EditCmd(cmd)) continue;
+    // A click takes the rule clicked, off the rules nothing; a double click means that rule,
+    // not the next one as Enter would.
+    const int pointed = cmd == tui::CmdPoint ? PointedRule() : -1;
+    if (cmd == tui::CmdPoint) tui::TakeDoubleClickEnter(cmds);
+    if (cmd == tui::CmdPoint && pointed < 0) continue;
     // Esc undoes a rule being typed; on a rule as it is stored it leaves.
     const FieldBuf typed = buf_;
     if (cmd == tui::CmdCancel) LoadBuffer();
@@ -449,6 +456,8 @@ void FunctionEditor::Run(bool fresh) {
       MoveTo(std::max(cur_ - kLines, 0));
     } else if (cmd == tui::CmdPgDn) {
       MoveTo(std::min(cur_ + kLines, last));
+    } else if (cmd == tui::CmdPoint) {
+      MoveTo(pointed);
     } else if (cmd == tui::CmdMenu) {
       MenuChoice();
     } else if (cmd == tui::CmdEnter) {
@@ -616,6 +625,12 @@ void FunctionEditor::MoveTo(int k) {
   }
 }
 
+int FunctionEditor::PointedRule() const {
+  // Rule k is line k + 1 of the list.
+  return PointedLine(ui_.cmds, RuleCount(), top_ + 1, kLines,
+                     {.top = kFirstRow, .left = kNumberCol, .right = kLastCol}) - 1;
+}
+
 void FunctionEditor::Ask() {
   int from = ask_from_;
   const int best = model::AskRule(ctx_, from);
@@ -631,7 +646,7 @@ int FunctionEditor::SelectRule(std::string_view prompt) {
     const tui::CmdState state(cmds);
     cmds.SetCmds(tui::GlobalCmds | tui::CmdSet{tui::CmdUp, tui::CmdDown, tui::CmdPgUp,
                                                tui::CmdPgDn, tui::CmdHome, tui::CmdEnd,
-                                               tui::CmdReturn, tui::CmdCancel});
+                                               tui::CmdReturn, tui::CmdCancel, tui::CmdPoint});
     cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
     cmds.DrawKeyBar();
     const int last = RuleCount() - 1;
@@ -650,6 +665,14 @@ int FunctionEditor::SelectRule(std::string_view prompt) {
       if (cmd == tui::CmdPgDn) MoveTo(std::min(cur_ + kLines, last));
       if (cmd == tui::CmdHome) MoveTo(0);
       if (cmd == tui::CmdEnd) MoveTo(last);
+      if (cmd == tui::CmdPoint) {
+        // A double click chooses the rule clicked, off the rules nothing.
+        const int k = PointedRule();
+        if (k >= 0)
+          MoveTo(k);
+        else
+          tui::TakeDoubleClickEnter(cmds);
+      }
     }
   }
   ui_.menus.ShowBar(fm_.bar);

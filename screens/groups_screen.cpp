@@ -26,6 +26,9 @@ namespace {
 constexpr int kNumberX = 2, kNameX = 6, kDescrX = 27, kDescrShown = 46, kCountX = 74;
 constexpr CmdSet kListKeys{tui::CmdUp,  tui::CmdDown, tui::CmdHome,
                            tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn};
+// Where the lines stand, for the mouse.
+constexpr tui::GridPlace kPlace{.top = 6, .left = kNumberX, .right = 79,
+                                .field_x = {kNameX, kDescrX}};
 }  // namespace
 
 GroupsScreen::GroupsScreen(Session& session, ReportMenu& reports)
@@ -131,18 +134,31 @@ Cmd GroupsScreen::EditField() {
   return cmd;
 }
 
-void GroupsScreen::MoveCursor(Cmd cmd) {
+tui::FieldGrid GroupsScreen::Grid() const {
   // Left on line 1's name and Right on the last line's description keep the cursor; PgDn
   // stops at the last group.
-  const tui::FieldGrid grid{
-      .entries = s_.kb.grp_count, .last = LastLine(), .fields = 2, .page = kListRows};
-  const tui::FieldCursor to =
-      tui::MoveInGrid(grid, {line_, on_name_ ? 0 : 1, first_}, cmd, tui::Backwards(ui_.cmds));
+  return {.entries = s_.kb.grp_count, .last = LastLine(), .fields = 2, .page = kListRows};
+}
+
+void GroupsScreen::MoveCursor(Cmd cmd) {
+  const tui::FieldCursor to = tui::MoveInGrid(Grid(), {line_, on_name_ ? 0 : 1, first_}, cmd,
+                                              tui::Backwards(ui_.cmds));
   line_ = to.line;
   on_name_ = to.field == 0;
   if (to.first == first_) return;
   first_ = to.first;
   DrawList();
+}
+
+void GroupsScreen::Point() {
+  tui::CommandQueue& cmds = ui_.cmds;
+  const auto to = tui::PointInGrid(Grid(), kPlace, {line_, on_name_ ? 0 : 1, first_},
+                                   cmds.Mouse().x, cmds.Mouse().y);
+  // A double click edits the field as it stands, as F5 does.
+  if (tui::TakeDoubleClickEnter(cmds) && to) cmds.SimCmd(tui::CmdEdit, platform::FunctionKey(5));
+  if (!to) return;
+  line_ = to->line;
+  on_name_ = to->field == 0;
 }
 
 bool GroupsScreen::ChooseLine(std::string_view prompt, int& line,
@@ -152,7 +168,8 @@ bool GroupsScreen::ChooseLine(std::string_view prompt, int& line,
   bool chosen = false;
   {
     const tui::CmdState state(cmds);
-    cmds.SetCmds(tui::GlobalCmds | kListKeys | CmdSet{tui::CmdReturn, tui::CmdCancel});
+    cmds.SetCmds(tui::GlobalCmds | kListKeys |
+                 CmdSet{tui::CmdReturn, tui::CmdCancel, tui::CmdPoint});
     cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdReturn, tui::CmdCancel});
     ui_.menus.PromptLine(prompt);
     line = std::clamp(line, 1, count);
@@ -164,6 +181,13 @@ bool GroupsScreen::ChooseLine(std::string_view prompt, int& line,
       if (cmd == tui::CmdReturn || cmd == tui::CmdCancel) {
         chosen = cmd == tui::CmdReturn;
         break;
+      }
+      if (cmd == tui::CmdPoint) {
+        if (const int at = PointedLine(cmds, count, first_, kListRows, kPlace))
+          line = at;
+        else
+          tui::TakeDoubleClickEnter(cmds);
+        continue;
       }
       line = PickMove(cmd, line, count, kListRows);
     }
@@ -265,6 +289,8 @@ void GroupsScreen::Carry(Cmd cmd) {
     Join();
   } else if (cmd == cmd_move_) {
     MoveGroup();
+  } else if (cmd == tui::CmdPoint) {
+    Point();
   } else if (!ScreenCmd(cmd, ui_.menus, *alt_, [&] { MenuChoice(); }, [&](bool requeue) {
                s_.next = ScreenId::KnowledgeBase;
                // Alt-X, F3 and Ctrl-\ are carried out further up, where they belong.
@@ -339,7 +365,7 @@ void GroupsScreen::Run(bool fresh) {
                             cmd_delete_,  tui::CmdInsert, tui::CmdDel,       tui::CmdMenu,
                             tui::CmdLoad, tui::CmdAltX,   tui::CmdBackslash, tui::CmdCtrlBackslash};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | tui::ListCmds |
-               CmdSet{tui::CmdReturn, tui::CmdTab, tui::CmdCancel});
+               CmdSet{tui::CmdReturn, tui::CmdTab, tui::CmdCancel, tui::CmdPoint});
   cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdInsert, tui::CmdMenu});
   alt_->Describe(ui_.menus, cmds);
   DescribeKeys(cmds, "Back to the trees",

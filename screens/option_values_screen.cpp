@@ -211,6 +211,32 @@ bool OptionValuesScreen::MoveCursor(Cmd cmd) {
   return true;
 }
 
+void OptionValuesScreen::Point(bool choosing) {
+  tui::CommandQueue& cmds = ui_.cmds;
+  const int x = cmds.Mouse().x, y = cmds.Mouse().y;
+  // A cell gives its row and option; an attribute's name its row, an option's name its column.
+  int row = 0, opt = 0;
+  if (y >= kFirstRow && y < kFirstRow + kRows && first_row_ + y - kFirstRow <= Rows())
+    row = first_row_ + y - kFirstRow;
+  const int j = (x - kFirstCellCol) / kCellStep;
+  if (x >= kFirstCellCol && x <= kLastCol && j < kCols && first_opt_ + j <= s_.kb.opt_count)
+    opt = first_opt_ + j;
+  const bool cell = row != 0 && opt != 0;
+  if (x >= kNumberCol && x < kFirstCellCol && row != 0) opt = opt_;
+  if (y == kFirstRow - 1 && opt != 0) row = row_;
+  // A double click chooses the cell in a selection, otherwise edits it as F5 does; off the
+  // cells it does no more than a click.
+  if (!choosing || !cell) {
+    const int a = cell ? basics_[static_cast<std::size_t>(row - 1)] : 0;
+    if (tui::TakeDoubleClickEnter(cmds) && !choosing && (Editable(a) || Numeric(a)))
+      cmds.SimCmd(tui::CmdEdit, platform::FunctionKey(5));
+  }
+  if (row == 0 || opt == 0) return;
+  row_ = row;
+  opt_ = opt;
+  Place();
+}
+
 bool OptionValuesScreen::ValueKey(int a, platform::KeyCode key, store::ValElem& e) const {
   if (key > 255) return false;
   const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
@@ -380,7 +406,7 @@ bool OptionValuesScreen::SelectCell(std::string_view prompt) {
   bool chosen = false;
   {
     const tui::CmdState state(cmds);
-    cmds.SetCmds(tui::GlobalCmds | kMoves | tui::CmdSet{tui::CmdCancel});
+    cmds.SetCmds(tui::GlobalCmds | kMoves | tui::CmdSet{tui::CmdCancel, tui::CmdPoint});
     cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
     for (;;) {
       DrawCell(row_, opt_, true);
@@ -392,7 +418,10 @@ bool OptionValuesScreen::SelectCell(std::string_view prompt) {
         chosen = true;
         break;
       }
-      MoveCursor(cmd);
+      if (cmd == tui::CmdPoint)
+        Point(true);
+      else
+        MoveCursor(cmd);
     }
   }
   ui_.menus.ShowBar(bar_);
@@ -498,7 +527,7 @@ void OptionValuesScreen::Run(bool fresh) {
                              tui::CmdCtrlBackslash};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | kMoves |
                tui::CmdSet{tui::CmdChar, tui::CmdCancel, tui::CmdEdit, tui::CmdDel,
-                           tui::CmdBackslash});
+                           tui::CmdBackslash, tui::CmdPoint});
   cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdEdit, tui::CmdMenu, tui::CmdReturn});
   alt_->Describe(menus, cmds);
   DescribeKeys(cmds, "Undo a typed value, else back to the options",
@@ -512,6 +541,10 @@ void OptionValuesScreen::Run(bool fresh) {
     DrawLegend(true);
     const Cmd cmd = EditCell();
     if (MoveCursor(cmd)) continue;
+    if (cmd == tui::CmdPoint) {
+      Point(false);
+      continue;
+    }
     ScreenCmd(cmd, menus, *alt_, [&] { MenuChoice(); }, [&](bool requeue) { Leave(requeue); });
   }
 }

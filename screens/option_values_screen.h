@@ -61,6 +61,9 @@ class OptionValuesScreen : public Screen {
   void Place();
   // A move of the table; false when cmd is none.
   bool MoveCursor(tui::Cmd cmd);
+  // The cursor to the cell under the mouse (the row of an attribute's name, the option of
+  // its name above the grid); choosing: in a selection of a cell.
+  void Point(bool choosing);
 
   // The current cell in edit until a command ends it; returns that command.
   tui::Cmd EditCell();

@@ -46,10 +46,12 @@ Cmd RunField(Tui& ui, const Field& f, bool& changed) {
       const UpperCaseScope upper(ui.upper, f.upper);
       for (;;) {
         int length = 0;
-        // The caller's moves to the next field also end an edit: Tab, and Right from the end.
-        const Cmd end = EditLine(ui, f.x, f.y, f.width, buf, length, Role::Editing, Role::Entered,
-                                 CmdSet{CmdUp, CmdDown} | (caller & CmdSet{CmdTab, CmdRight}),
-                                 f.shown);
+        // The caller's moves to the next field also end an edit: Tab, Right from the end and
+        // a click elsewhere.
+        const Cmd end =
+            EditLine(ui, f.x, f.y, f.width, buf, length, Role::Editing, Role::Entered,
+                     CmdSet{CmdUp, CmdDown} | (caller & CmdSet{CmdTab, CmdRight, CmdPoint}),
+                     f.shown);
         if (end == CmdCancel) {
           cmds.SetCurCmd(CmdNone);
           break;
@@ -76,6 +78,15 @@ void PutText(char* field, int size, const EditBuffer& buf, int length, std::uint
 }  // namespace
 
 bool Backwards(const CommandQueue& cmds) { return cmds.CurKey() == platform::KeyShiftTab; }
+
+bool TakeDoubleClickEnter(CommandQueue& cmds) {
+  // The command queue puts Enter's command behind the point, on an empty queue.
+  if (cmds.Mouse().clicks != 2 || cmds.Queued() == 0) return false;
+  cmds.GetCmd();
+  if (cmds.CurKey() == platform::KeyEnter) return true;
+  cmds.PutCmd();
+  return false;
+}
 
 void PutName(TextRec& text, const EditBuffer& buf, int length) {
   PutText(text.name.data(), TextRec::kNameLen, buf, length, text.name_len);

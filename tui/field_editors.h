@@ -16,13 +16,20 @@ namespace kav::tui {
 // Whether the CmdTab just delivered was Shift-Tab, to the previous field.
 bool Backwards(const CommandQueue& cmds);
 
+// After the CmdPoint of a double click's second press, the Enter queued behind it, taken out
+// where Enter would step on to the next line: there a double click means its place, not the
+// step. True when there was one.
+bool TakeDoubleClickEnter(CommandQueue& cmds);
+
 // Stores the first length characters of buf as the name, blank-padded to 20, with its length.
 void PutName(store::TextRec& text, const EditBuffer& buf, int length);
 
 // Each leaves CurCmd as it returns it: a command of the caller's enabled set, CmdReturn,
 // CmdUp or CmdDown after an edit that was stored (changed is then true), or 0 after Esc in
 // the editor (nothing stored). When the caller has CmdTab or CmdRight enabled, Tab and Right
-// at the end of the text also store an edit and are returned. Positions are window-relative.
+// at the end of the text also store an edit and are returned; so does CmdPoint (a click) off
+// the field in edit, while one on it moves the text cursor there. Positions are
+// window-relative.
 
 // The name, 20 columns, in upper case while the upper-case mode is on (the caller sets it
 // for the names that follow the setting).
