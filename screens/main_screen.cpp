@@ -148,15 +148,17 @@ void MainScreen::ShowPropagation(int combination, int normalisation) {
 
 namespace {
 struct PanelPlace {
-  int x1, x2, y;
+  int x1, x2, y, y2;
   std::string_view title;
 };
 // Titles are written starting in the normal role, so the hot letter is bracketed by '#'.
 constexpr PanelPlace kPanels[] = {
-    {4, 77, 6, " DECISION #P#ROBLEM "},
-    {4, 39, 12, " #K#NOWLEDGE BASE "},
-    {43, 77, 12, " #O#PTIONS "},
+    {4, 77, 6, 9, " DECISION #P#ROBLEM "},
+    {4, 39, 12, 22, " #K#NOWLEDGE BASE "},
+    {43, 77, 12, 16, " #O#PTIONS "},
 };
+// The problem's name and description, edited in its panel.
+constexpr int kProblemX = 19, kProblemY = 7;
 }  // namespace
 
 void MainScreen::DrawPanelTitle(Panel panel, bool selected) {
@@ -263,6 +265,26 @@ void MainScreen::Move(tui::Cmd cmd) {
   Select(kNext[panel_][cmd - tui::CmdUp]);
 }
 
+void MainScreen::Point() {
+  tui::CommandQueue& cmds = ui_.cmds;
+  const platform::MouseEvent& m = cmds.Mouse();
+  for (Panel panel : {kProblem, kKnowledgeBase, kOptions}) {
+    const PanelPlace& p = kPanels[panel];
+    if (m.x < p.x1 || m.x > p.x2 || m.y < p.y || m.y > p.y2) continue;
+    Select(panel);
+    // On the problem's name or description the field goes into edit, as Enter (and Down)
+    // would take it there; a double click elsewhere on a panel opens it, as Enter.
+    const int row = m.y - kProblemY;
+    if (panel != kProblem || row < 0 || row > 1 || m.x < kProblemX) return;
+    tui::TakeDoubleClickEnter(cmds);
+    if (row == 1) cmds.SimCmd(tui::CmdDown, platform::KeyDown);
+    cmds.SimCmd(tui::CmdReturn, platform::KeyEnter);
+    return;
+  }
+  // Off the panels a double click opens nothing.
+  tui::TakeDoubleClickEnter(cmds);
+}
+
 void MainScreen::Enter() {
   switch (panel_) {
     case kProblem:
@@ -279,7 +301,7 @@ void MainScreen::Enter() {
 
 void MainScreen::EditProblem() {
   tui::EditNameDescr(
-      ui_, 19, 7, s_.kb.text, [this](const store::TextRec& t) { model::SetKbText(s_.kb, t); },
+      ui_, kProblemX, kProblemY, s_.kb.text, [this](const store::TextRec& t) { model::SetKbText(s_.kb, t); },
       screen_cmds_, [this] {
         file_.DeriveFileName();
         ShowFileName();
@@ -335,7 +357,8 @@ void MainScreen::Run(bool fresh) {
   for (tui::Cmd c : {cmd_kb_, ctrl_kb_}) cmds.SetHelpText(c, "Knowledge base");
   for (tui::Cmd c : {cmd_options_, ctrl_options_}) cmds.SetHelpText(c, "Options");
   screen_cmds_ = alt_->Cmds() | tui::CmdSet{tui::CmdAltX, tui::CmdMenu, tui::CmdLoad,
-                                            ctrl_problem_, ctrl_kb_, ctrl_options_};
+                                            ctrl_problem_, ctrl_kb_, ctrl_options_,
+                                            tui::CmdPoint};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
                tui::CmdSet{cmd_problem_, cmd_kb_, cmd_options_, tui::CmdUp, tui::CmdLeft,
                            tui::CmdDown, tui::CmdRight, tui::CmdHome, tui::CmdReturn});
@@ -379,6 +402,8 @@ void MainScreen::Run(bool fresh) {
       Move(cmd);
     } else if (cmd == tui::CmdReturn) {
       Enter();
+    } else if (cmd == tui::CmdPoint) {
+      Point();
     } else if (cmd == tui::CmdLoad) {
       if (file_.LoadWithDialog()) Reload();
       Select(kKnowledgeBase);

@@ -142,6 +142,18 @@ void EditNameDescr(Tui& ui, int x, int y, const TextRec& text,
     cmds.SetShown(GlobalCmds);
     cmds.ShowCmds(own);
     bool on_name = true;
+    // A click on either field goes to it, a double click edits it as F5 does; a click
+    // elsewhere is the screen's when it takes clicks.
+    auto pointed = [&](Cmd cmd) {
+      if (cmd != CmdPoint) return false;
+      const platform::MouseEvent& m = cmds.Mouse();
+      const int col = m.x - (ui.out.WinX1() + x - 1), row = m.y - (ui.out.WinY1() + y - 1);
+      if (col < 0 || row < 0 || row > 1 || col >= (row == 0 ? TextRec::kNameLen : TextRec::kDescLen))
+        return false;
+      on_name = row == 0;
+      if (TakeDoubleClickEnter(cmds)) cmds.SimCmd(CmdEdit, platform::FunctionKey(5));
+      return true;
+    };
     for (;;) {
       bool changed = false;
       if (on_name) {
@@ -151,7 +163,7 @@ void EditNameDescr(Tui& ui, int x, int y, const TextRec& text,
           store(edited);
           if (on_name_change) on_name_change();
         }
-        if (cmd == CmdNone) continue;
+        if (cmd == CmdNone || pointed(cmd)) continue;
         if (cmd == CmdReturn || cmd == CmdDown || (cmd == CmdTab && !Backwards(cmds))) {
           on_name = false;
           continue;
@@ -161,7 +173,7 @@ void EditNameDescr(Tui& ui, int x, int y, const TextRec& text,
       }
       const Cmd cmd = EditDescr(ui, x, y + 1, TextRec::kDescLen, edited, changed);
       if (changed) store(edited);
-      if (cmd == CmdNone) continue;
+      if (cmd == CmdNone || pointed(cmd)) continue;
       if (cmd == CmdUp || (cmd == CmdTab && Backwards(cmds))) {
         on_name = true;
         continue;

@@ -46,7 +46,9 @@ Cmd EditNumber(Tui& ui, int x, int y, int width, int decimals, double& number, b
 // row (58 columns), moving between them with Up, Down and Enter. Each edited field hands the
 // whole text to store (the model's setter, which keeps only a change); an edited name then
 // calls on_name_change.
-// Commands of screen_cmds end it and are handed on to the caller. Leaves CurCmd 0.
+// Commands of screen_cmds end it and are handed on to the caller; a click (CmdPoint) on a
+// field goes to that field, one elsewhere ends it when screen_cmds has CmdPoint. Leaves
+// CurCmd 0.
 void EditNameDescr(Tui& ui, int x, int y, const store::TextRec& text,
                    const std::function<void(const store::TextRec&)>& store, CmdSet screen_cmds,
                    const std::function<void()>& on_name_change);

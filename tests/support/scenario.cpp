@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <stdexcept>
 
@@ -173,32 +174,49 @@ std::vector<platform::MouseEvent> MouseByName(std::string_view name) {
   return events;
 }
 
-void Scenario::Keys(std::string_view names) {
-  // Key names and '...' bytes, with mouse events ("Click(12,3)") among them.
-  const auto push_keys = [this](std::string_view part) {
-    // Runs of key names go to KeysByName whole; a word with '(' outside '...' is a mouse event.
-    std::size_t run = 0, i = 0;
-    while (i < part.size()) {
-      if (part[i] == ' ') {
-        ++i;
-        continue;
-      }
-      if (part[i] == '\'') {
-        const std::size_t end = part.find('\'', i + 1);
-        i = end == std::string_view::npos ? part.size() : end + 1;
-        continue;
-      }
-      std::size_t end = part.find(' ', i);
-      if (end == std::string_view::npos) end = part.size();
-      const std::string_view word = part.substr(i, end - i);
-      if (word.find('(') != std::string_view::npos) {
-        for (platform::KeyCode k : KeysByName(part.substr(run, i - run))) console.PushKey(k);
-        for (const platform::MouseEvent& e : MouseByName(word)) console.PushMouse(e);
-        run = end;
-      }
-      i = end;
+namespace {
+// Key names and '...' bytes with mouse events among them: runs of key names go to KeysByName
+// whole; a word with '(' outside '...' is a mouse event.
+void SplitInput(std::string_view part,
+                const std::function<void(const std::vector<platform::KeyCode>&)>& keys,
+                const std::function<void(const std::vector<platform::MouseEvent>&)>& mice) {
+  std::size_t run = 0, i = 0;
+  while (i < part.size()) {
+    if (part[i] == ' ') {
+      ++i;
+      continue;
     }
-    for (platform::KeyCode k : KeysByName(part.substr(run))) console.PushKey(k);
+    if (part[i] == '\'') {
+      const std::size_t end = part.find('\'', i + 1);
+      i = end == std::string_view::npos ? part.size() : end + 1;
+      continue;
+    }
+    std::size_t end = part.find(' ', i);
+    if (end == std::string_view::npos) end = part.size();
+    const std::string_view word = part.substr(i, end - i);
+    if (word.find('(') != std::string_view::npos) {
+      keys(KeysByName(part.substr(run, i - run)));
+      mice(MouseByName(word));
+      run = end;
+    }
+    i = end;
+  }
+  keys(KeysByName(part.substr(run)));
+}
+}  // namespace
+
+std::size_t KeyCount(std::string_view names) {
+  std::size_t n = 0;
+  SplitInput(names, [&](const auto& keys) { n += keys.size(); },
+             [&](const auto& mice) { n += mice.size(); });
+  return n;
+}
+
+void Scenario::Keys(std::string_view names) {
+  const auto push_keys = [this](std::string_view part) {
+    SplitInput(
+        part, [this](const auto& keys) { for (platform::KeyCode k : keys) console.PushKey(k); },
+        [this](const auto& mice) { for (const platform::MouseEvent& e : mice) console.PushMouse(e); });
   };
   // "..." is UTF-8 text as a terminal types it.
   for (std::size_t open = names.find('"'); open != std::string_view::npos; open = names.find('"')) {
