@@ -451,6 +451,41 @@ TEST_F(FunctionEditorTest, ScrollingKeepsTheCursorVisible) {
   }
 }
 
+TEST_F(FunctionEditorTest, AClickGoesToTheRuleUnderIt) {
+  struct Case {
+    const char* keys;
+    int cursor;
+  };
+  // The nine rules on rows 7 to 15.
+  const Case cases[] = {
+      {"Click(30,9)", 2},        {"Click(5,15)", 8},
+      {"Down Click(30,16)", 1},  // below the rules: nothing
+      {"Down Click(30,6)", 1},   // the heading
+      {"DoubleClick(30,9)", 2},  // the rule clicked, not the next one
+      {"Wheel(1)", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Rig t;
+    t.Load(kCarKif);
+    t.RunOn(c.keys);
+    EXPECT_EQ(t.editor_.Cursor(), c.cursor);
+  }
+  // A typed value is kept when a click leaves its rule.
+  Rig typed;
+  typed.Load(kCarKif);
+  typed.RunOn("2 Click(30,10)");
+  EXPECT_EQ(typed.Rule(0).entered, 1);
+  EXPECT_EQ(typed.Rule(0).low, 2);
+  EXPECT_EQ(typed.editor_.Cursor(), 3);
+  // A rule chosen for deletion by a double click; one below the rules chooses nothing.
+  Rig chosen;
+  chosen.Load(kCarKif);
+  chosen.RunOn("2 Down 3 Alt-E d DoubleClick(30,16) DoubleClick(30,7)");
+  EXPECT_EQ(chosen.Rule(0).entered, 0);
+  EXPECT_EQ(chosen.Rule(1).entered, 1);
+}
+
 TEST_F(FunctionEditorTest, TheVisitHoldsTheFunctionAndFlagsTheOptions) {
   Load(kCarKif);
   const store::ObjHandle h = kb->A(car_).fnc[1];
