@@ -5,6 +5,7 @@
 #include "model/attribute_tree.h"
 #include "model/kb_settings.h"
 #include "platform/cp437.h"
+#include "screens/panel_point.h"
 #include "screens/setting_marks.h"
 #include "store/file_names.h"
 #include "tui/drawing.h"
@@ -267,18 +268,12 @@ void MainScreen::Move(tui::Cmd cmd) {
 
 void MainScreen::Point() {
   tui::CommandQueue& cmds = ui_.cmds;
-  const platform::MouseEvent& m = cmds.Mouse();
   for (Panel panel : {kProblem, kKnowledgeBase, kOptions}) {
     const PanelPlace& p = kPanels[panel];
-    if (m.x < p.x1 || m.x > p.x2 || m.y < p.y || m.y > p.y2) continue;
+    if (!Under(cmds.Mouse(), p.x1, p.y, p.x2, p.y2)) continue;
     Select(panel);
-    // On the problem's name or description the field goes into edit, as Enter (and Down)
-    // would take it there; a double click elsewhere on a panel opens it, as Enter.
-    const int row = m.y - kProblemY;
-    if (panel != kProblem || row < 0 || row > 1 || m.x < kProblemX) return;
-    tui::TakeDoubleClickEnter(cmds);
-    if (row == 1) cmds.SimCmd(tui::CmdDown, platform::KeyDown);
-    cmds.SimCmd(tui::CmdReturn, platform::KeyEnter);
+    // A double click on a panel opens it, as Enter.
+    if (panel == kProblem) PointNameDescr(cmds, kProblemX, kProblemY);
     return;
   }
   // Off the panels a double click opens nothing.
