@@ -197,6 +197,34 @@ TEST_F(SensitivityWindowTest, RowsPerBasicAttributeAndThePathOfARow) {
   EXPECT_EQ(vec->Mem(model::AttSlot(*kb, kb->first_basic, 1), 1), 1.0);
 }
 
+// A double click on a row shows its path, as Enter; off the rows it shows none.
+TEST_F(SensitivityWindowTest, ADoubleClickOnARowShowsItsPath) {
+  ASSERT_TRUE(LoadKif(kTripWithRules));
+  session_.prev = ScreenId::Options;
+  session_.cur_opt = 1;
+  Keys("F10 v n");
+  try {
+    screen_.Run(true);
+  } catch (const platform::KeyScriptExhausted&) {
+  }
+  int speed = 0;
+  for (int y = 1; y <= 25 && speed == 0; ++y)
+    if (Row(y).find("Speed ") != std::string::npos) speed = y;
+  ASSERT_NE(speed, 0) << Text();
+  const std::string click = "DoubleClick(10," + std::to_string(speed) + ")";
+  const std::string keys = "F10 v n DoubleClick(10,21) " + click;
+  Keys(keys + " Esc");
+  try {
+    screen_.Run(true);
+  } catch (const platform::KeyScriptExhausted&) {
+  }
+  const std::size_t base = console.seen.size() - test_support::KeyCount(keys + " Esc") - 1;
+  const std::string before = SeenAt(base + test_support::KeyCount("F10 v n DoubleClick(10,21)"));
+  EXPECT_EQ(before.find("+1: "), std::string::npos) << before;
+  const std::string path = SeenAt(base + test_support::KeyCount(keys));
+  EXPECT_NE(path.find("+1: Trip good, Speed fast"), std::string::npos) << path;
+}
+
 // Report, Sensitivity: the report of every option and group, for the viewer.
 TEST_F(SensitivityWindowTest, TheReportMenuMakesTheSensitivityReport) {
   ASSERT_TRUE(LoadKif(kTripWithRules));
