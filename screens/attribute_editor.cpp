@@ -168,6 +168,8 @@ void AttributeEditor::BuildCmds() {
                 {cmd_domain_, "Domain"},
                 {cmd_functions_, "Utility functions"},
                 {tui::CmdReturn, "Edit the panel"}});
+  DescribeMouse(cmds, "Select the panel clicked; the name or description: edit it",
+                "Open the panel clicked, as Enter");
   screen_cmds_ = alt_->Cmds() | CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdBackslash,
                                        tui::CmdCtrlBackslash, tui::CmdPoint};
   CmdSet enabled = tui::GlobalCmds | screen_cmds_ |

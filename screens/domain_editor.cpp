@@ -113,6 +113,7 @@ void DomainEditor::BuildCmds(bool discrete) {
     alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{{'R', t.report}, {'Q', t.quit}});
     alt_->Describe(ui_.menus, cmds);
     DescribeKeys(cmds, "Back to the attribute", {{tui::CmdChar, "Type the unit, description or decimals"}});
+    DescribeMouse(cmds, "Go to the field clicked", "Edit it as it stands, as F5");
     screen_cmds_ = alt_->Cmds() | leaving;
     cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
                  CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdDown, tui::CmdTab, tui::CmdCancel,
@@ -148,6 +149,8 @@ void DomainEditor::BuildCmds(bool discrete) {
                 {cmd_good_, "Class Good"},
                 {cmd_bad_, "Class Bad"},
                 {cmd_none_, "Class None"}});
+  DescribeMouse(cmds, "Go to the name, description or class clicked",
+                "Edit a name or description as it stands, as F5");
   // Ins is also the line editor's insert toggle: as the screen's own command it never starts
   // an edit of the field.
   screen_cmds_ =

@@ -405,6 +405,7 @@ bool FunctionEditor::Open(bool fresh) {
                 {cmd_del_rule_, "Clear the rule (not entered)"},
                 {tui::CmdMinus, "Hide the rules not entered"},
                 {tui::CmdPlus, "Show the rules not entered"}});
+  DescribeMouse(cmds, "Go to the rule clicked (a typed value is kept)");
   DescribeValueKeys(cmds, true);
   ui_.menus.ShowBar(fm_.bar);
 
@@ -647,6 +648,7 @@ int FunctionEditor::SelectRule(std::string_view prompt) {
     cmds.SetCmds(tui::GlobalCmds | tui::CmdSet{tui::CmdUp, tui::CmdDown, tui::CmdPgUp,
                                                tui::CmdPgDn, tui::CmdHome, tui::CmdEnd,
                                                tui::CmdReturn, tui::CmdCancel, tui::CmdPoint});
+    DescribeChoiceMouse(cmds);
     cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
     cmds.DrawKeyBar();
     const int last = RuleCount() - 1;

@@ -170,6 +170,7 @@ bool GroupsScreen::ChooseLine(std::string_view prompt, int& line,
     const tui::CmdState state(cmds);
     cmds.SetCmds(tui::GlobalCmds | kListKeys |
                  CmdSet{tui::CmdReturn, tui::CmdCancel, tui::CmdPoint});
+    DescribeChoiceMouse(cmds);
     cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdReturn, tui::CmdCancel});
     ui_.menus.PromptLine(prompt);
     line = std::clamp(line, 1, count);
@@ -378,6 +379,7 @@ void GroupsScreen::Run(bool fresh) {
                 {cmd_move_, "Move a group"},
                 {tui::CmdDel, "Delete this group"},
                 {cmd_delete_, "Delete this group"}});
+  DescribeMouse(cmds, "Go to the name or description clicked", "Edit it as it stands, as F5");
   ui_.menus.ShowBar(bar_);
 
   while (s_.next == ScreenId::None) Carry(EditField());

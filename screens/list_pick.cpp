@@ -47,6 +47,7 @@ int PickLine(tui::CommandQueue& cmds, int cur, int n, int page,
     cmds.SetCmds(tui::GlobalCmds | own);
     cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
     for (const KeyText& t : help) cmds.SetHelpText(t.cmd, t.text);
+    if (pointed) DescribeChoiceMouse(cmds);
     for (;;) {
       show(cur);
       cmds.WaitCmd();

@@ -6,6 +6,7 @@
 #include "model/kb_settings.h"
 #include "platform/cp437.h"
 #include "screens/panel_point.h"
+#include "screens/screen_help.h"
 #include "screens/setting_marks.h"
 #include "store/file_names.h"
 #include "tui/drawing.h"
@@ -351,6 +352,8 @@ void MainScreen::Run(bool fresh) {
   for (tui::Cmd c : {cmd_problem_, ctrl_problem_}) cmds.SetHelpText(c, "Decision problem");
   for (tui::Cmd c : {cmd_kb_, ctrl_kb_}) cmds.SetHelpText(c, "Knowledge base");
   for (tui::Cmd c : {cmd_options_, ctrl_options_}) cmds.SetHelpText(c, "Options");
+  DescribeMouse(cmds, "Select the panel clicked; the problem's name or description: edit it",
+                "Open the panel clicked, as Enter");
   screen_cmds_ = alt_->Cmds() | tui::CmdSet{tui::CmdAltX, tui::CmdMenu, tui::CmdLoad,
                                             ctrl_problem_, ctrl_kb_, ctrl_options_,
                                             tui::CmdPoint};

@@ -407,6 +407,7 @@ bool OptionValuesScreen::SelectCell(std::string_view prompt) {
   {
     const tui::CmdState state(cmds);
     cmds.SetCmds(tui::GlobalCmds | kMoves | tui::CmdSet{tui::CmdCancel, tui::CmdPoint});
+    DescribeMouse(cmds, "Highlight the cell clicked", "Choose it");
     cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
     for (;;) {
       DrawCell(row_, opt_, true);
@@ -535,6 +536,8 @@ void OptionValuesScreen::Run(bool fresh) {
                 {alt_e_, "Edit a distribution"},
                 {tui::CmdDel, "Undefined (any value)"},
                 {alt_d_, "Undefined (any value)"}});
+  DescribeMouse(cmds, "Go to the cell clicked; an attribute's or option's name: its row or column",
+                "Edit the cell's distribution or number, as F5");
   DescribeValueKeys(cmds, false);
 
   while (s_.next == ScreenId::None) {

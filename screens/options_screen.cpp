@@ -233,6 +233,7 @@ int OptionsScreen::Choose(int start, bool travel) {
                           tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn};
   cmds.SetCmds(tui::GlobalCmds | moves |
                tui::CmdSet{tui::CmdReturn, tui::CmdCancel, tui::CmdPoint});
+  DescribeChoiceMouse(cmds);
   cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
   int o = std::clamp(start, 1, Count());
   for (;;) {
@@ -424,6 +425,7 @@ void OptionsScreen::Run(bool fresh) {
                 {alt_m_, "Move an option"},
                 {tui::CmdDel, "Delete this option"},
                 {alt_d_, "Delete this option"}});
+  DescribeMouse(cmds, "Go to the name or description clicked", "Edit it as it stands, as F5");
   DrawList();
 
   while (s_.next == ScreenId::None) {
