@@ -351,12 +351,9 @@ tui::FieldGrid DomainEditor::Grid() {
 }
 
 void DomainEditor::Point() {
-  tui::CommandQueue& cmds = ui_.cmds;
-  const auto to = tui::PointInGrid(Grid(), kPlace, {line_, col_ - kName, first_},
-                                   cmds.Mouse().x, cmds.Mouse().y);
-  // A double click edits a name or description as it stands, as F5 does.
-  if (tui::TakeDoubleClickEnter(cmds) && to && to->field + kName != kClass)
-    cmds.SimCmd(tui::CmdEdit, platform::FunctionKey(5));
+  // A class has no text to edit.
+  const auto to = PointedField(ui_.cmds, Grid(), kPlace, {line_, col_ - kName, first_},
+                               [](int field) { return field + kName != kClass; });
   if (!to) return;
   line_ = to->line;
   col_ = static_cast<Column>(kName + to->field);
@@ -599,11 +596,8 @@ void DomainEditor::RunContiguous(bool fresh) {
     if (cmd == tui::CmdUp || cmd == tui::CmdDown || cmd == tui::CmdReturn || cmd == tui::CmdTab) {
       field_ = tui::MoveInGrid(kFields, {field_ + 1, 0, 1}, cmd, tui::Backwards(ui_.cmds)).line - 1;
     } else if (cmd == tui::CmdPoint) {
-      tui::CommandQueue& cmds = ui_.cmds;
-      const auto to =
-          tui::PointInGrid(kFields, kFieldsPlace, {field_ + 1, 0, 1}, cmds.Mouse().x, cmds.Mouse().y);
-      if (tui::TakeDoubleClickEnter(cmds) && to) cmds.SimCmd(tui::CmdEdit, platform::FunctionKey(5));
-      if (to) field_ = to->line - 1;
+      if (const auto to = PointedField(ui_.cmds, kFields, kFieldsPlace, {field_ + 1, 0, 1}))
+        field_ = to->line - 1;
     } else if (cmd != tui::CmdNone) {
       ScreenCmd(cmd, ui_.menus, *alt_, [&] { MenuChoice(); },
                 [&](bool requeue) { Leave(requeue); });

@@ -151,11 +151,7 @@ void GroupsScreen::MoveCursor(Cmd cmd) {
 }
 
 void GroupsScreen::Point() {
-  tui::CommandQueue& cmds = ui_.cmds;
-  const auto to = tui::PointInGrid(Grid(), kPlace, {line_, on_name_ ? 0 : 1, first_},
-                                   cmds.Mouse().x, cmds.Mouse().y);
-  // A double click edits the field as it stands, as F5 does.
-  if (tui::TakeDoubleClickEnter(cmds) && to) cmds.SimCmd(tui::CmdEdit, platform::FunctionKey(5));
+  const auto to = PointedField(ui_.cmds, Grid(), kPlace, {line_, on_name_ ? 0 : 1, first_});
   if (!to) return;
   line_ = to->line;
   on_name_ = to->field == 0;

@@ -35,6 +35,15 @@ int PointedLine(const tui::CommandQueue& cmds, int n, int first, int page,
   return at && at->line <= n ? at->line : 0;
 }
 
+std::optional<tui::FieldCursor> PointedField(tui::CommandQueue& cmds, const tui::FieldGrid& grid,
+                                             const tui::GridPlace& place, tui::FieldCursor at,
+                                             const std::function<bool(int field)>& editable) {
+  const auto to = tui::PointInGrid(grid, place, at, cmds.Mouse().x, cmds.Mouse().y);
+  if (tui::TakeDoubleClickEnter(cmds) && to && (!editable || editable(to->field)))
+    cmds.SimCmd(tui::CmdEdit, platform::FunctionKey(5));
+  return to;
+}
+
 int PickLine(tui::CommandQueue& cmds, int cur, int n, int page,
              const std::function<void(int line)>& show, std::initializer_list<KeyText> help,
              const std::function<int()>& pointed) {

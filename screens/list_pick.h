@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 #include "screens/screen_help.h"
 #include "tui/commands.h"
@@ -20,6 +21,13 @@ int PickMove(tui::Cmd cmd, int cur, int n, int page);
 // 0 off its lines.
 int PointedLine(const tui::CommandQueue& cmds, int n, int first, int page,
                 const tui::GridPlace& place);
+
+// The line and field under the mouse in a list of fields, from the cursor at; none off its
+// lines. A double click there edits the field as it stands, as F5 does, where editable says
+// it can (every field when it is empty).
+std::optional<tui::FieldCursor> PointedField(tui::CommandQueue& cmds, const tui::FieldGrid& grid,
+                                             const tui::GridPlace& place, tui::FieldCursor at,
+                                             const std::function<bool(int field)>& editable = {});
 
 // Runs the choice from line cur (1..n) under its own command state; show(line) is called
 // with the highlighted line before each command is awaited. The chosen line, or 0 after Esc.

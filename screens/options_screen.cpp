@@ -176,11 +176,7 @@ void OptionsScreen::MoveCursor(Cmd cmd) {
 }
 
 void OptionsScreen::Point() {
-  tui::CommandQueue& cmds = ui_.cmds;
-  const auto to = tui::PointInGrid(Grid(), kPlace, {cur_, on_desc_ ? 1 : 0, first_},
-                                   cmds.Mouse().x, cmds.Mouse().y);
-  // A double click edits the field as it stands, as F5 does.
-  if (tui::TakeDoubleClickEnter(cmds) && to) cmds.SimCmd(tui::CmdEdit, platform::FunctionKey(5));
+  const auto to = PointedField(ui_.cmds, Grid(), kPlace, {cur_, on_desc_ ? 1 : 0, first_});
   if (!to) return;
   cur_ = to->line;
   on_desc_ = to->field == 1;

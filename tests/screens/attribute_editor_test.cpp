@@ -114,24 +114,8 @@ TEST_F(AttributeEditorTest, FocusMoves) {
       {"Van", "Right Home", AttributeEditor::kIdent},
       {"Cost", "Up", AttributeEditor::kDomain},
       {"Cost", "Right Right", AttributeEditor::kIdent},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.att) + ": " + c.keys);
-    Edit(c.att, c.keys);
-    EXPECT_EQ(att_editor_.Focus(), c.focus);
-  }
-}
-
-TEST_F(AttributeEditorTest, AClickGivesThePanelUnderItTheFocus) {
-  ASSERT_TRUE(LoadKif(kShopKif));
-  struct Case {
-    const char* att;
-    const char* keys;
-    AttributeEditor::Panel focus;
-  };
-  // Identification on rows 5-9, the domain in columns 4-33 and the functions in 36-77 of
-  // rows 12-22.
-  const Case cases[] = {
+      // Clicks: identification on rows 5-9, the domain in columns 4-33 and the functions in
+      // 36-77 of rows 12-22.
       {"Van", "Click(20,15)", AttributeEditor::kDomain},
       {"Van", "Click(50,22)", AttributeEditor::kFunctions},
       {"Van", "Left Click(70,9)", AttributeEditor::kIdent},
@@ -144,7 +128,10 @@ TEST_F(AttributeEditorTest, AClickGivesThePanelUnderItTheFocus) {
     Edit(c.att, c.keys);
     EXPECT_EQ(att_editor_.Focus(), c.focus);
   }
-  // A click on the description edits it.
+}
+
+TEST_F(AttributeEditorTest, AClickOnTheDescriptionEditsIt) {
+  ASSERT_TRUE(LoadKif(kShopKif));
   Edit("Seat", "Click(25,7) 'How it sits' Enter");
   EXPECT_EQ(kb->A(Att("Seat")).text.Desc(), "How it sits");
   EXPECT_EQ(kb->A(Att("Seat")).text.Name(), "Seat");

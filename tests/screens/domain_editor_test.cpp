@@ -100,24 +100,8 @@ TEST_F(DomainEditorTest, CursorMoves) {
       // Tab and Shift-Tab as Right and Left.
       {"Tab Tab Tab", 2, DomainEditor::kName},
       {"Down Shift-Tab", 1, DomainEditor::kClass},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
-    EditDomain("Mood", c.keys);
-    EXPECT_EQ(dom_editor_.Line(), c.line);
-    EXPECT_EQ(dom_editor_.Col(), c.col);
-  }
-}
-
-TEST_F(DomainEditorTest, AClickPutsTheCursorOnTheFieldUnderIt) {
-  struct Case {
-    const char* keys;
-    int line;
-    DomainEditor::Column col;
-  };
-  // Mood's values on rows 7 to 9, the NEW line on row 10; names from column 6, descriptions
-  // from 27, classes from 74.
-  const Case cases[] = {
+      // Clicks: the values on rows 7 to 9, the NEW line on row 10; names from column 6,
+      // descriptions from 27, classes from 74.
       {"Click(10,8)", 2, DomainEditor::kName},
       {"Click(30,9)", 3, DomainEditor::kDescr},
       {"Click(75,7)", 1, DomainEditor::kClass},
@@ -135,6 +119,9 @@ TEST_F(DomainEditorTest, AClickPutsTheCursorOnTheFieldUnderIt) {
     EXPECT_EQ(dom_editor_.Line(), c.line);
     EXPECT_EQ(dom_editor_.Col(), c.col);
   }
+}
+
+TEST_F(DomainEditorTest, ADoubleClickChoosesTheValueToMoveAndWhereTo) {
   // Value 1 moved to the end by double clicks.
   EditDomain("Mood", "F10 m DoubleClick(10,7) DoubleClick(10,9)");
   EXPECT_EQ(Cut(9, 2, 9), " 3. sad ");

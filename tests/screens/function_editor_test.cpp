@@ -438,6 +438,10 @@ TEST_F(FunctionEditorTest, ScrollingKeepsTheCursorVisible) {
       {"End", 26, 11},         {"End Home", 0, 0},     {"PgDn", 16, 1},
       {"PgDn PgDn", 26, 11},   {"End PgUp", 10, 10},   {"End PgUp PgUp", 0, 0},
       {"End Up Up", 24, 11},   {"Up", 0, 0},           {"End Down", 26, 11},
+      // Clicks on the rules' rows 7 to 22.
+      {"Click(30,9)", 2, 0},   {"End Click(5,7)", 11, 11},  {"Down Click(30,6)", 1, 0},
+      {"DoubleClick(30,9)", 2, 0},  // the rule clicked, not the next one
+      {"Wheel(1)", 3, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -451,26 +455,7 @@ TEST_F(FunctionEditorTest, ScrollingKeepsTheCursorVisible) {
   }
 }
 
-TEST_F(FunctionEditorTest, AClickGoesToTheRuleUnderIt) {
-  struct Case {
-    const char* keys;
-    int cursor;
-  };
-  // The nine rules on rows 7 to 15.
-  const Case cases[] = {
-      {"Click(30,9)", 2},        {"Click(5,15)", 8},
-      {"Down Click(30,16)", 1},  // below the rules: nothing
-      {"Down Click(30,6)", 1},   // the heading
-      {"DoubleClick(30,9)", 2},  // the rule clicked, not the next one
-      {"Wheel(1)", 3},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
-    Rig t;
-    t.Load(kCarKif);
-    t.RunOn(c.keys);
-    EXPECT_EQ(t.editor_.Cursor(), c.cursor);
-  }
+TEST_F(FunctionEditorTest, AClickKeepsTheTypedValueADoubleClickChoosesARule) {
   // A typed value is kept when a click leaves its rule.
   Rig typed;
   typed.Load(kCarKif);

@@ -82,28 +82,8 @@ TEST_F(MainScreenTest, PanelNavigation) {
       {"Esc Home Right", MainScreen::kOptions}, {"Esc Home Down", MainScreen::kKnowledgeBase},
       {"Esc Right Up", MainScreen::kProblem},  {"Esc Right Left", MainScreen::kKnowledgeBase},
       {"Esc Right Down", MainScreen::kProblem},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
-    Scenario fresh;
-    Session session(*fresh.ui, *fresh.kb, fresh.errors, fresh.Dir() + "/", "");
-    KbFile file(session);
-    ReportMenu reports(session, fresh.Dir() + "/KAV_RPT");
-    MainScreen main(session, file, reports);
-    fresh.Keys(c.keys);
-    EXPECT_THROW(main.Run(true), platform::KeyScriptExhausted);
-    EXPECT_EQ(main.Selected(), c.panel);
-  }
-}
-
-TEST_F(MainScreenTest, AClickSelectsThePanelUnderIt) {
-  struct Case {
-    const char* keys;
-    MainScreen::Panel panel;
-  };
-  // The problem's panel on rows 6-9, the knowledge base's on 12-22 in columns 4-39, the
-  // options' on 12-16 in columns 43-77.
-  const Case cases[] = {
+      // Clicks: the problem's panel on rows 6-9, the knowledge base's on 12-22 in columns
+      // 4-39, the options' on 12-16 in columns 43-77.
       {"Esc Click(20,6)", MainScreen::kProblem},
       {"Esc Click(60,14)", MainScreen::kOptions},
       {"Esc Home Click(10,22)", MainScreen::kKnowledgeBase},
