@@ -7,6 +7,7 @@
 
 #include "model/att_context.h"
 #include "model/value_vectors.h"
+#include "screens/list_pick.h"
 #include "screens/report_scopes.h"
 #include "screens/screen_help.h"
 #include "screens/screen_exit.h"
@@ -347,6 +348,16 @@ Cmd OptionValuesScreen::EditNumberCell(int a, int o) {
   }
 }
 
+int OptionValuesScreen::PointedValue(int v, int n) {
+  tui::CommandQueue& cmds = ui_.cmds;
+  tui::ScreenOutput& out = ui_.out;
+  // The values one a row below the window's top line; a double click stays on its value.
+  tui::TakeDoubleClickEnter(cmds);
+  const int at = PointedLine(cmds, n, 1, n,
+                             {.top = out.WinY1() + 1, .left = out.WinX1(), .right = out.WinX2()});
+  return at != 0 ? at : v;
+}
+
 void OptionValuesScreen::EditDistribution(int a, store::ValElem& e) {
   model::KnowledgeBase& kb = s_.kb;
   tui::CommandQueue& cmds = ui_.cmds;
@@ -372,8 +383,10 @@ void OptionValuesScreen::EditDistribution(int a, store::ValElem& e) {
   for (int v = 1; v <= n; ++v) draw(v);
   const tui::CmdState state(cmds);
   cmds.SetCmds(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdDown, tui::CmdUp,
-                                             tui::CmdHome, tui::CmdEnd, tui::CmdContinue});
+                                             tui::CmdHome, tui::CmdEnd, tui::CmdContinue,
+                                             tui::CmdPoint});
   cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdContinue});
+  DescribeMouse(cmds, "Go to the value clicked (a typed number is kept)");
   int v = 1;
   for (;;) {
     double m = e.mem[v - 1];
@@ -394,6 +407,8 @@ void OptionValuesScreen::EditDistribution(int a, store::ValElem& e) {
       v = 1;
     else if (cmd == tui::CmdEnd)
       v = n;
+    else if (cmd == tui::CmdPoint)
+      v = PointedValue(v, n);
     else
       break;
   }

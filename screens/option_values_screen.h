@@ -73,6 +73,8 @@ class OptionValuesScreen : public Screen {
   // The element as the key makes it; false when the key is no value key of the domain.
   bool ValueKey(int a, platform::KeyCode key, store::ValElem& e) const;
   void EditDistribution(int a, store::ValElem& e);
+  // The value under the mouse in the distribution window (v when none of the n is).
+  int PointedValue(int v, int n);
 
   // Moves a highlighted cell; true when Enter chose it, false after Esc.
   bool SelectCell(std::string_view prompt);

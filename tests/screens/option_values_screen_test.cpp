@@ -188,6 +188,13 @@ TEST_F(OptionValuesScreenTest, TheDistributionWindowStoresMembershipsAsTyped) {
   EXPECT_EQ(Cut(11, 22, 22), "\xC0");
 }
 
+TEST_F(OptionValuesScreenTest, AClickInTheDistributionWindowGoesToThatValue) {
+  // Values on rows 8 to 10; a double click stays on its value, one beside them moves nothing.
+  RunOn("F5 Click(30,10) '5' Enter DoubleClick(30,8) Click(30,12) '25' Enter");
+  EXPECT_EQ(Cut(10, 45, 49), "0.500");
+  EXPECT_EQ(Cut(8, 45, 49), "0.250");
+}
+
 TEST_F(OptionValuesScreenTest, AnEditedDistributionIsStoredAsEnteredAndNormalisedByEvaluation) {
   RunOn("F5 '75' Enter '250' Enter '-0.3' Enter Esc Down");
   store::ValElem e = Elem(1, 1);
