@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "files/torvel_export.h"
 #include "model/kb_settings.h"
@@ -710,14 +711,22 @@ void FunctionEditor::ComplexRule() {
     const tui::CmdState state(cmds);
     cmds.SetCmds(tui::GlobalCmds | tui::CmdSet{tui::CmdChar, tui::CmdDel, tui::CmdLeft,
                                                tui::CmdRight, tui::CmdHome, tui::CmdEnd,
-                                               tui::CmdReturn, tui::CmdEnter, tui::CmdCancel});
+                                               tui::CmdReturn, tui::CmdEnter, tui::CmdCancel,
+                                               tui::CmdPoint});
     cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdEnter, tui::CmdReturn, tui::CmdCancel});
+    DescribeMouse(cmds, "Go to the range or value clicked");
     cmds.DrawKeyBar();
+    // Field f's column in the window and its width.
+    auto span = [&](int f) {
+      const bool value = f == count + 1;
+      const int x = value ? cols_.own_start : cols_.start[arg[f]];
+      return std::pair{x, std::min(value ? cols_.own_width : cols_.width[arg[f]] - 1,
+                                   kLastCol - x + 1)};
+    };
     auto draw = [&](int f, bool focused) {
       const FieldBuf& b = field[f];
       const bool value = f == count + 1;
-      const int x = value ? cols_.own_start : cols_.start[arg[f]];
-      const int w = std::min(value ? cols_.own_width : cols_.width[arg[f]] - 1, kLastCol - x + 1);
+      const auto [x, w] = span(f);
       out.GotoXY(x, 2);
       out.SetCol(focused ? Role::Highlight : (value && b.entered ? Role::Entered : Role::Text));
       if (value && !b.entered)
@@ -778,6 +787,16 @@ void FunctionEditor::ComplexRule() {
       if (cmd == tui::CmdRight) focus = std::min(focus + 1, count + 1);
       if (cmd == tui::CmdHome) focus = 1;
       if (cmd == tui::CmdEnd) focus = count + 1;
+      if (cmd == tui::CmdPoint) {
+        // The field clicked; a double click only goes there, its Enter would ask to enter.
+        tui::TakeDoubleClickEnter(cmds);
+        const platform::MouseEvent& m = cmds.Mouse();
+        for (int f = 1; f <= count + 1; ++f) {
+          const auto [x, w] = span(f);
+          const int col = m.x - (out.WinX1() + x - 1);
+          if (m.y == out.WinY1() + 1 && col >= 0 && col < w) focus = f;
+        }
+      }
     }
     for (int f = 1; f <= count; ++f) {
       low[arg[f]] = field[f].low;

@@ -362,6 +362,15 @@ TEST_F(FunctionEditorTest, ComplexRuleFieldsAndEscape) {
   EXPECT_EQ(t.Rule(3).low, 3);
 }
 
+TEST_F(FunctionEditorTest, AClickInTheComplexRuleGoesToTheFieldClicked) {
+  Load(kCarKif);
+  // Row 8: Comfort in columns 9-17, Safety 19-27, the value from 29; a double click asks
+  // nothing, a click beside the fields moves nothing.
+  RunOn("F7 Click(20,8) 2 > Click(30,8) 3 DoubleClick(10,8) Click(60,9) *");
+  EXPECT_EQ(Cut(8, 9, 38), "*        " + std::string(" ") + kGe + " mid     good      ");
+  EXPECT_FALSE(Shows(Text(), "Enter? [Y/N]"));
+}
+
 TEST_F(FunctionEditorTest, ComplexRuleLegendFollowsTheField) {
   Load(kCarKif);
   // On Comfort, Safety, the value, then back out with Esc.
