@@ -450,7 +450,9 @@ int AttributeEditor::ChooseDomainType() {
       out.ClrEol();
       out.OutText(kTypes[i - 1]);
     }
-  }, {}, [&] { return PointedLine(ui_.cmds, 2, 1, 2, {.top = y1 + 1, .left = x1 + 1, .right = x2 - 1}); });
+  }, {}, [&] {
+    return PointedLine(ui_.cmds, 2, 1, 2, {.top = y1 + 1, .left = x1 + 1, .right = x2 - 1});
+  });
   return line == 0 ? 0 : kCodes[line - 1];
 }
 

@@ -297,8 +297,8 @@ void MainScreen::Enter() {
 
 void MainScreen::EditProblem() {
   tui::EditNameDescr(
-      ui_, kProblemX, kProblemY, s_.kb.text, [this](const store::TextRec& t) { model::SetKbText(s_.kb, t); },
-      screen_cmds_, [this] {
+      ui_, kProblemX, kProblemY, s_.kb.text,
+      [this](const store::TextRec& t) { model::SetKbText(s_.kb, t); }, screen_cmds_, [this] {
         file_.DeriveFileName();
         ShowFileName();
       });

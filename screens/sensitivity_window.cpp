@@ -93,7 +93,10 @@ class Window {
                       {tui::CmdDown, "The attribute below"},
                       {tui::CmdReturn, "Show every value the row's changes reach"},
                       {tui::CmdCancel, "Close the list"}},
-                     [&] { return PointedLine(s_.ui.cmds, n, first_, kRows, Rows(s_.ui.out, kFirstRow)); });
+                     [&] {
+                       return PointedLine(s_.ui.cmds, n, first_, kRows,
+                                          Rows(s_.ui.out, kFirstRow));
+                     });
       if (cur == 0) break;
       ShowPath(cur);
     }

@@ -148,8 +148,8 @@ void EditNameDescr(Tui& ui, int x, int y, const TextRec& text,
       if (cmd != CmdPoint) return false;
       const platform::MouseEvent& m = cmds.Mouse();
       const int col = m.x - (ui.out.WinX1() + x - 1), row = m.y - (ui.out.WinY1() + y - 1);
-      if (col < 0 || row < 0 || row > 1 || col >= (row == 0 ? TextRec::kNameLen : TextRec::kDescLen))
-        return false;
+      const int width = row == 0 ? TextRec::kNameLen : TextRec::kDescLen;
+      if (col < 0 || row < 0 || row > 1 || col >= width) return false;
       on_name = row == 0;
       if (TakeDoubleClickEnter(cmds)) cmds.SimCmd(CmdEdit, platform::FunctionKey(5));
       return true;

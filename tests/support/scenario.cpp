@@ -218,8 +218,13 @@ std::size_t KeyCount(std::string_view names) {
 void Scenario::Keys(std::string_view names) {
   const auto push_keys = [this](std::string_view part) {
     SplitInput(
-        part, [this](const auto& keys) { for (platform::KeyCode k : keys) console.PushKey(k); },
-        [this](const auto& mice) { for (const platform::MouseEvent& e : mice) console.PushMouse(e); });
+        part,
+        [this](const auto& keys) {
+          for (platform::KeyCode k : keys) console.PushKey(k);
+        },
+        [this](const auto& mice) {
+          for (const platform::MouseEvent& e : mice) console.PushMouse(e);
+        });
   };
   // "..." is UTF-8 text as a terminal types it.
   for (std::size_t open = names.find('"'); open != std::string_view::npos; open = names.find('"')) {

@@ -227,7 +227,8 @@ TEST_P(FieldGridPoints, GiveTheLineAndFieldUnderTheClick) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, FieldGridPoints,
     ::testing::Values(
-        PointCase{"groups: a name", Groups(2), kGroupsPlace, {1, 1, 1}, 10, 7, FieldCursor{2, 0, 1}},
+        PointCase{
+            "groups: a name", Groups(2), kGroupsPlace, {1, 1, 1}, 10, 7, FieldCursor{2, 0, 1}},
         PointCase{"groups: a description", Groups(2), kGroupsPlace, {1, 0, 1}, 27, 6,
                   FieldCursor{1, 1, 1}},
         PointCase{"groups: the count column is the description's", Groups(2), kGroupsPlace,
