@@ -171,10 +171,11 @@ void AttributeEditor::BuildCmds() {
   DescribeMouse(cmds, "Select the panel clicked; the name or description: edit it",
                 "Open the panel clicked, as Enter");
   screen_cmds_ = alt_->Cmds() | CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdBackslash,
-                                       tui::CmdCtrlBackslash, tui::CmdPoint};
+                                       tui::CmdCtrlBackslash};
   CmdSet enabled = tui::GlobalCmds | screen_cmds_ |
                    CmdSet{cmd_ident_,    tui::CmdUp,   tui::CmdLeft,   tui::CmdDown,
-                          tui::CmdRight, tui::CmdHome, tui::CmdReturn, tui::CmdCancel};
+                          tui::CmdRight, tui::CmdHome, tui::CmdReturn, tui::CmdCancel,
+                          tui::CmdPoint};
   if (!chain_) enabled.Add(cmd_domain_);
   if (FunctionsUsable()) enabled.Add(cmd_functions_);
   cmds.SetCmds(enabled);
@@ -414,7 +415,8 @@ void AttributeEditor::Enter() {
 void AttributeEditor::EditIdent() {
   tui::EditNameDescr(
       ui_, kIdentX, kPanels[kIdent].y1 + 1, Rec().text,
-      [this](const store::TextRec& t) { model::SetAttText(s_.kb, Att(), t); }, screen_cmds_, {});
+      [this](const store::TextRec& t) { model::SetAttText(s_.kb, Att(), t); },
+      screen_cmds_ | CmdSet{tui::CmdPoint}, {});
   redraw_ident_ = true;
 }
 

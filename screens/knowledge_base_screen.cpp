@@ -10,7 +10,6 @@
 #include "screens/report_scopes.h"
 #include "screens/screen_help.h"
 #include "tui/confirm_change.h"
-#include "tui/field_editors.h"
 #include "tui/input_boxes.h"
 #include "tui/screen_frame.h"
 
@@ -20,23 +19,6 @@ using tui::Cmd;
 using tui::CmdSet;
 using tui::MenuId;
 using tui::PadLabel;
-
-namespace {
-// The attribute whose box, as the view last drew it, covers the cell (x, y); 0 for none.
-int BoxAt(const tui::TreeLayout& layout, const tui::TreeView& view, int x, int y) {
-  if (view.top_level < 1) return 0;
-  // A box's frame lies a row above its name and 1 (Normal) or 7 (Detailed) rows below.
-  const int above = view.zoom == tui::kGlobal ? 0 : 1;
-  const int below = view.zoom == tui::kGlobal ? 0 : view.zoom == tui::kNormal ? 1 : 7;
-  for (int d = view.top_level; d <= tui::LastLevel(view); ++d) {
-    const int row = tui::BandRow(view, d);
-    if (y < row - above || y > row + below) continue;
-    for (int a : layout.LevelList(d))
-      if (layout.Visible(a) && x >= layout.BoxLeft(a) && x <= layout.BoxRight(a)) return a;
-  }
-  return 0;
-}
-}  // namespace
 
 KnowledgeBaseEntries::KnowledgeBaseEntries(tui::Menus& m, const TreeViewEntries& v)
     : h_attribute(m.CreHeading(" Attribute #$", 0)),
@@ -144,7 +126,7 @@ void KnowledgeBaseScreen::Run(bool fresh) {
       alt_->Cmds() | CmdSet{tui::CmdInsert, tui::CmdMenu,      tui::CmdLoad,          tui::CmdAltX,
                             tui::CmdEdit,   tui::CmdBackslash, tui::CmdCtrlBackslash, cmd_insert_,
                             cmd_copy_,      cmd_move_,         cmd_delete_,           tui::CmdDel};
-  cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | CmdSet{tui::CmdPoint});
+  cmds.SetCmds(tui::GlobalCmds | screen_cmds_);
   cmds.SetShown(CmdSet{tui::CmdSave, tui::CmdMenu, tui::CmdEdit, tui::CmdInsert, tui::CmdReturn});
   alt_->Describe(ui_.menus, cmds);
   DescribeKeys(cmds, "Back to the main screen",
@@ -156,7 +138,8 @@ void KnowledgeBaseScreen::Run(bool fresh) {
                 {cmd_move_, "Move a subtree"},
                 {tui::CmdDel, "Delete a subtree"},
                 {cmd_delete_, "Delete a subtree"}});
-  DescribeMouse(cmds, "Put the cursor on the attribute clicked", "Edit the attribute clicked");
+  DescribeMouse(cmds, "Put the cursor on the attribute clicked", "Edit the attribute clicked",
+                kTreeWheel);
   DescribeTreeKeys(cmds);
   menus.ShowBar(km_.bar);
 
@@ -198,8 +181,6 @@ Cmd KnowledgeBaseScreen::Carry(Cmd cmd) {
     s_.next = ScreenId::AttributeEditor;
   } else if (cmd == tui::CmdMenu) {
     return MenuChoice();
-  } else if (cmd == tui::CmdPoint) {
-    Point();
   } else if (cmd == tui::CmdInsert || cmd == cmd_insert_) {
     Insert();
   } else if (cmd == cmd_copy_ || cmd == cmd_move_ || cmd == cmd_delete_ || cmd == tui::CmdDel) {
@@ -224,18 +205,6 @@ Cmd KnowledgeBaseScreen::Carry(Cmd cmd) {
   }
   cmds.SetCurCmd(tui::CmdNone);
   return tui::CmdNone;
-}
-
-void KnowledgeBaseScreen::Point() {
-  tui::CommandQueue& cmds = ui_.cmds;
-  const int a = HasTrees() ? BoxAt(viewer_.Layout(), view_, cmds.Mouse().x, cmds.Mouse().y) : 0;
-  // A click on a box puts the cursor there, and a double click's Enter then edits that
-  // attribute; off the boxes a double click edits none.
-  if (a == 0) {
-    tui::TakeDoubleClickEnter(cmds);
-    return;
-  }
-  view_.cursor = {static_cast<std::int16_t>(a), 0, s_.kb.A(a).level};
 }
 
 Cmd KnowledgeBaseScreen::MenuChoice() {

@@ -46,8 +46,6 @@ class KnowledgeBaseScreen : public Screen {
   // Each returns the command the screen loop carries out next (0 for none).
   tui::Cmd Carry(tui::Cmd cmd);
   tui::Cmd MenuChoice();
-  // The attribute whose box is under the mouse becomes the cursor's.
-  void Point();
   // false when cancelled or refused.
   bool Insert();
   void Copy();

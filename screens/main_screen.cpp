@@ -296,9 +296,11 @@ void MainScreen::Enter() {
 }
 
 void MainScreen::EditProblem() {
+  // A click beside the fields ends the edit and is the screen's.
   tui::EditNameDescr(
       ui_, kProblemX, kProblemY, s_.kb.text,
-      [this](const store::TextRec& t) { model::SetKbText(s_.kb, t); }, screen_cmds_, [this] {
+      [this](const store::TextRec& t) { model::SetKbText(s_.kb, t); },
+      screen_cmds_ | tui::CmdSet{tui::CmdPoint}, [this] {
         file_.DeriveFileName();
         ShowFileName();
       });
@@ -355,11 +357,11 @@ void MainScreen::Run(bool fresh) {
   DescribeMouse(cmds, "Select the panel clicked; the problem's name or description: edit it",
                 "Open the panel clicked, as Enter");
   screen_cmds_ = alt_->Cmds() | tui::CmdSet{tui::CmdAltX, tui::CmdMenu, tui::CmdLoad,
-                                            ctrl_problem_, ctrl_kb_, ctrl_options_,
-                                            tui::CmdPoint};
+                                            ctrl_problem_, ctrl_kb_, ctrl_options_};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
                tui::CmdSet{cmd_problem_, cmd_kb_, cmd_options_, tui::CmdUp, tui::CmdLeft,
-                           tui::CmdDown, tui::CmdRight, tui::CmdHome, tui::CmdReturn});
+                           tui::CmdDown, tui::CmdRight, tui::CmdHome, tui::CmdReturn,
+                           tui::CmdPoint});
   cmds.SetShown(tui::GlobalCmds |
                 tui::CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdReturn});
 

@@ -44,10 +44,10 @@ void DescribeKeys(tui::CommandQueue& cmds, std::string_view back,
 }
 
 void DescribeMouse(tui::CommandQueue& cmds, std::string_view click,
-                   std::string_view double_click) {
+                   std::string_view double_click, std::string_view wheel) {
   cmds.AddHelpKeys(tui::CmdPoint, "Click", click);
   if (!double_click.empty()) cmds.AddHelpKeys(tui::CmdPoint, "Double click", double_click);
-  cmds.AddHelpKeys(tui::CmdPoint, "Mouse wheel", "Three lines up or down");
+  cmds.AddHelpKeys(tui::CmdPoint, "Mouse wheel", wheel);
 }
 
 void DescribeChoiceMouse(tui::CommandQueue& cmds) {

@@ -102,7 +102,9 @@ TEST_F(KnowledgeBaseScreenTest, InsertIntoAGapNamesTheNewAttributeInThePrompt) {
 
 TEST_F(KnowledgeBaseScreenTest, EscInTheNameBoxOrThePositionChangesNothing) {
   ASSERT_TRUE(LoadKif(kCar));
-  Steps({kIn, "Right F7 'x' Esc Alt-I 'x' Enter Esc Alt-A 'x' Enter Right Esc", kOut});
+  // A double click off the boxes chooses no position either.
+  Steps({kIn, "Right F7 'x' Esc Alt-I 'x' Enter Esc Alt-A 'x' Enter Right DoubleClick(2,23) Esc",
+         kOut});
   EXPECT_EQ(Trees(), kWhole);
   EXPECT_EQ(Cursor(), A("Fuel"));
   EXPECT_FALSE(kb->modified);
