@@ -5,6 +5,7 @@
 
 #include "model/att_context.h"
 #include "model/attribute_tree.h"
+#include "tui/field_editors.h"
 #include "tui/guards.h"
 #include "tui/tree_view.h"
 
@@ -167,6 +168,8 @@ void TreeViewer::SelectSrc(TreeView& view, int& flag, bool subtree_mode) {
         break;
       case CmdPoint: {
         const int b = AttAt(v, cmds.Mouse().x, cmds.Mouse().y);
+        // Off the boxes a double click selects nothing.
+        if (b == 0) TakeDoubleClickEnter(cmds);
         if (b == 0 || b == a) break;
         const int old_top = v.top;
         go(b);
@@ -315,7 +318,10 @@ void TreeViewer::SelectDst(TreeView& view, bool att_positions) {
       }
       case CmdPoint: {
         const int b = AttAt(v, cmds.Mouse().x, cmds.Mouse().y);
-        if (b == 0) break;
+        if (b == 0) {
+          TakeDoubleClickEnter(cmds);
+          break;
+        }
         went_left = false;
         p = att_positions && at.Basic(b) ? at.Att(b) : at.After(b);
         break;

@@ -28,8 +28,9 @@ class TreeViewer {
   // The attribute cursor: returns with CurCmd CmdSelect (Enter) or any other command that is
   // not its own, the cursor in the view. In subtree mode the user also chooses between the
   // attribute with its subtree (flag 1) and only its lower-level attributes (flag 0). A press
-  // on an attribute's box moves the cursor there, so a double click selects it. The wheel
-  // pages the levels as PgUp and PgDn do, a notch a level.
+  // on an attribute's box moves the cursor there, so a double click selects it; off the boxes
+  // a double click selects nothing. The wheel pages the levels as PgUp and PgDn do, a notch
+  // a level.
   void SelectSrc(TreeView& view, int& subtree_flag, bool subtree_mode);
   // The position cursor: a gap between lower-level attributes or, when allowed, a basic
   // attribute; returns like SelectSrc. A press on a box moves it to that attribute where it
