@@ -45,12 +45,14 @@ constexpr std::size_t kCellBytes = 2 << 20;
 constexpr std::size_t kMaxTexts = 32768;
 constexpr std::size_t kTextBytes = 6 << 20;
 // A block of rows: about this many bytes of the table, fewer where its rows give much longer
-// results, so that a block's results stay near kBlockResults; how many blocks per thread are
-// read ahead.
-constexpr std::size_t kBlockBytes = 32768;
+// results, so that a block's results stay near kBlockResults; how many blocks are read ahead
+// of the threads, so that none waits while the results are written.
+constexpr std::size_t kBlockBytes = 131072;
 constexpr std::size_t kMinBlockBytes = 4096;
-constexpr std::size_t kBlockResults = 131072;
+constexpr std::size_t kBlockResults = 98304;
 constexpr std::size_t kBlocksAhead = 2;
+// How much of the results is written before their writing out to the disk is started.
+constexpr std::int64_t kFlushStep = 8 << 20;
 // The cells of a column looked at before the table of cells.
 constexpr std::size_t kRecentCells = 8;
 
@@ -127,6 +129,7 @@ struct Job {
   // results now need (the first blocks' sizes are guesses).
   void Reuse() {
     if (out.capacity() > 2 * kBlockResults) std::string().swap(out);
+    out.reserve(kBlockResults + kBlockResults / 4);
     fault.clear();
     rows = 0;
     done = false;
@@ -154,7 +157,9 @@ class Worker {
   std::string Cell(const Column& c, std::string_view text, ValElem& e) const;
   // Field i's element into the row; false on a fault.
   bool SetCell(std::size_t i, long row);
-  void AppendText(int a, int s, std::string& out);
+  // The results' texts after the record: those found in the table of texts are looked up all
+  // at once, so that the table's memory is fetched for all of them together.
+  void AppendTexts(std::string& out);
   bool Fault(CsvPos pos, const std::string& what) {
     job_->fault = what;
     job_->fault_pos = pos;
@@ -167,6 +172,15 @@ class Worker {
   std::vector<CsvField> fields_;
   std::string cp437_;
   std::string key_;
+  // By result: its key in the table of texts (attribute, memberships) and its hash, or the
+  // crisp result it is.
+  static constexpr std::size_t kTextKey = sizeof(std::int32_t) + sizeof(ValElem::mem);
+  std::vector<char> text_keys_;
+  struct Pending {
+    std::uint64_t hash;
+    int crisp;
+  };
+  std::vector<Pending> pending_;
   Job* job_ = nullptr;
   // By column: the last few cells found in the table of cells, as it holds them.
   struct Recent {
@@ -244,6 +258,8 @@ class Batch {
   std::vector<std::vector<std::uint8_t>> doms_;
   std::int64_t written_ = 0;  // the size of the results placed so far
   std::int64_t read_ = 0;     // the size of the blocks placed so far
+  std::int64_t end_ = 0;      // the size of the results' file
+  std::int64_t flushed_ = 0;  // the part of it whose writing out was started
   // Shared by the threads: cells by column and text, the texts of results by attribute and
   // element.
   SharedTable cells_{kMaxCells, kCellBytes};
@@ -368,7 +384,9 @@ const std::string& Batch::CrispText(int id, int a, const ValElem& e) {
   return *t;
 }
 
-Worker::Worker(Batch& b) : b_(b), row_(*b.plan_), recent_(b.cols_.size()) {
+Worker::Worker(Batch& b)
+    : b_(b), row_(*b.plan_), text_keys_(b.results_.size() * kTextKey),
+      pending_(b.results_.size()), recent_(b.cols_.size()) {
   for (const auto& [s, e] : b.undefined_) row_.Set(s, e);
 }
 
@@ -472,36 +490,49 @@ bool Worker::Row(long row) {
   } else {
     for (std::size_t i = 0; i < b_.cols_.size(); ++i) AppendCsvField(out, fields_[i].text, i == 0);
   }
-  bool first = b_.cols_.empty();
-  for (const Batch::Result& r : b_.results_) {
-    if (!first) out += ',';
-    AppendText(r.att, r.slot, out);
-    first = false;
-  }
+  AppendTexts(out);
   out += '\n';
   return true;
 }
 
 // The results of a table repeat the same texts again and again, so they are kept: by crisp
 // result, else by the element itself.
-void Worker::AppendText(int a, int s, std::string& out) {
-  const ValElem& e = row_.Get(s);
-  if (const int id = row_.CrispId(s); id >= 0) {
-    out += b_.CrispText(id, a, e);
-    return;
+void Worker::AppendTexts(std::string& out) {
+  const std::vector<Batch::Result>& results = b_.results_;
+  const std::size_t n = results.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Pending& p = pending_[i];
+    p.crisp = row_.CrispId(results[i].slot);
+    if (p.crisp >= 0) continue;
+    char* key = &text_keys_[i * kTextKey];
+    const auto att = static_cast<std::int32_t>(results[i].att);
+    std::memcpy(key, &att, sizeof att);
+    std::memcpy(key + sizeof att, row_.Get(results[i].slot).mem.data(), sizeof(ValElem::mem));
+    p.hash = HashBytes({key, kTextKey});
+    b_.texts_.Prefetch(p.hash);
   }
-  const auto att = static_cast<std::int32_t>(a);
-  key_.assign(reinterpret_cast<const char*>(&att), sizeof att);
-  key_.append(reinterpret_cast<const char*>(e.mem.data()), sizeof e.mem);
-  const std::uint64_t hash = HashBytes(key_);
-  std::size_t size = 0;
-  if (const char* t = b_.texts_.Find(key_, hash, &size)) {
-    out.append(t, size);
-    return;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (pending_[i].crisp < 0) b_.texts_.PrefetchEntry(pending_[i].hash);
   }
-  const std::string text = b_.ResultText(a, e);
-  b_.texts_.Add(key_, hash, text, &size);
-  out += text;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 || !b_.cols_.empty()) out += ',';
+    const Batch::Result& r = results[i];
+    const Pending& p = pending_[i];
+    const ValElem& e = row_.Get(r.slot);
+    if (p.crisp >= 0) {
+      out += b_.CrispText(p.crisp, r.att, e);
+      continue;
+    }
+    const std::string_view key(&text_keys_[i * kTextKey], kTextKey);
+    std::size_t size = 0;
+    if (const char* t = b_.texts_.Find(key, p.hash, &size)) {
+      out.append(t, size);
+      continue;
+    }
+    const std::string text = b_.ResultText(r.att, e);
+    b_.texts_.Add(key, p.hash, text, &size);
+    out += text;
+  }
 }
 
 void Worker::Run(Job& job) {
@@ -548,7 +579,15 @@ std::size_t Batch::NextBlockBytes() const {
 int Batch::Evaluate(CsvBlocks& blocks, platform::File& results) {
   const long header_records = options_.header ? 1 : 0;
   const int jobs = std::max(1, options_.jobs);
-  const auto write = [&](const Job& job) { return results.Write(job.out.data(), job.out.size()); };
+  const auto write = [&](const Job& job) {
+    const int rc = results.Write(job.out.data(), job.out.size());
+    end_ += static_cast<std::int64_t>(job.out.size());
+    if (rc == 0 && options_.flush_early && end_ - flushed_ >= kFlushStep) {
+      results.StartFlush(flushed_);
+      flushed_ = end_;
+    }
+    return rc;
+  };
   if (jobs == 1) {
     Worker w(*this);
     Job job;
@@ -591,7 +630,7 @@ int Batch::Evaluate(CsvBlocks& blocks, platform::File& results) {
   // Written jobs are used again, so that their buffers are not made anew for every block.
   std::vector<std::unique_ptr<Job>> spare;
   int rc = 0;
-  const std::size_t limit = static_cast<std::size_t>(jobs) * kBlocksAhead;
+  const std::size_t limit = static_cast<std::size_t>(jobs) + kBlocksAhead;
   bool more = true;
   while (rc == 0 && (more || !flight.empty())) {
     if (more && flight.size() < limit) {
@@ -601,8 +640,8 @@ int Batch::Evaluate(CsvBlocks& blocks, platform::File& results) {
       } else {
         job = std::move(spare.back());
         spare.pop_back();
-        job->Reuse();
       }
+      job->Reuse();
       more = blocks.Next(job->in, NextBlockBytes());
       if (more) {
         job->row0 = job->in.records - header_records;
@@ -682,7 +721,10 @@ BatchOutcome Batch::Run(const std::string& table, const std::string& out) {
   out_.fault_file = table;
   platform::File results;
   int rc = CreateResults(out, results);
-  if (rc == 0 && options_.header) rc = results.Write(header_record_.data(), header_record_.size());
+  if (rc == 0 && options_.header) {
+    rc = results.Write(header_record_.data(), header_record_.size());
+    end_ = static_cast<std::int64_t>(header_record_.size());
+  }
   if (rc == 0) rc = Evaluate(blocks, results);
   if (!out_.fault.empty()) return out_;
   if (rc == 0 && blocks.IoError() != 0) return io_failed(blocks.IoError(), table);

@@ -19,21 +19,52 @@ std::uint64_t Mix(std::uint64_t h) {
   return h;
 }
 
+std::uint64_t Load(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+std::uint64_t Step(std::uint64_t lane, std::uint64_t w) {
+  lane = (lane ^ w) * 0xC2B2AE3D27D4EB4Fu;
+  return lane ^ (lane >> 31);
+}
+
 }  // namespace
 
 std::uint64_t HashBytes(std::string_view bytes) {
-  std::uint64_t h = 0x9E3779B97F4A7C15u ^ bytes.size();
+  // Four words at a time in lanes of their own, so that the multiplications overlap.
+  std::uint64_t a = 0x9E3779B97F4A7C15u ^ bytes.size(), b = 0x165667B19E3779F9u,
+                c = 0x27D4EB2F165667C5u, d = 0x85EBCA77C2B2AE63u;
   const char* p = bytes.data();
   std::size_t n = bytes.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ w) * 0xC2B2AE3D27D4EB4Fu;
-    h ^= h >> 31;
+  for (; n >= 32; p += 32, n -= 32) {
+    a = Step(a, Load(p));
+    b = Step(b, Load(p + 8));
+    c = Step(c, Load(p + 16));
+    d = Step(d, Load(p + 24));
   }
-  std::uint64_t w = 0;
-  std::memcpy(&w, p, n);
-  return Mix(h ^ w);
+  if (n >= 16) {
+    a = Step(a, Load(p));
+    b = Step(b, Load(p + 8));
+    p += 16;
+    n -= 16;
+  }
+  if (n >= 8) {
+    c = Step(c, Load(p));
+    p += 8;
+    n -= 8;
+  }
+  if (n > 0) {
+    std::uint64_t w = 0;
+    if (bytes.size() >= 8) {
+      w = Load(p + n - 8) >> (8 * (8 - n));  // the last n bytes, read with those before them
+    } else {
+      for (std::size_t i = 0; i < n; ++i) w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    }
+    d = Step(d, w);
+  }
+  return Mix(a ^ std::rotl(b, 16) ^ std::rotl(c, 32) ^ std::rotl(d, 48));
 }
 
 SharedTable::SharedTable(std::size_t max_entries, std::size_t max_bytes)
@@ -54,6 +85,14 @@ std::size_t SharedTable::Probe(std::string_view key, std::uint64_t hash,
       return i;
     }
   }
+}
+
+void SharedTable::Prefetch(std::uint64_t hash) const {
+  __builtin_prefetch(&slots_[hash & mask_]);
+}
+
+void SharedTable::PrefetchEntry(std::uint64_t hash) const {
+  if (const Head* h = slots_[hash & mask_].load(std::memory_order_acquire)) __builtin_prefetch(h);
 }
 
 const char* SharedTable::Find(std::string_view key, std::uint64_t hash,

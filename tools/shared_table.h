@@ -24,6 +24,10 @@ class SharedTable {
   SharedTable(const SharedTable&) = delete;
   SharedTable& operator=(const SharedTable&) = delete;
 
+  // Brings the memory that Find will look at first into the cache: for many lookups at once,
+  // Prefetch for all of them, then PrefetchEntry, then Find.
+  void Prefetch(std::uint64_t hash) const;
+  void PrefetchEntry(std::uint64_t hash) const;
   // The value kept for key (hash as HashBytes(key)), or nullptr; *value_size its size.
   const char* Find(std::string_view key, std::uint64_t hash, std::size_t* value_size) const;
   // Keeps value for key unless the table has it already or is full; the value kept for key
