@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
-#include <unordered_map>
 #include <vector>
 
 #include "eval/batch_plan.h"
