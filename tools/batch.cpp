@@ -50,6 +50,8 @@ constexpr std::size_t kBlockBytes = 131072;
 constexpr std::size_t kMinBlockBytes = 4096;
 constexpr std::size_t kBlockResults = 98304;
 constexpr std::size_t kBlocksAhead = 2;
+// How many times a thread out of work looks for more before it sleeps.
+constexpr int kLooks = 200;
 // How much of the results is written before their writing out to the disk is started.
 constexpr std::int64_t kFlushStep = 8 << 20;
 // The cells of a column looked at before the table of cells.
@@ -123,7 +125,7 @@ struct Job {
   std::string fault;
   CsvPos fault_pos;
   long rows = 0;
-  bool done = false;  // evaluated
+  std::atomic<bool> done = false;  // evaluated
   // Ready for another block, keeping the buffers unless they grew much larger than a block's
   // results now need (the first blocks' sizes are guesses).
   void Reuse() {
@@ -603,6 +605,12 @@ int Batch::Evaluate(CsvBlocks& blocks, platform::File& results) {
   std::condition_variable work, done;
   std::deque<Job*> todo;
   bool stop = false;
+  // A thread out of work looks for a while before it sleeps: waking a sleeping thread costs the
+  // thread that wakes it a system call, and this thread (reading and writing) bounds the run.
+  std::atomic<std::size_t> queued{0};
+  const auto look = [](const auto& ready) {
+    for (int i = 0; i < kLooks && !ready(); ++i) std::this_thread::yield();
+  };
   std::vector<std::thread> threads;
   for (int i = 0; i < jobs; ++i) {
     threads.emplace_back([&] {
@@ -611,16 +619,18 @@ int Batch::Evaluate(CsvBlocks& blocks, platform::File& results) {
       Worker worker(*this);
       for (;;) {
         Job* job = nullptr;
+        look([&] { return queued.load(std::memory_order_relaxed) > 0; });
         {
           std::unique_lock<std::mutex> lock(m);
           work.wait(lock, [&] { return stop || !todo.empty(); });
           if (todo.empty()) return;
           job = todo.front();
           todo.pop_front();
+          queued.store(todo.size(), std::memory_order_relaxed);
         }
         worker.Run(*job);
         std::lock_guard<std::mutex> lock(m);
-        job->done = true;
+        job->done.store(true, std::memory_order_release);
         done.notify_all();
       }
     });
@@ -646,15 +656,17 @@ int Batch::Evaluate(CsvBlocks& blocks, platform::File& results) {
         job->row0 = job->in.records - header_records;
         std::lock_guard<std::mutex> lock(m);
         todo.push_back(job.get());
+        queued.store(todo.size(), std::memory_order_relaxed);
         flight.push_back(std::move(job));
         work.notify_one();
       }
       continue;
     }
     Job& front = *flight.front();
+    look([&] { return front.done.load(std::memory_order_acquire); });
     {
       std::unique_lock<std::mutex> lock(m);
-      done.wait(lock, [&] { return front.done; });
+      done.wait(lock, [&] { return front.done.load(std::memory_order_relaxed); });
     }
     if (!Place(front)) break;
     rc = write(front);
