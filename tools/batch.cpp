@@ -156,7 +156,8 @@ class Worker {
   bool Row(long row);
   // The element of a cell (code page 437); "" or what is wrong with it.
   std::string Cell(const Column& c, std::string_view text, ValElem& e) const;
-  // Field i's element into the row; false on a fault.
+  // Field i's element into the row, when it is none of the column's last cells; false on a
+  // fault.
   bool SetCell(std::size_t i, long row);
   // The results' texts after the record: those found in the table of texts are looked up all
   // at once, so that the table's memory is fetched for all of them together.
@@ -183,18 +184,20 @@ class Worker {
   };
   std::vector<Pending> pending_;
   Job* job_ = nullptr;
-  // By column: the last few cells found in the table of cells, as it holds them.
+  // By column: the last few cells it met, kept here, close at hand.
   struct Recent {
-    std::string_view text;
-    const Known* known;
+    std::string text;
+    Known known;
   };
   std::vector<std::vector<Recent>> recent_;
   unsigned next_recent_ = 0;
-  void Remember(std::vector<Recent>& recent, std::string_view text, const Known* k) {
+  void Remember(std::vector<Recent>& recent, std::string_view text, const Known& k) {
     if (recent.size() < kRecentCells) {
-      recent.push_back({text, k});
+      recent.push_back({std::string(text), k});
     } else {
-      recent[next_recent_++ % kRecentCells] = {text, k};
+      Recent& r = recent[next_recent_++ % kRecentCells];
+      r.text.assign(text);
+      r.known = k;
     }
   }
   // Short texts compare faster byte by byte than through memcmp.
@@ -436,14 +439,7 @@ std::string Worker::Cell(const Column& c, std::string_view text, ValElem& e) con
 bool Worker::SetCell(std::size_t i, long row) {
   const Column& c = b_.cols_[i];
   const CsvField& f = fields_[i];
-  // The last cells of the column first: a column holds few texts again and again.
   auto& recent = recent_[i];
-  for (const Recent& r : recent) {
-    if (Same(r.text, f.text)) {
-      row_.Set(c.slot, r.known->e, r.known->one);
-      return true;
-    }
-  }
   // The table's key: the column, then the text.
   const auto column = static_cast<std::uint32_t>(i);
   key_.assign(reinterpret_cast<const char*>(&column), sizeof column);
@@ -451,9 +447,10 @@ bool Worker::SetCell(std::size_t i, long row) {
   const std::uint64_t hash = HashBytes(key_);
   std::size_t size = 0;
   if (const char* v = b_.cells_.Find(key_, hash, &size)) {
-    const auto* known = reinterpret_cast<const Known*>(v);
-    row_.Set(c.slot, known->e, known->one);
-    Remember(recent, {v + size + sizeof column, f.text.size()}, known);
+    Known known;
+    std::memcpy(&known, v, sizeof known);
+    row_.Set(c.slot, known.e, known.one);
+    Remember(recent, f.text, known);
     return true;
   }
   bool mapped = true;
@@ -471,16 +468,23 @@ bool Worker::SetCell(std::size_t i, long row) {
   b_.plan_->FinishBasic(c.size, k.e);
   row_.Set(c.slot, k.e);
   k.one = row_.One(c.slot);
-  const std::string_view bytes(reinterpret_cast<const char*>(&k), sizeof k);
-  if (const char* v = b_.cells_.Add(key_, hash, bytes, &size)) {
-    Remember(recent, {v + size + sizeof column, f.text.size()}, reinterpret_cast<const Known*>(v));
-  }
+  b_.cells_.Add(key_, hash, std::string_view(reinterpret_cast<const char*>(&k), sizeof k), &size);
+  Remember(recent, f.text, k);
   return true;
 }
 
 bool Worker::Row(long row) {
   for (std::size_t i = 0; i < b_.cols_.size(); ++i) {
-    if (b_.cols_[i].att != 0 && !SetCell(i, row)) return false;
+    const Column& c = b_.cols_[i];
+    if (c.att == 0) continue;
+    // The last cells of the column first: a column holds few texts again and again.
+    const auto hit = std::find_if(recent_[i].begin(), recent_[i].end(),
+                                  [&](const Recent& r) { return Same(r.text, fields_[i].text); });
+    if (hit != recent_[i].end()) {
+      row_.Set(c.slot, hit->known.e, hit->known.one);
+    } else if (!SetCell(i, row)) {
+      return false;
+    }
   }
   row_.Eval();
   std::string& out = job_->out;

@@ -2,6 +2,7 @@
 #include "tools/shared_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -72,14 +73,14 @@ SharedTable::SharedTable(std::size_t max_entries, std::size_t max_bytes)
   // At most half the slots are taken, so a probe ends soon at an empty one.
   const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * max_entries, 2));
   mask_ = slots - 1;
-  slots_ = std::make_unique<std::atomic<const Head*>[]>(slots);
-  for (std::size_t i = 0; i < slots; ++i) slots_[i].store(nullptr, std::memory_order_relaxed);
+  slots_.reset(static_cast<const Head**>(std::calloc(slots, sizeof(const Head*))));  // all empty
+  if (slots_ == nullptr) throw std::bad_alloc();
 }
 
 std::size_t SharedTable::Probe(std::string_view key, std::uint64_t hash,
                                const Head** found) const {
   for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-    const Head* h = slots_[i].load(std::memory_order_acquire);
+    const Head* h = std::atomic_ref<const Head*>(slots_[i]).load(std::memory_order_acquire);
     if (h == nullptr || (h->hash == hash && Key(h) == key)) {
       *found = h;
       return i;
@@ -92,7 +93,8 @@ void SharedTable::Prefetch(std::uint64_t hash) const {
 }
 
 void SharedTable::PrefetchEntry(std::uint64_t hash) const {
-  if (const Head* h = slots_[hash & mask_].load(std::memory_order_acquire)) __builtin_prefetch(h);
+  const Head* h = std::atomic_ref<const Head*>(slots_[hash & mask_]).load(std::memory_order_acquire);
+  if (h != nullptr) __builtin_prefetch(h);
 }
 
 const char* SharedTable::Find(std::string_view key, std::uint64_t hash,
@@ -126,7 +128,7 @@ const char* SharedTable::Add(std::string_view key, std::uint64_t hash, std::stri
                                static_cast<std::uint32_t>(value.size())};
     std::memcpy(made + 1, value.data(), value.size());
     std::memcpy(reinterpret_cast<char*>(made + 1) + value.size(), key.data(), key.size());
-    slots_[slot].store(made, std::memory_order_release);
+    std::atomic_ref<const Head*>(slots_[slot]).store(made, std::memory_order_release);
     h = made;
   }
   *value_size = h->value_size;

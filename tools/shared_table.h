@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -50,7 +51,12 @@ class SharedTable {
   std::size_t mask_;
   std::size_t max_entries_;
   std::size_t max_bytes_;
-  std::unique_ptr<std::atomic<const Head*>[]> slots_;
+  // Read and written through std::atomic_ref. Zeroed memory fresh from the system, so that a
+  // table that is hardly used touches hardly any of it.
+  struct Free {
+    void operator()(const Head** p) const { std::free(p); }
+  };
+  std::unique_ptr<const Head*[], Free> slots_;
   std::mutex add_;
   // Under add_: the entries' memory, in chunks that never move.
   std::vector<std::unique_ptr<std::uint64_t[]>> chunks_;
