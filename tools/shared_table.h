@@ -4,7 +4,6 @@
 // takes nothing more, and what it lacks is made again where it is needed.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
