@@ -237,6 +237,14 @@ int File::Size(std::int64_t* size) const {
   return 0;
 }
 
+void File::StartFlush(std::int64_t pos) const {
+#ifdef SYNC_FILE_RANGE_WRITE
+  if (fd_ >= 0) ::sync_file_range(fd_, pos, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)pos;
+#endif
+}
+
 int File::Close() {
   if (fd_ < 0) return kNotOpen;
   int r = ::close(fd_);

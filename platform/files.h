@@ -52,6 +52,9 @@ class File {
   // different parts of one file at once.
   int WriteAt(std::int64_t pos, const void* buf, std::size_t n);
   int Size(std::int64_t* size) const;
+  // Starts writing what was written from pos on to the disk, without waiting for it, so that
+  // a later flush of the file has less to wait for. Only a hint: a failure shows at the flush.
+  void StartFlush(std::int64_t pos) const;
   int Close();
   bool IsOpen() const { return fd_ >= 0; }
   // Whether the open file is a regular file (not a device or pipe).

@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
-#include <unordered_map>
 #include <vector>
 
 #include "eval/batch_plan.h"
@@ -29,6 +28,7 @@
 #include "platform/files.h"
 #include "reports/text_pieces.h"
 #include "tools/csv.h"
+#include "tools/shared_table.h"
 
 namespace kav::tools {
 
@@ -37,15 +37,24 @@ namespace {
 using model::KnowledgeBase;
 using store::ValElem;
 
-// The value texts and cells kept for reuse; a full cache starts again, so its memory stays
-// bounded. Distributions give many texts, each costly to make.
-constexpr std::size_t kMaxTexts = 16384;  // shared out among the threads
-constexpr std::size_t kMinTexts = 1024;    // per thread
-constexpr std::size_t kMaxCells = 4096;
-// The size of a block of rows, and how many blocks per thread are read ahead.
-constexpr std::size_t kBlockBytes = 32768;
+// The cells and value texts kept for reuse by all threads, in tables of bounded size.
+// Distributions give many texts, each costly to make.
+constexpr std::size_t kMaxCells = 16384;
+constexpr std::size_t kCellBytes = 2 << 20;
+constexpr std::size_t kMaxTexts = 32768;
+constexpr std::size_t kTextBytes = 6 << 20;
+// A block of rows: about this many bytes of the table, fewer where its rows give much longer
+// results, so that a block's results stay near kBlockResults; how many blocks are read ahead
+// of the threads, so that none waits while the results are written.
+constexpr std::size_t kBlockBytes = 131072;
+constexpr std::size_t kMinBlockBytes = 4096;
+constexpr std::size_t kBlockResults = 98304;
 constexpr std::size_t kBlocksAhead = 2;
-// The cells of a column looked at before its cache.
+// How many times a thread out of work looks for more before it sleeps.
+constexpr int kLooks = 200;
+// How much of the results is written before their writing out to the disk is started.
+constexpr std::int64_t kFlushStep = 8 << 20;
+// The cells of a column looked at before the table of cells.
 constexpr std::size_t kRecentCells = 8;
 
 // Code page 437 folded to lower case, as a table: every capital that the code page has for a
@@ -116,34 +125,28 @@ struct Job {
   std::string fault;
   CsvPos fault_pos;
   long rows = 0;
-  bool done = false;     // evaluated
-  std::int64_t at = -1;  // where out goes in the results, once the blocks before it are known
-  bool written = false;
-  int write_rc = 0;
+  std::atomic<bool> done = false;  // evaluated
+  // Ready for another block, keeping the buffers unless they grew much larger than a block's
+  // results now need (the first blocks' sizes are guesses).
+  void Reuse() {
+    if (out.capacity() > 2 * kBlockResults) std::string().swap(out);
+    out.reserve(kBlockResults + kBlockResults / 4);
+    fault.clear();
+    rows = 0;
+    done = false;
+  }
 };
 
 class Batch;
 
-// A result's text is known by its attribute and memberships.
-struct TextKey {
-  int att = 0;
-  std::array<double, model::kMaxValues> mem{};
-  bool operator==(const TextKey&) const = default;
-};
-struct TextKeyHash {
-  std::size_t operator()(const TextKey& k) const {
-    std::uint64_t h = static_cast<std::uint64_t>(k.att) * 0x9E3779B97F4A7C15u;
-    for (double m : k.mem) {
-      std::uint64_t bits = 0;
-      std::memcpy(&bits, &m, sizeof bits);
-      h = (h ^ bits) * 0xFF51AFD7ED558CCDu;
-      h ^= h >> 29;
-    }
-    return static_cast<std::size_t>(h);
-  }
+// A cell's element as the table of cells keeps it.
+struct Known {
+  ValElem e;
+  int one = -1;  // as BatchRow::One
 };
 
-// What one thread needs to evaluate blocks: its row, its reader and its caches.
+// What one thread needs to evaluate blocks: its row, its reader, and the last cells of each
+// column.
 class Worker {
  public:
   explicit Worker(Batch& b);
@@ -153,7 +156,12 @@ class Worker {
   bool Row(long row);
   // The element of a cell (code page 437); "" or what is wrong with it.
   std::string Cell(const Column& c, std::string_view text, ValElem& e) const;
-  const std::string& Text(int a, int s);
+  // Field i's element into the row, when it is none of the column's last cells; false on a
+  // fault.
+  bool SetCell(std::size_t i, long row);
+  // The results' texts after the record: those found in the table of texts are looked up all
+  // at once, so that the table's memory is fetched for all of them together.
+  void AppendTexts(std::string& out);
   bool Fault(CsvPos pos, const std::string& what) {
     job_->fault = what;
     job_->fault_pos = pos;
@@ -165,27 +173,31 @@ class Worker {
   CsvReader reader_;
   std::vector<CsvField> fields_;
   std::string cp437_;
-  TextKey key_;
+  std::string key_;
+  // By result: its key in the table of texts (attribute, memberships) and its hash, or the
+  // crisp result it is.
+  static constexpr std::size_t kTextKey = sizeof(std::int32_t) + sizeof(ValElem::mem);
+  std::vector<char> text_keys_;
+  struct Pending {
+    std::uint64_t hash;
+    int crisp;
+  };
+  std::vector<Pending> pending_;
   Job* job_ = nullptr;
-  // By column: the elements its cells gave, and the last few of them.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  // By column: the last few cells it met, kept here, close at hand.
+  struct Recent {
+    std::string text;
+    Known known;
   };
-  struct Known {
-    ValElem e;
-    int one = -1;  // as BatchRow::One
-  };
-  std::vector<std::unordered_map<std::string, Known, TextHash, std::equal_to<>>> cells_;
-  using Recent = std::vector<std::pair<std::string, Known>>;
-  std::vector<Recent> recent_;
-  void Remember(Recent& recent, std::string_view text, const Known& k) {
+  std::vector<std::vector<Recent>> recent_;
+  unsigned next_recent_ = 0;
+  void Remember(std::vector<Recent>& recent, std::string_view text, const Known& k) {
     if (recent.size() < kRecentCells) {
-      recent.emplace_back(text, k);
+      recent.push_back({std::string(text), k});
     } else {
-      auto& r = recent[next_recent_++ % kRecentCells];
-      r.first.assign(text);
-      r.second = k;
+      Recent& r = recent[next_recent_++ % kRecentCells];
+      r.text.assign(text);
+      r.known = k;
     }
   }
   // Short texts compare faster byte by byte than through memcmp.
@@ -196,9 +208,6 @@ class Worker {
     }
     return true;
   }
-  unsigned next_recent_ = 0;
-  std::unordered_map<TextKey, std::string, TextKeyHash> texts_;
-  std::size_t max_texts_;
 };
 
 class Batch {
@@ -215,9 +224,10 @@ class Batch {
   // Value v (1..n) named by a value name or number; 0 when none.
   int Value(const Column& c, std::string_view text) const;
   void ResultsHeader(std::string& record) const;
-  // An evaluated job in its turn: given its place in the results, or its fault kept. False
-  // when the run stops there.
+  // An evaluated job in its turn: counted, or its fault kept. False when the run stops there.
   bool Place(Job& job);
+  // The size of the next block to read, from the sizes of the results so far.
+  std::size_t NextBlockBytes() const;
   bool Fault(CsvPos pos, const std::string& what) {
     out_.fault = Where(pos) + what;
     return false;
@@ -251,6 +261,13 @@ class Batch {
   std::vector<int> sizes_;
   std::vector<std::vector<std::uint8_t>> doms_;
   std::int64_t written_ = 0;  // the size of the results placed so far
+  std::int64_t read_ = 0;     // the size of the blocks placed so far
+  std::int64_t end_ = 0;      // the size of the results' file
+  std::int64_t flushed_ = 0;  // the part of it whose writing out was started
+  // Shared by the threads: cells by column and text, the texts of results by attribute and
+  // element.
+  SharedTable cells_{kMaxCells, kCellBytes};
+  SharedTable texts_{kMaxTexts, kTextBytes};
   // By crisp result, its text once made (read without a lock; made under texts_mutex_, kept
   // in crisp_store_ where it never moves).
   std::unique_ptr<std::atomic<const std::string*>[]> crisp_texts_;
@@ -372,8 +389,8 @@ const std::string& Batch::CrispText(int id, int a, const ValElem& e) {
 }
 
 Worker::Worker(Batch& b)
-    : b_(b), row_(*b.plan_), cells_(b.cols_.size()), recent_(b.cols_.size()),
-      max_texts_(std::max(kMinTexts, kMaxTexts / std::max(1, b.options_.jobs))) {
+    : b_(b), row_(*b.plan_), text_keys_(b.results_.size() * kTextKey),
+      pending_(b.results_.size()), recent_(b.cols_.size()) {
   for (const auto& [s, e] : b.undefined_) row_.Set(s, e);
 }
 
@@ -419,43 +436,55 @@ std::string Worker::Cell(const Column& c, std::string_view text, ValElem& e) con
   return "";
 }
 
+bool Worker::SetCell(std::size_t i, long row) {
+  const Column& c = b_.cols_[i];
+  const CsvField& f = fields_[i];
+  auto& recent = recent_[i];
+  // The table's key: the column, then the text.
+  const auto column = static_cast<std::uint32_t>(i);
+  key_.assign(reinterpret_cast<const char*>(&column), sizeof column);
+  key_ += f.text;
+  const std::uint64_t hash = HashBytes(key_);
+  std::size_t size = 0;
+  if (const char* v = b_.cells_.Find(key_, hash, &size)) {
+    Known known;
+    std::memcpy(&known, v, sizeof known);
+    row_.Set(c.slot, known.e, known.one);
+    Remember(recent, f.text, known);
+    return true;
+  }
+  bool mapped = true;
+  std::size_t bad = 0;
+  if (!platform::Utf8ToCp437(f.text, cp437_, &mapped, &bad)) return Fault(f.pos, "not UTF-8");
+  Known k;
+  std::string what = Cell(c, cp437_, k.e);
+  if (what.empty() && !mapped) what = "unknown value " + Quoted(f.text) + " of " + c.name;
+  if (!what.empty()) {
+    const int oc = b_.option_col_;
+    const std::string name =
+        oc >= 0 && !fields_[oc].text.empty() ? std::string(fields_[oc].text) : std::to_string(row);
+    return Fault(f.pos, "option " + name + ": " + what);
+  }
+  b_.plan_->FinishBasic(c.size, k.e);
+  row_.Set(c.slot, k.e);
+  k.one = row_.One(c.slot);
+  b_.cells_.Add(key_, hash, std::string_view(reinterpret_cast<const char*>(&k), sizeof k), &size);
+  Remember(recent, f.text, k);
+  return true;
+}
+
 bool Worker::Row(long row) {
   for (std::size_t i = 0; i < b_.cols_.size(); ++i) {
     const Column& c = b_.cols_[i];
     if (c.att == 0) continue;
-    const CsvField& f = fields_[i];
     // The last cells of the column first: a column holds few texts again and again.
-    auto& recent = recent_[i];
-    const auto hit = std::find_if(recent.begin(), recent.end(),
-                                  [&](const auto& r) { return Same(r.first, f.text); });
-    if (hit != recent.end()) {
-      row_.Set(c.slot, hit->second.e, hit->second.one);
-      continue;
+    const auto hit = std::find_if(recent_[i].begin(), recent_[i].end(),
+                                  [&](const Recent& r) { return Same(r.text, fields_[i].text); });
+    if (hit != recent_[i].end()) {
+      row_.Set(c.slot, hit->known.e, hit->known.one);
+    } else if (!SetCell(i, row)) {
+      return false;
     }
-    auto& cache = cells_[i];
-    if (const auto it = cache.find(f.text); it != cache.end()) {
-      row_.Set(c.slot, it->second.e, it->second.one);
-      Remember(recent, it->first, it->second);
-      continue;
-    }
-    bool mapped = true;
-    std::size_t bad = 0;
-    if (!platform::Utf8ToCp437(f.text, cp437_, &mapped, &bad)) return Fault(f.pos, "not UTF-8");
-    ValElem e;
-    std::string what = Cell(c, cp437_, e);
-    if (what.empty() && !mapped) what = "unknown value " + Quoted(f.text) + " of " + c.name;
-    if (!what.empty()) {
-      const int oc = b_.option_col_;
-      const std::string name =
-          oc >= 0 && !fields_[oc].text.empty() ? std::string(fields_[oc].text) : std::to_string(row);
-      return Fault(f.pos, "option " + name + ": " + what);
-    }
-    b_.plan_->FinishBasic(c.size, e);
-    row_.Set(c.slot, e);
-    const Known known{e, row_.One(c.slot)};
-    if (cache.size() >= kMaxCells) cache.clear();
-    cache.emplace(std::string(f.text), known);
-    Remember(recent, f.text, known);
   }
   row_.Eval();
   std::string& out = job_->out;
@@ -466,29 +495,49 @@ bool Worker::Row(long row) {
   } else {
     for (std::size_t i = 0; i < b_.cols_.size(); ++i) AppendCsvField(out, fields_[i].text, i == 0);
   }
-  bool first = b_.cols_.empty();
-  for (const Batch::Result& r : b_.results_) {
-    if (!first) out += ',';
-    out += Text(r.att, r.slot);
-    first = false;
-  }
+  AppendTexts(out);
   out += '\n';
   return true;
 }
 
 // The results of a table repeat the same texts again and again, so they are kept: by crisp
 // result, else by the element itself.
-const std::string& Worker::Text(int a, int s) {
-  const int id = row_.CrispId(s);
-  if (id >= 0) {
-    return b_.CrispText(id, a, row_.Get(s));
+void Worker::AppendTexts(std::string& out) {
+  const std::vector<Batch::Result>& results = b_.results_;
+  const std::size_t n = results.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Pending& p = pending_[i];
+    p.crisp = row_.CrispId(results[i].slot);
+    if (p.crisp >= 0) continue;
+    char* key = &text_keys_[i * kTextKey];
+    const auto att = static_cast<std::int32_t>(results[i].att);
+    std::memcpy(key, &att, sizeof att);
+    std::memcpy(key + sizeof att, row_.Get(results[i].slot).mem.data(), sizeof(ValElem::mem));
+    p.hash = HashBytes({key, kTextKey});
+    b_.texts_.Prefetch(p.hash);
   }
-  const ValElem& e = row_.Get(s);
-  key_.att = a;
-  key_.mem = e.mem;
-  if (const auto it = texts_.find(key_); it != texts_.end()) return it->second;
-  if (texts_.size() >= max_texts_) texts_.clear();
-  return texts_.emplace(key_, b_.ResultText(a, e)).first->second;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (pending_[i].crisp < 0) b_.texts_.PrefetchEntry(pending_[i].hash);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 || !b_.cols_.empty()) out += ',';
+    const Batch::Result& r = results[i];
+    const Pending& p = pending_[i];
+    const ValElem& e = row_.Get(r.slot);
+    if (p.crisp >= 0) {
+      out += b_.CrispText(p.crisp, r.att, e);
+      continue;
+    }
+    const std::string_view key(&text_keys_[i * kTextKey], kTextKey);
+    std::size_t size = 0;
+    if (const char* t = b_.texts_.Find(key, p.hash, &size)) {
+      out.append(t, size);
+      continue;
+    }
+    const std::string text = b_.ResultText(r.att, e);
+    b_.texts_.Add(key, p.hash, text, &size);
+    out += text;
+  }
 }
 
 void Worker::Run(Job& job) {
@@ -514,37 +563,58 @@ void Worker::Run(Job& job) {
 
 bool Batch::Place(Job& job) {
   if (!job.fault.empty()) return Fault(job.fault_pos, job.fault);
-  job.at = written_;
   written_ += static_cast<std::int64_t>(job.out.size());
+  read_ += static_cast<std::int64_t>(job.in.text.size());
   for (long i = 1; i <= job.rows; ++i) progress_.Row(out_.rows + i);
   out_.rows += job.rows;
   return true;
 }
 
-// The blocks in order. With several jobs each block is evaluated by the next free thread and
-// placed in the results in order; a thread then writes it at its place, so that the writing is
-// shared out too. The blocks being evaluated or written are bounded.
+std::size_t Batch::NextBlockBytes() const {
+  // Small blocks until the results' size is known.
+  if (written_ == 0 || read_ == 0) return kMinBlockBytes;
+  const double per_byte = static_cast<double>(written_) / static_cast<double>(read_);
+  const double bytes = static_cast<double>(kBlockResults) / per_byte;
+  return static_cast<std::size_t>(std::clamp(bytes, double{kMinBlockBytes}, double{kBlockBytes}));
+}
+
+// The blocks in order. With several jobs each block is evaluated by the next free thread, and
+// this thread reads the blocks, takes them back in order and writes their results: one writer
+// of the results, which a file system serialises anyway. The blocks in flight are bounded.
 int Batch::Evaluate(CsvBlocks& blocks, platform::File& results) {
   const long header_records = options_.header ? 1 : 0;
   const int jobs = std::max(1, options_.jobs);
+  const auto write = [&](const Job& job) {
+    const int rc = results.Write(job.out.data(), job.out.size());
+    end_ += static_cast<std::int64_t>(job.out.size());
+    if (rc == 0 && options_.flush_early && end_ - flushed_ >= kFlushStep) {
+      results.StartFlush(flushed_);
+      flushed_ = end_;
+    }
+    return rc;
+  };
   if (jobs == 1) {
     Worker w(*this);
     Job job;
-    while (blocks.Next(job.in, kBlockBytes)) {
+    while (blocks.Next(job.in, NextBlockBytes())) {
       job.row0 = job.in.records - header_records;
-      job.rows = 0;
+      job.Reuse();
       w.Run(job);
       if (!Place(job)) return 0;
-      if (const int rc = results.WriteAt(job.at, job.out.data(), job.out.size()); rc != 0) {
-        return rc;
-      }
+      if (const int rc = write(job); rc != 0) return rc;
     }
     return 0;
   }
   std::mutex m;
   std::condition_variable work, done;
-  std::deque<Job*> todo;  // to evaluate, or placed and to write
+  std::deque<Job*> todo;
   bool stop = false;
+  // A thread out of work looks for a while before it sleeps: waking a sleeping thread costs the
+  // thread that wakes it a system call, and this thread (reading and writing) bounds the run.
+  std::atomic<std::size_t> queued{0};
+  const auto look = [](const auto& ready) {
+    for (int i = 0; i < kLooks && !ready(); ++i) std::this_thread::yield();
+  };
   std::vector<std::thread> threads;
   for (int i = 0; i < jobs; ++i) {
     threads.emplace_back([&] {
@@ -553,88 +623,60 @@ int Batch::Evaluate(CsvBlocks& blocks, platform::File& results) {
       Worker worker(*this);
       for (;;) {
         Job* job = nullptr;
+        look([&] { return queued.load(std::memory_order_relaxed) > 0; });
         {
           std::unique_lock<std::mutex> lock(m);
           work.wait(lock, [&] { return stop || !todo.empty(); });
           if (todo.empty()) return;
           job = todo.front();
           todo.pop_front();
+          queued.store(todo.size(), std::memory_order_relaxed);
         }
-        const bool placed = job->at >= 0;
-        int rc = 0;
-        if (placed) {
-          rc = results.WriteAt(job->at, job->out.data(), job->out.size());
-        } else {
-          worker.Run(*job);
-        }
+        worker.Run(*job);
         std::lock_guard<std::mutex> lock(m);
-        (placed ? job->written : job->done) = true;
-        job->write_rc = rc;
+        job->done.store(true, std::memory_order_release);
         done.notify_all();
       }
     });
   }
-  std::deque<std::unique_ptr<Job>> flight;   // being evaluated, in order
-  std::deque<std::unique_ptr<Job>> writing;  // placed, being written, in order
+  std::deque<std::unique_ptr<Job>> flight;  // being evaluated, in order
   // Written jobs are used again, so that their buffers are not made anew for every block.
   std::vector<std::unique_ptr<Job>> spare;
-  int write_rc = 0;
-  const auto reap = [&](bool wait) {
-    std::unique_lock<std::mutex> lock(m);
-    while (!writing.empty()) {
-      if (wait) done.wait(lock, [&] { return writing.front()->written; });
-      if (!writing.front()->written) break;
-      if (write_rc == 0) write_rc = writing.front()->write_rc;
-      spare.push_back(std::move(writing.front()));
-      writing.pop_front();
-    }
-  };
-  const std::size_t limit = static_cast<std::size_t>(jobs) * kBlocksAhead;
-  bool more = true, going = true;
-  while (going && write_rc == 0 && (more || !flight.empty())) {
-    reap(false);
-    if (more && flight.size() + writing.size() < limit) {
+  int rc = 0;
+  const std::size_t limit = static_cast<std::size_t>(jobs) + kBlocksAhead;
+  bool more = true;
+  while (rc == 0 && (more || !flight.empty())) {
+    if (more && flight.size() < limit) {
       std::unique_ptr<Job> job;
       if (spare.empty()) {
         job = std::make_unique<Job>();
       } else {
         job = std::move(spare.back());
         spare.pop_back();
-        *job = Job{std::move(job->in), 0, std::move(job->out)};
       }
-      more = blocks.Next(job->in, kBlockBytes);
+      job->Reuse();
+      more = blocks.Next(job->in, NextBlockBytes());
       if (more) {
         job->row0 = job->in.records - header_records;
         std::lock_guard<std::mutex> lock(m);
         todo.push_back(job.get());
+        queued.store(todo.size(), std::memory_order_relaxed);
         flight.push_back(std::move(job));
         work.notify_one();
       }
       continue;
     }
-    if (flight.empty()) {
-      // Only writes under way, and no room for another block before one of them is done.
-      std::unique_lock<std::mutex> lock(m);
-      done.wait(lock, [&] { return writing.front()->written; });
-      continue;
-    }
     Job& front = *flight.front();
+    look([&] { return front.done.load(std::memory_order_acquire); });
     {
       std::unique_lock<std::mutex> lock(m);
-      done.wait(lock, [&] { return front.done; });
+      done.wait(lock, [&] { return front.done.load(std::memory_order_relaxed); });
     }
-    going = Place(front);
-    if (going) {
-      std::lock_guard<std::mutex> lock(m);
-      todo.push_back(&front);
-      writing.push_back(std::move(flight.front()));
-      work.notify_one();
-    } else {
-      spare.push_back(std::move(flight.front()));
-    }
+    if (!Place(front)) break;
+    rc = write(front);
+    spare.push_back(std::move(flight.front()));
     flight.pop_front();
   }
-  if (going) reap(true);
   {
     std::lock_guard<std::mutex> lock(m);
     stop = true;
@@ -642,10 +684,19 @@ int Batch::Evaluate(CsvBlocks& blocks, platform::File& results) {
     work.notify_all();
   }
   for (std::thread& t : threads) t.join();
-  for (const auto& job : writing) {
-    if (write_rc == 0 && job->written) write_rc = job->write_rc;
+  return rc;
+}
+
+// The results' file, created anew. An empty one (kavtool's temporary file) is written as it is:
+// truncating a file, even one that is empty, makes some file systems (ext4) write all of it
+// out at once when it is closed, which the run would wait for.
+int CreateResults(const std::string& out, platform::File& results) {
+  std::int64_t size = -1;
+  if (results.Open(out, true) == 0) {
+    if (results.IsRegular() && results.Size(&size) == 0 && size == 0) return 0;
+    results.Close();
   }
-  return write_rc;
+  return results.Create(out);
 }
 
 BatchOutcome Batch::Run(const std::string& table, const std::string& out) {
@@ -683,13 +734,11 @@ BatchOutcome Batch::Run(const std::string& table, const std::string& out) {
     if (!ReadHeader(options_.columns, columns)) return out_;
   }
   out_.fault_file = table;
-  // Blocks are written at their places, so the results must be a file (kavtool writes to its
-  // temporary file).
   platform::File results;
-  int rc = results.Create(out);
+  int rc = CreateResults(out, results);
   if (rc == 0 && options_.header) {
-    rc = results.WriteAt(0, header_record_.data(), header_record_.size());
-    written_ = static_cast<std::int64_t>(header_record_.size());
+    rc = results.Write(header_record_.data(), header_record_.size());
+    end_ = static_cast<std::int64_t>(header_record_.size());
   }
   if (rc == 0) rc = Evaluate(blocks, results);
   if (!out_.fault.empty()) return out_;

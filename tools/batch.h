@@ -39,6 +39,9 @@ struct BatchOptions {
   // that the results of a table's parts join up.
   bool header = true;
   std::string columns;
+  // The results are flushed to the disk once complete: their writing out is started while
+  // the rows are evaluated, so that the flush at the end has less to wait for.
+  bool flush_early = false;
 };
 
 // The number of cores this process may run on.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace kav::tools {
@@ -16,6 +17,24 @@ constexpr const char* kNulByte = "a NUL byte in a field";
 
 bool NeedsQuotes(std::string_view text) {
   return text.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+// The LFs in [p, p + n), eight bytes at a time: a byte of x = word ^ LFs is 0 exactly where
+// the word has an LF, and the sum below sets the top bit of each byte that is not 0.
+long CountLfs(const char* p, std::size_t n) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  constexpr std::uint64_t kLfs = 0x0A0A0A0A0A0A0A0Au;
+  long count = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const std::uint64_t x = w ^ kLfs;
+    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);  // 0x80 where x is 0
+    count += static_cast<long>(((zero >> 7) * 0x0101010101010101u) >> 56);
+  }
+  for (; i < n; ++i) count += p[i] == '\n';
+  return count;
 }
 
 }  // namespace
@@ -56,8 +75,7 @@ bool CsvBlocks::Next(CsvBlock& block, std::size_t min) {
       const std::size_t from = std::max(scan_, min == 0 ? 0 : min - 1);
       const void* lf = from < size ? std::memchr(data + from, '\n', size - from) : nullptr;
       const std::size_t upto = lf != nullptr ? static_cast<const char*>(lf) - data + 1 : size;
-      long n = 0;
-      for (std::size_t i = scan_; i < upto; ++i) n += data[i] == '\n';
+      const long n = CountLfs(data + scan_, upto - scan_);
       lines_ += n;
       records_ += n;
       scan_ = upto;

@@ -212,6 +212,11 @@ int WriteReport(model::KnowledgeBase& kb, const std::string& in, const std::stri
                                              : reports::AsciiTextUtf8(r.out.Data(), r.lay.width));
 }
 
+BatchOptions Flushing(BatchOptions batch, const OutFile& file) {
+  batch.flush_early = file.Flushed();
+  return batch;
+}
+
 int Run(const std::string& verb, const std::string& in, const std::string& out,
         bool markup = false, const std::string& table = "", const BatchOptions& batch = {},
         const AnalysisArgs* analysis = nullptr) {
@@ -264,7 +269,7 @@ int Run(const std::string& verb, const std::string& in, const std::string& out,
         ToolEvalDisplay report_display(errors);
         code = verb == "report"
                    ? WriteReport(*kb, in, temp, markup, HasExt(out, ".HTML"), report_display)
-               : verb == "batch" ? BatchVerb(*kb, errors, table, temp, batch)
+               : verb == "batch" ? BatchVerb(*kb, errors, table, temp, Flushing(batch, file))
                : IsKif(out)      ? files::SaveAsc(*kb, temp)
                                  : files::SaveBase(*kb, temp);
         if (code == kBatchShown) return kFailed;

@@ -31,6 +31,9 @@ class OutFile {
   int Prepare();
   // The name the writer writes (a temporary file).
   const std::string& WriteName() const { return temp_; }
+  // Whether what is written is flushed to the disk by Commit (a file renamed over OUT), so
+  // that the writer may start that early.
+  bool Flushed() const { return !in_place_; }
   // Puts what was written in place. 0 or a DOS code; the temporary file is gone either way.
   int Commit();
   // Throws the temporary file away.
