@@ -25,6 +25,7 @@
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "platform/mouse_input.h"
 #include "platform/terminal_console_internal.h"
 
 namespace kav::platform {
@@ -323,6 +324,8 @@ class TerminalConsole final : public Console {
   bool KeyPressed() override;
   KeyCode ReadKey() override;
   void Beep() override;
+  MouseEvent Mouse() const override { return mouse_; }
+  void SetMouseReporting(bool on) override { options_.mouse = on; }
 
  private:
   void SetUpColours();
@@ -345,6 +348,8 @@ class TerminalConsole final : public Console {
   void PushBack(RawKey raw) { pushback_.push_front(raw); }
   KeyCode Decode(RawKey raw);
   KeyCode DecodeEscape();
+  KeyCode ReadMouse();
+  bool FeedMouse(RawKey raw, KeyCode& key);
   KeyCode MapCode(wint_t code);
   bool CheckInputLost() const;
   bool InputLost() const override { return lost_; }
@@ -357,6 +362,7 @@ class TerminalConsole final : public Console {
   bool handlers_ = false;
   bool utf8_ = true;
   bool xterm_meta_ = false;
+  bool mouse_on_ = false;  // mouse reporting asked of the terminal
   ColourMode colour_mode_ = ColourMode::kMono;
   bool spare_pair_ = false;       // eight colours: a pair beyond the 64 combinations exists
   std::string cursor_style_cap_;  // terminfo Ss, empty when none
@@ -374,6 +380,8 @@ class TerminalConsole final : public Console {
   std::deque<RawKey> pushback_;
   KeyCode pending_ = kNoKey;
   char32_t other_ = 0;
+  MouseInput mouse_input_;
+  MouseEvent mouse_;
 };
 
 bool TerminalConsole::Open() {
@@ -427,6 +435,13 @@ bool TerminalConsole::Open() {
   // xterm sends Alt as the eighth bit unless told to send ESC first.
   xterm_meta_ = std::strncmp(term, "xterm", 5) == 0;
   if (xterm_meta_) WriteDirect("\x1b[?1036h");
+  mouse_on_ = options_.mouse && !MouseRefused(std::getenv("KAV_NOMOUSE")) &&
+              TerminalReportsMouse(term, !CapString("kmous").empty() || !CapString("XM").empty());
+  // Mouse reports are read here, with the other escape sequences, not by ncurses, which would
+  // otherwise take their first bytes for a key of its own and leave the rest as typing.
+  keyok(KEY_MOUSE, FALSE);
+  if (mouse_on_) WriteDirect(std::string(kMouseReportingOn));
+  mouse_input_.Cancel();
   if (handlers_) ArmEmergencyRestore(ResetString());
 
   open_ = true;
@@ -447,6 +462,7 @@ void TerminalConsole::Close() {
   curs_set(1);
   endwin();
   std::string after;
+  if (mouse_on_) after += kMouseReportingOff;
   if (!cursor_style_cap_.empty()) after += "\x1b[0 q";  // the terminal's own default shape
   if (xterm_meta_) after += "\x1b[?1036l";
   WriteDirect(after);
@@ -459,6 +475,7 @@ void TerminalConsole::Close() {
 // The bytes that undo what the session did, as endwin would, for the emergency restore.
 std::string TerminalConsole::ResetString() const {
   std::string s = WithoutPadding(CapString("sgr0"));
+  if (mouse_on_) s += kMouseReportingOff;
   std::string leave = CapString("rmcup");
   if (!leave.empty()) {
     s += WithoutPadding(leave);
@@ -743,6 +760,10 @@ KeyCode TerminalConsole::MapCode(wint_t code) {
 }
 
 KeyCode TerminalConsole::Decode(RawKey raw) {
+  if (mouse_input_.Reading()) {
+    KeyCode key = kNoKey;
+    if (FeedMouse(raw, key)) return key;
+  }
   if (raw.rc == KEY_CODE_YES) return MapCode(raw.ch);
   if (raw.rc != OK) return kNoKey;
   wint_t c = raw.ch;
@@ -789,6 +810,7 @@ KeyCode TerminalConsole::DecodeEscape() {
         PushBack(part);
         break;
       }
+      if (!any && c == '[' && mouse_on_ && mouse_input_.Begin(part.ch)) return ReadMouse();
       any = true;
       if (part.ch >= 0x20 && part.ch <= 0x3F) continue;
       if (part.ch < 0x40 || part.ch > 0x7E) PushBack(part);
@@ -801,6 +823,39 @@ KeyCode TerminalConsole::DecodeEscape() {
   if (c >= '1' && c <= '9') return static_cast<KeyCode>(KeyAlt1 + (c - '1'));
   if (c == '0') return static_cast<KeyCode>(KeyAlt1 + 9);
   return kNoKey;
+}
+
+// The rest of a mouse report. When it stops short, what is read so far is kept: the rest
+// may come with the next read.
+KeyCode TerminalConsole::ReadMouse() {
+  while (mouse_input_.Reading()) {
+    RawKey part = Next(esc_delay_ms_);
+    if (part.rc == ERR) return kNoKey;
+    KeyCode key = kNoKey;
+    if (FeedMouse(part, key)) {
+      if (key != kNoKey) return key;
+    } else {
+      PushBack(part);
+    }
+  }
+  return kNoKey;
+}
+
+// Hands a character to the report being read: false when it is not part of the report, which
+// then ends, and the character is a key of its own.
+bool TerminalConsole::FeedMouse(RawKey raw, KeyCode& key) {
+  key = kNoKey;
+  if (raw.rc != OK) {
+    mouse_input_.Cancel();
+    return false;
+  }
+  switch (mouse_input_.Feed(static_cast<char32_t>(raw.ch))) {
+    case MouseInput::Step::kNotMine: return false;
+    case MouseInput::Step::kEvent: key = KeyMouse; return true;
+    case MouseInput::Step::kMore:
+    case MouseInput::Step::kNothing: return true;
+  }
+  return true;
 }
 
 bool TerminalConsole::CheckInputLost() const {
@@ -832,6 +887,7 @@ KeyCode TerminalConsole::ReadKey() {
   if (pending_ != kNoKey) {
     KeyCode key = pending_;
     pending_ = kNoKey;
+    if (key == KeyMouse) mouse_ = mouse_input_.Event();
     return key;
   }
   if (!open_ || lost_) return kNoKey;
@@ -846,6 +902,7 @@ KeyCode TerminalConsole::ReadKey() {
       return kNoKey;
     }
     KeyCode key = Decode(raw);
+    if (key == KeyMouse) mouse_ = mouse_input_.Event();
     if (key != kNoKey && !too_small_) return key;
   }
 }
