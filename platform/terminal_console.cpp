@@ -73,6 +73,10 @@ struct EmergencyState {
   struct sigaction previous[kSignalCount];
   std::terminate_handler previous_terminate;
   bool exit_hook_registered;
+  // ncurses' own SIGTSTP handler, which gives the terminal back while the process is stopped
+  // and takes it again on SIGCONT; wrapped so that mouse reporting goes and comes with it.
+  bool stop_wrapped;
+  struct sigaction curses_stop;
 };
 
 EmergencyState g_emergency{};
@@ -109,6 +113,29 @@ void OnSignal(int sig) {
   }
   raise(sig);
   errno = saved_errno;
+}
+
+void OnStop(int sig) {
+  int saved_errno = errno;
+  WriteAll(g_emergency.out_fd, kMouseReportingOff.data(), kMouseReportingOff.size());
+  g_emergency.curses_stop.sa_handler(sig);  // returns once the process goes on
+  WriteAll(g_emergency.out_fd, kMouseReportingOn.data(), kMouseReportingOn.size());
+  errno = saved_errno;
+}
+
+// Once ncurses has put its SIGTSTP handler in place, and only when it did.
+void WrapStopHandler() {
+  g_emergency.stop_wrapped = false;
+  struct sigaction current {};
+  if (sigaction(SIGTSTP, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler == SIG_DFL ||
+      current.sa_handler == SIG_IGN || current.sa_handler == OnStop) {
+    return;
+  }
+  g_emergency.curses_stop = current;
+  struct sigaction ours = current;
+  ours.sa_handler = OnStop;
+  g_emergency.stop_wrapped = sigaction(SIGTSTP, &ours, nullptr) == 0;
 }
 
 void OnTerminate() {
@@ -158,6 +185,13 @@ void ArmEmergencyRestore(const std::string& reset) {
 
 void RemoveEmergencyHandlers() {
   g_emergency.armed = 0;
+  if (g_emergency.stop_wrapped) {
+    struct sigaction current {};
+    if (sigaction(SIGTSTP, nullptr, &current) == 0 && current.sa_handler == OnStop) {
+      sigaction(SIGTSTP, &g_emergency.curses_stop, nullptr);
+    }
+    g_emergency.stop_wrapped = false;
+  }
   for (int i = 0; i < kSignalCount; ++i) {
     if (g_emergency.installed[i]) sigaction(kSignals[i], &g_emergency.previous[i], nullptr);
     g_emergency.installed[i] = false;
@@ -440,7 +474,10 @@ bool TerminalConsole::Open() {
   // Mouse reports are read here, with the other escape sequences, not by ncurses, which would
   // otherwise take their first bytes for a key of its own and leave the rest as typing.
   keyok(KEY_MOUSE, FALSE);
-  if (mouse_on_) WriteDirect(std::string(kMouseReportingOn));
+  if (mouse_on_) {
+    WriteDirect(std::string(kMouseReportingOn));
+    if (handlers_) WrapStopHandler();
+  }
   mouse_input_.Cancel();
   if (handlers_) ArmEmergencyRestore(ResetString());
 
