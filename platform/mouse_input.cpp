@@ -1,9 +1,11 @@
+// Mouse reports read a character at a time, and the double clicks among them.
 #include "platform/mouse_input.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/screen.h"
 
@@ -24,10 +26,14 @@ constexpr int kShiftBit = 4, kAltBit = 8, kCtrlBit = 16, kMoveBit = 32, kWheelBi
 
 MouseEvent::Button ButtonOf(int low) {
   switch (low) {
-    case 0: return MouseEvent::Button::Left;
-    case 1: return MouseEvent::Button::Middle;
-    case 2: return MouseEvent::Button::Right;
-    default: return MouseEvent::Button::None;
+    case 0:
+      return MouseEvent::Button::Left;
+    case 1:
+      return MouseEvent::Button::Middle;
+    case 2:
+      return MouseEvent::Button::Right;
+    default:
+      return MouseEvent::Button::None;
   }
 }
 
@@ -35,8 +41,9 @@ MouseEvent::Button ButtonOf(int low) {
 
 bool TerminalReportsMouse(std::string_view term, bool terminfo_has_mouse) {
   if (terminfo_has_mouse) return true;
-  return std::any_of(std::begin(kMouseFamilies), std::end(kMouseFamilies),
-                     [&](std::string_view family) { return term.substr(0, family.size()) == family; });
+  return std::any_of(
+      std::begin(kMouseFamilies), std::end(kMouseFamilies),
+      [&](std::string_view family) { return term.substr(0, family.size()) == family; });
 }
 
 bool MouseRefused(const char* kav_nomouse) {
@@ -169,8 +176,8 @@ MouseInput::Step MouseInput::Finish(int code, int x, int y, bool release) {
   } else {
     e.kind = MouseEvent::Kind::Press;
     e.button = ButtonOf(low);
-    const bool again = chain_ && last_clicks_ == 1 && e.button == last_button_ &&
-                       x == last_x_ && y == last_y_ && last_input_ - last_press_ <= kDoubleClickMs;
+    const bool again = chain_ && last_clicks_ == 1 && e.button == last_button_ && x == last_x_ &&
+                       y == last_y_ && last_input_ - last_press_ <= kDoubleClickMs;
     e.clicks = again ? 2 : 1;
     pressed_ = true;
     chain_ = true;

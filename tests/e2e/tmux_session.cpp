@@ -355,6 +355,13 @@ void ExpectTerminalRestored(TmuxSession& s) {
   EXPECT_EQ(s.Format("#{mouse_any_flag}#{mouse_sgr_flag}"), "00") << "mouse reporting left on";
 }
 
+void ExpectMouseReporting(TmuxSession& s) {
+  EXPECT_EQ(s.Format("#{mouse_any_flag}"), "1");
+  EXPECT_EQ(s.Format("#{mouse_button_flag}"), "1") << "no drags";
+  EXPECT_EQ(s.Format("#{mouse_sgr_flag}"), "1") << "no extended coordinates";
+  EXPECT_EQ(s.Format("#{mouse_all_flag}"), "0") << "motion alone is reported";
+}
+
 ::testing::AssertionResult TypeKeys(TmuxSession& s, const std::vector<std::string>& keys) {
   for (const std::string& key : keys) {
     const std::string before = s.CaptureWithColours();

@@ -95,6 +95,9 @@ bool SttyIsSane(const std::string& stty, std::string* why);
 // What a restored terminal shows after the command ended: the shell's settings, the normal
 // screen, a cursor, no mouse reporting (as test expectations).
 void ExpectTerminalRestored(TmuxSession& s);
+// The mouse reporting a running kav asks for: presses, releases and moves with a button down,
+// in the extended form; never every move.
+void ExpectMouseReporting(TmuxSession& s);
 // The shell command that starts kav with kav_args on a copy of the example flat, FLAT.KAV in
 // the session's directory, converted from examples/FLAT.KIF.
 std::string OnExampleFlat(const std::string& kav_args = "FLAT");

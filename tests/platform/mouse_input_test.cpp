@@ -25,10 +25,16 @@ class Reader {
       const char32_t c = static_cast<unsigned char>(bytes[i]);
       if (input_.Reading()) {
         switch (input_.Feed(c)) {
-          case MouseInput::Step::kEvent: Add(out, Describe(input_.Event())); continue;
-          case MouseInput::Step::kNothing: Add(out, "nothing"); continue;
-          case MouseInput::Step::kMore: continue;
-          case MouseInput::Step::kNotMine: break;
+          case MouseInput::Step::kEvent:
+            Add(out, Describe(input_.Event()));
+            continue;
+          case MouseInput::Step::kNothing:
+            Add(out, "nothing");
+            continue;
+          case MouseInput::Step::kMore:
+            continue;
+          case MouseInput::Step::kNotMine:
+            break;
         }
       }
       if (c == 0x1b && i + 2 < bytes.size() && bytes[i + 1] == '[' &&
@@ -143,9 +149,12 @@ TEST(MouseInputTest, TheSecondPressOnTheSameCellSoonIsADoubleClick) {
         {kMs, "\x1b[<0;5;5M", "press left 5,5 double"},
         {10, "\x1b[<0;5;5M", "press left 5,5"},
         {10, "\x1b[<0;5;5M", "press left 5,5 double"}}},
-      {"too slow", {{0, "\x1b[<0;5;5M", "press left 5,5"}, {kMs + 1, "\x1b[<0;5;5M", "press left 5,5"}}},
-      {"another cell", {{0, "\x1b[<0;5;5M", "press left 5,5"}, {10, "\x1b[<0;6;5M", "press left 6,5"}}},
-      {"another button", {{0, "\x1b[<0;5;5M", "press left 5,5"}, {10, "\x1b[<2;5;5M", "press right 5,5"}}},
+      {"too slow",
+       {{0, "\x1b[<0;5;5M", "press left 5,5"}, {kMs + 1, "\x1b[<0;5;5M", "press left 5,5"}}},
+      {"another cell",
+       {{0, "\x1b[<0;5;5M", "press left 5,5"}, {10, "\x1b[<0;6;5M", "press left 6,5"}}},
+      {"another button",
+       {{0, "\x1b[<0;5;5M", "press left 5,5"}, {10, "\x1b[<2;5;5M", "press right 5,5"}}},
       {"the wheel between",
        {{0, "\x1b[<0;5;5M", "press left 5,5"},
         {10, "\x1b[<65;5;5M\x1b[<0;5;5M", "wheel down 5,5|press left 5,5"}}},
@@ -173,8 +182,8 @@ TEST(MouseInputTest, TheSecondPressOnTheSameCellSoonIsADoubleClick) {
 
 TEST(MouseInputTest, WhichTerminalsAreAskedForReports) {
   EXPECT_TRUE(TerminalReportsMouse("vt100", true));
-  for (const char* term : {"xterm", "xterm-256color", "tmux-256color", "screen", "screen.xterm-256color",
-                           "rxvt-unicode", "putty-256color"}) {
+  for (const char* term : {"xterm", "xterm-256color", "tmux-256color", "screen",
+                           "screen.xterm-256color", "rxvt-unicode", "putty-256color"}) {
     EXPECT_TRUE(TerminalReportsMouse(term, false)) << term;
   }
   for (const char* term : {"vt100", "linux", "dumb", "ansi", ""}) {
