@@ -34,20 +34,6 @@ std::string LastLine(const std::string& text) {
                      end - (start == std::string::npos ? 0 : start + 1));
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : text) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  return lines;
-}
-
 struct KeyCase {
   const char* tmux_name;
   KeyCode code;

@@ -1,10 +1,13 @@
 // Mouse reporting in a real terminal, beyond what the key table, the start and the endings
-// check: left off when refused, and away while kav is stopped.
+// check: through a tmux client as a user of tmux has it, left off when refused, and away while
+// kav is stopped.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/tmux_session.h"
 
@@ -33,6 +36,37 @@ TEST(MouseStopTest, ReportingGoesWhileKavIsStopped) {
   ASSERT_TRUE(s.SendKeys({"M-x"}));
   ASSERT_TRUE(WaitUntil([&] { return s.Format("#{alternate_on}") == "0"; }, 10s));
   ASSERT_TRUE(s.SendKeys({"exit", "Enter"}));
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
+  ExpectTerminalRestored(s);
+}
+
+// As for a user who runs kav in tmux with its mouse option on: the terminal's reports go to a
+// tmux client, whose server decodes them and passes them on in the modes the program asked for.
+TEST(MouseTmuxTest, ReportsPassThroughATmuxClientWithTheMouseOn) {
+  TmuxSession s;
+  {
+    // The inner server goes with its client, however the test ends.
+    std::ofstream conf(s.Dir() + "/inner.conf");
+    conf << "set -g mouse on\nset -g status off\nset -g exit-unattached on\nset -s escape-time 0\n";
+  }
+  const std::string keytest = std::string(KAV_KEYTEST_BINARY) + " " + s.Dir() + "/keys.txt";
+  ASSERT_TRUE(s.Start("tmux -S inner.sock -f inner.conf new-session '" + keytest + "'"));
+  ASSERT_TRUE(s.WaitForRow(1, "keytest")) << s.Capture();
+  ExpectMouseReporting(s);  // the client's, of the outer terminal
+  ASSERT_TRUE(s.SendBytes(MouseReport(0, 12, 3) + MouseReport(32, 13, 3) +
+                          MouseReport(0, 13, 3, true) + MouseReport(65, 20, 5)));
+  ASSERT_TRUE(DoubleClick(s, 7, 7));
+  const std::vector<std::string> expected = {"457 press left 12,3",       "457 drag left 13,3",
+                                             "457 release left 13,3",     "457 wheel down 20,5",
+                                             "457 press left 7,7",        "457 release left 7,7",
+                                             "457 press left 7,7 double", "457 release left 7,7"};
+  EXPECT_TRUE(
+      WaitUntil([&] { return Lines(s.ReadFile("keys.txt")).size() >= expected.size(); }, 10s));
+  EXPECT_EQ(Lines(s.ReadFile("keys.txt")), expected);
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(
+      WaitUntil([&] { return Lines(s.ReadFile("keys.txt")).size() > expected.size(); }, 10s));
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
   EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
   ExpectTerminalRestored(s);
 }

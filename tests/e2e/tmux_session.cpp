@@ -52,6 +52,20 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   }
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  return lines;
+}
+
 TmuxSession::TmuxSession() {
   char templ[] = "/tmp/kav-e2e-XXXXXX";
   if (mkdtemp(templ) != nullptr) dir_ = templ;

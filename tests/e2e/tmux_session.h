@@ -17,6 +17,8 @@ using namespace std::chrono_literals;
 
 // Polls until the condition holds or the time is up; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+// The complete lines of a text (a log still being written), each without its '\n'.
+std::vector<std::string> Lines(const std::string& text);
 // Process id of a child of the process, 0 when none appears in time.
 int ChildPid(int parent, std::chrono::milliseconds limit = 10s);
 
