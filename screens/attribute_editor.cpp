@@ -11,6 +11,7 @@
 #include "model/update_function.h"
 #include "model/utility_function.h"
 #include "screens/list_pick.h"
+#include "screens/panel_point.h"
 #include "screens/report_scopes.h"
 #include "screens/screen_help.h"
 #include "screens/sub_window.h"
@@ -65,6 +66,8 @@ constexpr PanelPlace kPanels[] = {
     {4, 12, 33, 22, " #D#OMAIN "},
     {36, 12, 77, 22, " UTILITY #F#UNCTIONS "},
 };
+// Where the name and, below it, the description start.
+constexpr int kIdentX = 19;
 
 // The line style of the identification frame tells the attribute's kind.
 tui::Frame KindFrame(int kind) {
@@ -89,8 +92,7 @@ void AttributeEditor::Rebuild() {
   aggregate_ = kind == model::kAggregate;
   chain_ = kind == model::kChain;
   basic_ = kind == model::kBasic;
-  if ((focus_ == kDomain && chain_) || (focus_ == kFunctions && !FunctionsUsable()))
-    focus_ = kIdent;
+  if (!Usable(focus_)) focus_ = kIdent;
   BuildMenus();
   BuildCmds();
   ui_.menus.ShowBar(mm_.bar);
@@ -166,11 +168,14 @@ void AttributeEditor::BuildCmds() {
                 {cmd_domain_, "Domain"},
                 {cmd_functions_, "Utility functions"},
                 {tui::CmdReturn, "Edit the panel"}});
+  DescribeMouse(cmds, "Select the panel clicked; the name or description: edit it",
+                "Open the panel clicked, as Enter");
   screen_cmds_ = alt_->Cmds() | CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdBackslash,
                                        tui::CmdCtrlBackslash};
   CmdSet enabled = tui::GlobalCmds | screen_cmds_ |
                    CmdSet{cmd_ident_,    tui::CmdUp,   tui::CmdLeft,   tui::CmdDown,
-                          tui::CmdRight, tui::CmdHome, tui::CmdReturn, tui::CmdCancel};
+                          tui::CmdRight, tui::CmdHome, tui::CmdReturn, tui::CmdCancel,
+                          tui::CmdPoint};
   if (!chain_) enabled.Add(cmd_domain_);
   if (FunctionsUsable()) enabled.Add(cmd_functions_);
   cmds.SetCmds(enabled);
@@ -189,7 +194,7 @@ void AttributeEditor::DrawTitles() {
   for (Panel p : {kIdent, kDomain, kFunctions}) {
     if (p == kFunctions && !aggregate_) continue;
     const PanelPlace& pl = kPanels[p];
-    const bool unusable = (p == kDomain && chain_) || (p == kFunctions && !FunctionsUsable());
+    const bool unusable = !Usable(p);
     Role normal = Role::PanelTitle, hot = Role::PanelHot;
     if (unusable)
       normal = hot = Role::Text;
@@ -377,6 +382,22 @@ void AttributeEditor::Move(Cmd cmd) {
   SetFocus(next);
 }
 
+void AttributeEditor::Point() {
+  tui::CommandQueue& cmds = ui_.cmds;
+  for (Panel panel : {kIdent, kDomain, kFunctions}) {
+    const PanelPlace& p = kPanels[panel];
+    if (!Under(cmds.Mouse(), p.x1, p.y1, p.x2, p.y2)) continue;
+    if (Usable(panel)) {
+      SetFocus(panel);
+      // A double click on a panel opens it, as Enter.
+      if (panel == kIdent) PointNameDescr(cmds, kIdentX, p.y1 + 1);
+      return;
+    }
+  }
+  // Off the panels a double click opens nothing.
+  tui::TakeDoubleClickEnter(cmds);
+}
+
 void AttributeEditor::Enter() {
   switch (focus_) {
     case kIdent:
@@ -393,8 +414,9 @@ void AttributeEditor::Enter() {
 
 void AttributeEditor::EditIdent() {
   tui::EditNameDescr(
-      ui_, kPanels[kIdent].x1 + 15, kPanels[kIdent].y1 + 1, Rec().text,
-      [this](const store::TextRec& t) { model::SetAttText(s_.kb, Att(), t); }, screen_cmds_, {});
+      ui_, kIdentX, kPanels[kIdent].y1 + 1, Rec().text,
+      [this](const store::TextRec& t) { model::SetAttText(s_.kb, Att(), t); },
+      screen_cmds_ | CmdSet{tui::CmdPoint}, {});
   redraw_ident_ = true;
 }
 
@@ -430,6 +452,8 @@ int AttributeEditor::ChooseDomainType() {
       out.ClrEol();
       out.OutText(kTypes[i - 1]);
     }
+  }, {}, [&] {
+    return PointedLine(ui_.cmds, 2, 1, 2, {.top = y1 + 1, .left = x1 + 1, .right = x2 - 1});
   });
   return line == 0 ? 0 : kCodes[line - 1];
 }
@@ -471,6 +495,8 @@ int AttributeEditor::ChooseGroup(int att, int x1, int y1, int x2, int y2, std::s
       out.GotoXY(2, 1 + i);
       WrGroupLine(att, g);
     }
+  }, {}, [&] {
+    return PointedLine(ui_.cmds, n, first, rows, {.top = y1 + 1, .left = x1 + 1, .right = x2 - 1});
   });
 }
 
@@ -685,6 +711,8 @@ void AttributeEditor::Run(bool fresh) {
       Move(cmd);
     } else if (cmd == tui::CmdReturn) {
       Enter();
+    } else if (cmd == tui::CmdPoint) {
+      Point();
     } else if (cmd == cmd_ident_) {
       SetFocus(kIdent);
       Enter();

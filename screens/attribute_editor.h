@@ -55,6 +55,11 @@ class AttributeEditor : public Screen {
 
   bool HasDomain() { return Rec().dom != 0; }
   bool FunctionsUsable() { return aggregate_ && s_.kb.grp_count > 0; }
+  // Whether the panel can have the focus: the domain of a chain and the functions without
+  // groups cannot.
+  bool Usable(Panel panel) {
+    return panel == kIdent || (panel == kDomain ? !chain_ : FunctionsUsable());
+  }
 
   void DrawFrame();
   void DrawTitles();
@@ -67,6 +72,8 @@ class AttributeEditor : public Screen {
 
   void SetFocus(Panel panel);
   void Move(tui::Cmd cmd);
+  // The panel under the mouse, or the name or description.
+  void Point();
   void Enter();
   void EditIdent();
   void EnterDomain();

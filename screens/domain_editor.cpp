@@ -37,6 +37,15 @@ namespace {
 // The list: screen columns 2 to 79, rows 7 to 22; list columns are relative to it.
 constexpr int kListX1 = 2, kListY1 = 7, kListX2 = 79, kListY2 = 22;
 constexpr int kNameCol = 5, kDescrCol = 26, kDescrShown = 47, kClassCol = 73;
+// Where the lines stand on the screen, for the mouse.
+constexpr tui::GridPlace kPlace{.top = kListY1, .left = kListX1, .right = kListX2,
+                                .field_x = {kListX1 + kNameCol, kListX1 + kDescrCol,
+                                            kListX1 + kClassCol}};
+// The contiguous domain's fields, one under the other on rows 5 to 7 from column 17.
+constexpr int kFieldCol = 17;
+constexpr tui::FieldGrid kFields{.entries = 3, .last = 3, .fields = 1, .page = 3};
+constexpr tui::GridPlace kFieldsPlace{.top = 5, .left = 3, .right = kListX2,
+                                      .field_x = {kFieldCol}};
 
 // The list window made current for the length of a scope.
 class ListWindow : public SubWindow {
@@ -104,9 +113,11 @@ void DomainEditor::BuildCmds(bool discrete) {
     alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{{'R', t.report}, {'Q', t.quit}});
     alt_->Describe(ui_.menus, cmds);
     DescribeKeys(cmds, "Back to the attribute", {{tui::CmdChar, "Type the unit, description or decimals"}});
+    DescribeMouse(cmds, "Go to the field clicked", "Edit it as it stands, as F5");
     screen_cmds_ = alt_->Cmds() | leaving;
     cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
-                 CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdDown, tui::CmdTab, tui::CmdCancel});
+                 CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdDown, tui::CmdTab, tui::CmdCancel,
+                        tui::CmdPoint});
     cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdMenu});
     return;
   }
@@ -138,6 +149,8 @@ void DomainEditor::BuildCmds(bool discrete) {
                 {cmd_good_, "Class Good"},
                 {cmd_bad_, "Class Bad"},
                 {cmd_none_, "Class None"}});
+  DescribeMouse(cmds, "Go to the name, description or class clicked",
+                "Edit a name or description as it stands, as F5");
   // Ins is also the line editor's insert toggle: as the screen's own command it never starts
   // an edit of the field.
   screen_cmds_ =
@@ -146,7 +159,7 @@ void DomainEditor::BuildCmds(bool discrete) {
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
                CmdSet{tui::CmdReturn, tui::CmdUp, tui::CmdLeft, tui::CmdDown, tui::CmdRight,
                       tui::CmdHome, tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn, tui::CmdTab,
-                      tui::CmdCancel});
+                      tui::CmdCancel, tui::CmdPoint});
   cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdInsert, tui::CmdMenu});
 }
 
@@ -331,13 +344,28 @@ Cmd DomainEditor::ChooseClass() {
   return cmd;
 }
 
-void DomainEditor::MoveCursor(Cmd cmd) {
+tui::FieldGrid DomainEditor::Grid() {
   // Left on line 1's name and Right on the last line's class keep the cursor; PgDn stops at
   // the last value.
-  const tui::FieldGrid grid{
-      .entries = Count(), .last = LastLine(), .fields = 3, .page = kListLines};
+  return {.entries = Count(), .last = LastLine(), .fields = 3, .page = kListLines};
+}
+
+void DomainEditor::Point() {
+  // A class has no text to edit.
+  const auto to = PointedField(ui_.cmds, Grid(), kPlace, {line_, col_ - kName, first_},
+                               [](int field) { return field + kName != kClass; });
+  if (!to) return;
+  line_ = to->line;
+  col_ = static_cast<Column>(kName + to->field);
+}
+
+int DomainEditor::PointedValue() {
+  return PointedLine(ui_.cmds, Count(), first_, kListLines, kPlace);
+}
+
+void DomainEditor::MoveCursor(Cmd cmd) {
   const tui::FieldCursor to =
-      tui::MoveInGrid(grid, {line_, col_ - kName, first_}, cmd, tui::Backwards(ui_.cmds));
+      tui::MoveInGrid(Grid(), {line_, col_ - kName, first_}, cmd, tui::Backwards(ui_.cmds));
   line_ = to.line;
   col_ = static_cast<Column>(kName + to.field);
   if (to.first == first_) return;
@@ -355,7 +383,7 @@ int DomainEditor::SelectVal(std::string_view prompt) {
     Reveal(cur);
     DrawLine(cur, true);
     shown = cur;
-  });
+  }, {}, [this] { return PointedValue(); });
   DrawLine(shown, false);
   ui_.menus.RedrawBar();
   Reveal(line_);
@@ -418,7 +446,7 @@ void DomainEditor::MoveValue() {
         v = i - 1;
       DrawRow(i - first_ + 1, i, Dom().Value(v), Dom().Class(v), i == at);
     }
-  });
+  }, {}, [this] { return PointedValue(); });
   ui_.menus.RedrawBar();
   if (pos != 0 && pos != from &&
       tui::ConfirmChange(ui_, kb, model::MovDomVal(kb, Att(), from, pos),
@@ -498,6 +526,8 @@ void DomainEditor::Handle(Cmd cmd) {
     DeleteAt(line_);
   } else if (tui::MovesInGrid(cmd)) {
     MoveCursor(cmd);
+  } else if (cmd == tui::CmdPoint) {
+    Point();
   } else {
     alt_->Open(ui_.menus, cmd);
   }
@@ -542,9 +572,6 @@ void DomainEditor::RunContiguous(bool fresh) {
   ui_.menus.ShowBar(mm_.bar);
   if (fresh) ui_.cmds.DrawKeyBar();
   DrawContiguous();
-  constexpr int kFieldCol = 17;
-  // The three fields one under the other, a line each.
-  constexpr tui::FieldGrid kFields{.entries = 3, .last = 3, .fields = 1, .page = 3};
   // More decimals than a real's digits would only show noise.
   constexpr int kMaxDecimals = 10;
   while (s_.next == ScreenId::None) {
@@ -566,11 +593,15 @@ void DomainEditor::RunContiguous(bool fresh) {
         model::SetConDom(kb, Att(), unit, d);
       DrawContiguous();
     }
-    if (cmd == tui::CmdUp || cmd == tui::CmdDown || cmd == tui::CmdReturn || cmd == tui::CmdTab)
+    if (cmd == tui::CmdUp || cmd == tui::CmdDown || cmd == tui::CmdReturn || cmd == tui::CmdTab) {
       field_ = tui::MoveInGrid(kFields, {field_ + 1, 0, 1}, cmd, tui::Backwards(ui_.cmds)).line - 1;
-    else if (cmd != tui::CmdNone)
+    } else if (cmd == tui::CmdPoint) {
+      if (const auto to = PointedField(ui_.cmds, kFields, kFieldsPlace, {field_ + 1, 0, 1}))
+        field_ = to->line - 1;
+    } else if (cmd != tui::CmdNone) {
       ScreenCmd(cmd, ui_.menus, *alt_, [&] { MenuChoice(); },
                 [&](bool requeue) { Leave(requeue); });
+    }
   }
 }
 

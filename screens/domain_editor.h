@@ -15,6 +15,7 @@
 #include "screens/report_menu.h"
 #include "screens/session.h"
 #include "store/typed_access.h"
+#include "tui/field_grid.h"
 #include "tui/guards.h"
 #include "tui/roles.h"
 
@@ -73,7 +74,11 @@ class DomainEditor : public Screen {
   tui::Cmd EditField();
   tui::Cmd ChooseClass();
   void Handle(tui::Cmd cmd);
+  tui::FieldGrid Grid();
   void MoveCursor(tui::Cmd cmd);
+  // The line and column under the mouse; the value line under it in a selection (0: none).
+  void Point();
+  int PointedValue();
 
   // A value chosen under a prompt on row 1; 0 when cancelled or when there is none.
   int SelectVal(std::string_view prompt);

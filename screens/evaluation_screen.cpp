@@ -211,6 +211,7 @@ void EvaluationScreen::Run(bool fresh) {
   cmds.SetShown(shown);
   alt_->Describe(menus, cmds);
   DescribeKeys(cmds, "Back to the options", {});
+  DescribeMouse(cmds, "Put the cursor on the attribute clicked", {}, kTreeWheel);
   DescribeTreeKeys(cmds);
 
   while (s_.next == ScreenId::None) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "files/torvel_export.h"
 #include "model/kb_settings.h"
@@ -12,10 +13,12 @@
 #include "reports/explanation.h"
 #include "reports/presentation.h"
 #include "screens/kb_file.h"
+#include "screens/list_pick.h"
 #include "screens/report_scopes.h"
 #include "screens/screen_exit.h"
 #include "screens/screen_help.h"
 #include "screens/setting_marks.h"
+#include "tui/field_editors.h"
 #include "tui/screen_frame.h"
 #include "tui/text_out.h"
 
@@ -390,7 +393,7 @@ bool FunctionEditor::Open(bool fresh) {
                tui::CmdSet{tui::CmdChar, tui::CmdReturn, tui::CmdCancel, tui::CmdUp,
                            tui::CmdDown, tui::CmdHome, tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn,
                            tui::CmdDel, tui::CmdAsk, tui::CmdEnter, tui::CmdAnswer,
-                           tui::CmdPlus, tui::CmdMinus, tui::CmdBackslash});
+                           tui::CmdPlus, tui::CmdMinus, tui::CmdBackslash, tui::CmdPoint});
   cmds.SetShown(tui::GlobalCmds |
                 tui::CmdSet{tui::CmdAsk, tui::CmdEnter, tui::CmdAnswer, tui::CmdMenu});
   alt_->Describe(ui_.menus, cmds);
@@ -403,6 +406,7 @@ bool FunctionEditor::Open(bool fresh) {
                 {cmd_del_rule_, "Clear the rule (not entered)"},
                 {tui::CmdMinus, "Hide the rules not entered"},
                 {tui::CmdPlus, "Show the rules not entered"}});
+  DescribeMouse(cmds, "Go to the rule clicked (a typed value is kept)");
   DescribeValueKeys(cmds, true);
   ui_.menus.ShowBar(fm_.bar);
 
@@ -426,6 +430,11 @@ void FunctionEditor::Run(bool fresh) {
     cmds.WaitCmd();
     const Cmd cmd = cmds.CurCmd();
     if (EditCmd(cmd)) continue;
+    // A click takes the rule clicked, off the rules nothing; a double click means that rule,
+    // not the next one as Enter would.
+    const int pointed = cmd == tui::CmdPoint ? PointedRule() : -1;
+    if (cmd == tui::CmdPoint) tui::TakeDoubleClickEnter(cmds);
+    if (cmd == tui::CmdPoint && pointed < 0) continue;
     // Esc undoes a rule being typed; on a rule as it is stored it leaves.
     const FieldBuf typed = buf_;
     if (cmd == tui::CmdCancel) LoadBuffer();
@@ -449,6 +458,8 @@ void FunctionEditor::Run(bool fresh) {
       MoveTo(std::max(cur_ - kLines, 0));
     } else if (cmd == tui::CmdPgDn) {
       MoveTo(std::min(cur_ + kLines, last));
+    } else if (cmd == tui::CmdPoint) {
+      MoveTo(pointed);
     } else if (cmd == tui::CmdMenu) {
       MenuChoice();
     } else if (cmd == tui::CmdEnter) {
@@ -616,6 +627,12 @@ void FunctionEditor::MoveTo(int k) {
   }
 }
 
+int FunctionEditor::PointedRule() const {
+  // Rule k is line k + 1 of the list.
+  return PointedLine(ui_.cmds, RuleCount(), top_ + 1, kLines,
+                     {.top = kFirstRow, .left = kNumberCol, .right = kLastCol}) - 1;
+}
+
 void FunctionEditor::Ask() {
   int from = ask_from_;
   const int best = model::AskRule(ctx_, from);
@@ -631,7 +648,8 @@ int FunctionEditor::SelectRule(std::string_view prompt) {
     const tui::CmdState state(cmds);
     cmds.SetCmds(tui::GlobalCmds | tui::CmdSet{tui::CmdUp, tui::CmdDown, tui::CmdPgUp,
                                                tui::CmdPgDn, tui::CmdHome, tui::CmdEnd,
-                                               tui::CmdReturn, tui::CmdCancel});
+                                               tui::CmdReturn, tui::CmdCancel, tui::CmdPoint});
+    DescribeChoiceMouse(cmds);
     cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
     cmds.DrawKeyBar();
     const int last = RuleCount() - 1;
@@ -650,6 +668,14 @@ int FunctionEditor::SelectRule(std::string_view prompt) {
       if (cmd == tui::CmdPgDn) MoveTo(std::min(cur_ + kLines, last));
       if (cmd == tui::CmdHome) MoveTo(0);
       if (cmd == tui::CmdEnd) MoveTo(last);
+      if (cmd == tui::CmdPoint) {
+        // A double click chooses the rule clicked, off the rules nothing.
+        const int k = PointedRule();
+        if (k >= 0)
+          MoveTo(k);
+        else
+          tui::TakeDoubleClickEnter(cmds);
+      }
     }
   }
   ui_.menus.ShowBar(fm_.bar);
@@ -685,14 +711,22 @@ void FunctionEditor::ComplexRule() {
     const tui::CmdState state(cmds);
     cmds.SetCmds(tui::GlobalCmds | tui::CmdSet{tui::CmdChar, tui::CmdDel, tui::CmdLeft,
                                                tui::CmdRight, tui::CmdHome, tui::CmdEnd,
-                                               tui::CmdReturn, tui::CmdEnter, tui::CmdCancel});
+                                               tui::CmdReturn, tui::CmdEnter, tui::CmdCancel,
+                                               tui::CmdPoint});
     cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdEnter, tui::CmdReturn, tui::CmdCancel});
+    DescribeMouse(cmds, "Go to the range or value clicked");
     cmds.DrawKeyBar();
+    // Field f's column in the window and its width.
+    auto span = [&](int f) {
+      const bool value = f == count + 1;
+      const int x = value ? cols_.own_start : cols_.start[arg[f]];
+      return std::pair{x, std::min(value ? cols_.own_width : cols_.width[arg[f]] - 1,
+                                   kLastCol - x + 1)};
+    };
     auto draw = [&](int f, bool focused) {
       const FieldBuf& b = field[f];
       const bool value = f == count + 1;
-      const int x = value ? cols_.own_start : cols_.start[arg[f]];
-      const int w = std::min(value ? cols_.own_width : cols_.width[arg[f]] - 1, kLastCol - x + 1);
+      const auto [x, w] = span(f);
       out.GotoXY(x, 2);
       out.SetCol(focused ? Role::Highlight : (value && b.entered ? Role::Entered : Role::Text));
       if (value && !b.entered)
@@ -753,6 +787,16 @@ void FunctionEditor::ComplexRule() {
       if (cmd == tui::CmdRight) focus = std::min(focus + 1, count + 1);
       if (cmd == tui::CmdHome) focus = 1;
       if (cmd == tui::CmdEnd) focus = count + 1;
+      if (cmd == tui::CmdPoint) {
+        // The field clicked; a double click only goes there, its Enter would ask to enter.
+        tui::TakeDoubleClickEnter(cmds);
+        const platform::MouseEvent& m = cmds.Mouse();
+        for (int f = 1; f <= count + 1; ++f) {
+          const auto [x, w] = span(f);
+          const int col = m.x - (out.WinX1() + x - 1);
+          if (m.y == out.WinY1() + 1 && col >= 0 && col < w) focus = f;
+        }
+      }
     }
     for (int f = 1; f <= count; ++f) {
       low[arg[f]] = field[f].low;

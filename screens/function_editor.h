@@ -102,6 +102,8 @@ class FunctionEditor : public Screen {
 
   // Moving.
   void MoveTo(int k);
+  // The rule of the line under the mouse; -1 for none.
+  int PointedRule() const;
   void Ask();
   int SelectRule(std::string_view prompt);
 

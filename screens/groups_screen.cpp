@@ -26,6 +26,9 @@ namespace {
 constexpr int kNumberX = 2, kNameX = 6, kDescrX = 27, kDescrShown = 46, kCountX = 74;
 constexpr CmdSet kListKeys{tui::CmdUp,  tui::CmdDown, tui::CmdHome,
                            tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn};
+// Where the lines stand, for the mouse.
+constexpr tui::GridPlace kPlace{.top = 6, .left = kNumberX, .right = 79,
+                                .field_x = {kNameX, kDescrX}};
 }  // namespace
 
 GroupsScreen::GroupsScreen(Session& session, ReportMenu& reports)
@@ -131,18 +134,27 @@ Cmd GroupsScreen::EditField() {
   return cmd;
 }
 
-void GroupsScreen::MoveCursor(Cmd cmd) {
+tui::FieldGrid GroupsScreen::Grid() const {
   // Left on line 1's name and Right on the last line's description keep the cursor; PgDn
   // stops at the last group.
-  const tui::FieldGrid grid{
-      .entries = s_.kb.grp_count, .last = LastLine(), .fields = 2, .page = kListRows};
-  const tui::FieldCursor to =
-      tui::MoveInGrid(grid, {line_, on_name_ ? 0 : 1, first_}, cmd, tui::Backwards(ui_.cmds));
+  return {.entries = s_.kb.grp_count, .last = LastLine(), .fields = 2, .page = kListRows};
+}
+
+void GroupsScreen::MoveCursor(Cmd cmd) {
+  const tui::FieldCursor to = tui::MoveInGrid(Grid(), {line_, on_name_ ? 0 : 1, first_}, cmd,
+                                              tui::Backwards(ui_.cmds));
   line_ = to.line;
   on_name_ = to.field == 0;
   if (to.first == first_) return;
   first_ = to.first;
   DrawList();
+}
+
+void GroupsScreen::Point() {
+  const auto to = PointedField(ui_.cmds, Grid(), kPlace, {line_, on_name_ ? 0 : 1, first_});
+  if (!to) return;
+  line_ = to->line;
+  on_name_ = to->field == 0;
 }
 
 bool GroupsScreen::ChooseLine(std::string_view prompt, int& line,
@@ -152,7 +164,9 @@ bool GroupsScreen::ChooseLine(std::string_view prompt, int& line,
   bool chosen = false;
   {
     const tui::CmdState state(cmds);
-    cmds.SetCmds(tui::GlobalCmds | kListKeys | CmdSet{tui::CmdReturn, tui::CmdCancel});
+    cmds.SetCmds(tui::GlobalCmds | kListKeys |
+                 CmdSet{tui::CmdReturn, tui::CmdCancel, tui::CmdPoint});
+    DescribeChoiceMouse(cmds);
     cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdReturn, tui::CmdCancel});
     ui_.menus.PromptLine(prompt);
     line = std::clamp(line, 1, count);
@@ -164,6 +178,13 @@ bool GroupsScreen::ChooseLine(std::string_view prompt, int& line,
       if (cmd == tui::CmdReturn || cmd == tui::CmdCancel) {
         chosen = cmd == tui::CmdReturn;
         break;
+      }
+      if (cmd == tui::CmdPoint) {
+        if (const int at = PointedLine(cmds, count, first_, kListRows, kPlace))
+          line = at;
+        else
+          tui::TakeDoubleClickEnter(cmds);
+        continue;
       }
       line = PickMove(cmd, line, count, kListRows);
     }
@@ -265,6 +286,8 @@ void GroupsScreen::Carry(Cmd cmd) {
     Join();
   } else if (cmd == cmd_move_) {
     MoveGroup();
+  } else if (cmd == tui::CmdPoint) {
+    Point();
   } else if (!ScreenCmd(cmd, ui_.menus, *alt_, [&] { MenuChoice(); }, [&](bool requeue) {
                s_.next = ScreenId::KnowledgeBase;
                // Alt-X, F3 and Ctrl-\ are carried out further up, where they belong.
@@ -339,7 +362,7 @@ void GroupsScreen::Run(bool fresh) {
                             cmd_delete_,  tui::CmdInsert, tui::CmdDel,       tui::CmdMenu,
                             tui::CmdLoad, tui::CmdAltX,   tui::CmdBackslash, tui::CmdCtrlBackslash};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | tui::ListCmds |
-               CmdSet{tui::CmdReturn, tui::CmdTab, tui::CmdCancel});
+               CmdSet{tui::CmdReturn, tui::CmdTab, tui::CmdCancel, tui::CmdPoint});
   cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdInsert, tui::CmdMenu});
   alt_->Describe(ui_.menus, cmds);
   DescribeKeys(cmds, "Back to the trees",
@@ -352,6 +375,7 @@ void GroupsScreen::Run(bool fresh) {
                 {cmd_move_, "Move a group"},
                 {tui::CmdDel, "Delete this group"},
                 {cmd_delete_, "Delete this group"}});
+  DescribeMouse(cmds, "Go to the name or description clicked", "Edit it as it stands, as F5");
   ui_.menus.ShowBar(bar_);
 
   while (s_.next == ScreenId::None) Carry(EditField());

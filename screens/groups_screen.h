@@ -14,6 +14,7 @@
 #include "screens/menu_dialogue.h"
 #include "screens/report_menu.h"
 #include "screens/session.h"
+#include "tui/field_grid.h"
 #include "tui/guards.h"
 
 namespace kav::screens {
@@ -49,7 +50,10 @@ class GroupsScreen : public Screen {
   // The field on the current line; the command that ended it.
   tui::Cmd EditField();
   void Carry(tui::Cmd cmd);
+  tui::FieldGrid Grid() const;
   void MoveCursor(tui::Cmd cmd);
+  // The line and field under the mouse.
+  void Point();
   void MenuChoice();
 
   // A line among the groups chosen with the list keys, the prompt on row 1; show draws the

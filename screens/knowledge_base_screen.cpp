@@ -138,6 +138,8 @@ void KnowledgeBaseScreen::Run(bool fresh) {
                 {cmd_move_, "Move a subtree"},
                 {tui::CmdDel, "Delete a subtree"},
                 {cmd_delete_, "Delete a subtree"}});
+  DescribeMouse(cmds, "Put the cursor on the attribute clicked", "Edit the attribute clicked",
+                kTreeWheel);
   DescribeTreeKeys(cmds);
   menus.ShowBar(km_.bar);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "tui/field_editors.h"
 #include "tui/guards.h"
 
 namespace kav::screens {
@@ -26,16 +27,36 @@ int PickMove(tui::Cmd cmd, int cur, int n, int page) {
   }
 }
 
+int PointedLine(const tui::CommandQueue& cmds, int n, int first, int page,
+                const tui::GridPlace& place) {
+  const tui::FieldGrid grid{.entries = n, .last = n, .fields = 1, .page = page};
+  const auto at =
+      tui::PointInGrid(grid, place, {first, 0, first}, cmds.Mouse().x, cmds.Mouse().y);
+  return at && at->line <= n ? at->line : 0;
+}
+
+std::optional<tui::FieldCursor> PointedField(tui::CommandQueue& cmds, const tui::FieldGrid& grid,
+                                             const tui::GridPlace& place, tui::FieldCursor at,
+                                             const std::function<bool(int field)>& editable) {
+  const auto to = tui::PointInGrid(grid, place, at, cmds.Mouse().x, cmds.Mouse().y);
+  if (tui::TakeDoubleClickEnter(cmds) && to && (!editable || editable(to->field)))
+    cmds.SimCmd(tui::CmdEdit, platform::FunctionKey(5));
+  return to;
+}
+
 int PickLine(tui::CommandQueue& cmds, int cur, int n, int page,
-             const std::function<void(int line)>& show, std::initializer_list<KeyText> help) {
+             const std::function<void(int line)>& show, std::initializer_list<KeyText> help,
+             const std::function<int()>& pointed) {
   int chosen = 0;
   {
     const tui::CmdState state(cmds);
-    const tui::CmdSet own{tui::CmdUp,   tui::CmdDown, tui::CmdHome,   tui::CmdEnd,
-                          tui::CmdPgUp, tui::CmdPgDn, tui::CmdReturn, tui::CmdCancel};
+    tui::CmdSet own{tui::CmdUp,   tui::CmdDown, tui::CmdHome,   tui::CmdEnd,
+                    tui::CmdPgUp, tui::CmdPgDn, tui::CmdReturn, tui::CmdCancel};
+    if (pointed) own.Add(tui::CmdPoint);
     cmds.SetCmds(tui::GlobalCmds | own);
     cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
     for (const KeyText& t : help) cmds.SetHelpText(t.cmd, t.text);
+    if (pointed) DescribeChoiceMouse(cmds);
     for (;;) {
       show(cur);
       cmds.WaitCmd();
@@ -45,6 +66,15 @@ int PickLine(tui::CommandQueue& cmds, int cur, int n, int page,
         break;
       }
       if (cmd == tui::CmdCancel) break;
+      if (cmd == tui::CmdPoint) {
+        // A double click off the lines chooses nothing.
+        const int line = pointed();
+        if (line != 0)
+          cur = line;
+        else
+          tui::TakeDoubleClickEnter(cmds);
+        continue;
+      }
       cur = PickMove(cmd, cur, n, page);
     }
   }

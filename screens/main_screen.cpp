@@ -5,6 +5,8 @@
 #include "model/attribute_tree.h"
 #include "model/kb_settings.h"
 #include "platform/cp437.h"
+#include "screens/panel_point.h"
+#include "screens/screen_help.h"
 #include "screens/setting_marks.h"
 #include "store/file_names.h"
 #include "tui/drawing.h"
@@ -148,15 +150,17 @@ void MainScreen::ShowPropagation(int combination, int normalisation) {
 
 namespace {
 struct PanelPlace {
-  int x1, x2, y;
+  int x1, x2, y, y2;
   std::string_view title;
 };
 // Titles are written starting in the normal role, so the hot letter is bracketed by '#'.
 constexpr PanelPlace kPanels[] = {
-    {4, 77, 6, " DECISION #P#ROBLEM "},
-    {4, 39, 12, " #K#NOWLEDGE BASE "},
-    {43, 77, 12, " #O#PTIONS "},
+    {4, 77, 6, 9, " DECISION #P#ROBLEM "},
+    {4, 39, 12, 22, " #K#NOWLEDGE BASE "},
+    {43, 77, 12, 16, " #O#PTIONS "},
 };
+// The problem's name and description, edited in its panel.
+constexpr int kProblemX = 19, kProblemY = 7;
 }  // namespace
 
 void MainScreen::DrawPanelTitle(Panel panel, bool selected) {
@@ -263,6 +267,20 @@ void MainScreen::Move(tui::Cmd cmd) {
   Select(kNext[panel_][cmd - tui::CmdUp]);
 }
 
+void MainScreen::Point() {
+  tui::CommandQueue& cmds = ui_.cmds;
+  for (Panel panel : {kProblem, kKnowledgeBase, kOptions}) {
+    const PanelPlace& p = kPanels[panel];
+    if (!Under(cmds.Mouse(), p.x1, p.y, p.x2, p.y2)) continue;
+    Select(panel);
+    // A double click on a panel opens it, as Enter.
+    if (panel == kProblem) PointNameDescr(cmds, kProblemX, kProblemY);
+    return;
+  }
+  // Off the panels a double click opens nothing.
+  tui::TakeDoubleClickEnter(cmds);
+}
+
 void MainScreen::Enter() {
   switch (panel_) {
     case kProblem:
@@ -278,9 +296,11 @@ void MainScreen::Enter() {
 }
 
 void MainScreen::EditProblem() {
+  // A click beside the fields ends the edit and is the screen's.
   tui::EditNameDescr(
-      ui_, 19, 7, s_.kb.text, [this](const store::TextRec& t) { model::SetKbText(s_.kb, t); },
-      screen_cmds_, [this] {
+      ui_, kProblemX, kProblemY, s_.kb.text,
+      [this](const store::TextRec& t) { model::SetKbText(s_.kb, t); },
+      screen_cmds_ | tui::CmdSet{tui::CmdPoint}, [this] {
         file_.DeriveFileName();
         ShowFileName();
       });
@@ -334,11 +354,14 @@ void MainScreen::Run(bool fresh) {
   for (tui::Cmd c : {cmd_problem_, ctrl_problem_}) cmds.SetHelpText(c, "Decision problem");
   for (tui::Cmd c : {cmd_kb_, ctrl_kb_}) cmds.SetHelpText(c, "Knowledge base");
   for (tui::Cmd c : {cmd_options_, ctrl_options_}) cmds.SetHelpText(c, "Options");
+  DescribeMouse(cmds, "Select the panel clicked; the problem's name or description: edit it",
+                "Open the panel clicked, as Enter");
   screen_cmds_ = alt_->Cmds() | tui::CmdSet{tui::CmdAltX, tui::CmdMenu, tui::CmdLoad,
                                             ctrl_problem_, ctrl_kb_, ctrl_options_};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
                tui::CmdSet{cmd_problem_, cmd_kb_, cmd_options_, tui::CmdUp, tui::CmdLeft,
-                           tui::CmdDown, tui::CmdRight, tui::CmdHome, tui::CmdReturn});
+                           tui::CmdDown, tui::CmdRight, tui::CmdHome, tui::CmdReturn,
+                           tui::CmdPoint});
   cmds.SetShown(tui::GlobalCmds |
                 tui::CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdReturn});
 
@@ -379,6 +402,8 @@ void MainScreen::Run(bool fresh) {
       Move(cmd);
     } else if (cmd == tui::CmdReturn) {
       Enter();
+    } else if (cmd == tui::CmdPoint) {
+      Point();
     } else if (cmd == tui::CmdLoad) {
       if (file_.LoadWithDialog()) Reload();
       Select(kKnowledgeBase);

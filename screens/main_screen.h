@@ -74,6 +74,8 @@ class MainScreen : public Screen {
   void ShowFileName();
   void Select(Panel panel);
   void Move(tui::Cmd cmd);
+  // The panel under the mouse, or the problem's field.
+  void Point();
   void Enter();
   // After a load or an import: the menus with the settings of the new knowledge base.
   void Reload();

@@ -7,6 +7,7 @@
 
 #include "model/att_context.h"
 #include "model/value_vectors.h"
+#include "screens/list_pick.h"
 #include "screens/report_scopes.h"
 #include "screens/screen_help.h"
 #include "screens/screen_exit.h"
@@ -211,6 +212,32 @@ bool OptionValuesScreen::MoveCursor(Cmd cmd) {
   return true;
 }
 
+void OptionValuesScreen::Point(bool choosing) {
+  tui::CommandQueue& cmds = ui_.cmds;
+  const int x = cmds.Mouse().x, y = cmds.Mouse().y;
+  // A cell gives its row and option; an attribute's name its row, an option's name its column.
+  int row = 0, opt = 0;
+  if (y >= kFirstRow && y < kFirstRow + kRows && first_row_ + y - kFirstRow <= Rows())
+    row = first_row_ + y - kFirstRow;
+  const int j = (x - kFirstCellCol) / kCellStep;
+  if (x >= kFirstCellCol && x <= kLastCol && j < kCols && first_opt_ + j <= s_.kb.opt_count)
+    opt = first_opt_ + j;
+  const bool cell = row != 0 && opt != 0;
+  if (x >= kNumberCol && x < kFirstCellCol && row != 0) opt = opt_;
+  if (y == kFirstRow - 1 && opt != 0) row = row_;
+  // A double click chooses the cell in a selection, otherwise edits it as F5 does; off the
+  // cells it does no more than a click.
+  if (!choosing || !cell) {
+    const int a = cell ? basics_[static_cast<std::size_t>(row - 1)] : 0;
+    if (tui::TakeDoubleClickEnter(cmds) && !choosing && (Editable(a) || Numeric(a)))
+      cmds.SimCmd(tui::CmdEdit, platform::FunctionKey(5));
+  }
+  if (row == 0 || opt == 0) return;
+  row_ = row;
+  opt_ = opt;
+  Place();
+}
+
 bool OptionValuesScreen::ValueKey(int a, platform::KeyCode key, store::ValElem& e) const {
   if (key > 255) return false;
   const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
@@ -321,6 +348,16 @@ Cmd OptionValuesScreen::EditNumberCell(int a, int o) {
   }
 }
 
+int OptionValuesScreen::PointedValue(int v, int n) {
+  tui::CommandQueue& cmds = ui_.cmds;
+  tui::ScreenOutput& out = ui_.out;
+  // The values one a row below the window's top line; a double click stays on its value.
+  tui::TakeDoubleClickEnter(cmds);
+  const int at = PointedLine(cmds, n, 1, n,
+                             {.top = out.WinY1() + 1, .left = out.WinX1(), .right = out.WinX2()});
+  return at != 0 ? at : v;
+}
+
 void OptionValuesScreen::EditDistribution(int a, store::ValElem& e) {
   model::KnowledgeBase& kb = s_.kb;
   tui::CommandQueue& cmds = ui_.cmds;
@@ -346,8 +383,10 @@ void OptionValuesScreen::EditDistribution(int a, store::ValElem& e) {
   for (int v = 1; v <= n; ++v) draw(v);
   const tui::CmdState state(cmds);
   cmds.SetCmds(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdDown, tui::CmdUp,
-                                             tui::CmdHome, tui::CmdEnd, tui::CmdContinue});
+                                             tui::CmdHome, tui::CmdEnd, tui::CmdContinue,
+                                             tui::CmdPoint});
   cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdContinue});
+  DescribeMouse(cmds, "Go to the value clicked (a typed number is kept)");
   int v = 1;
   for (;;) {
     double m = e.mem[v - 1];
@@ -368,6 +407,8 @@ void OptionValuesScreen::EditDistribution(int a, store::ValElem& e) {
       v = 1;
     else if (cmd == tui::CmdEnd)
       v = n;
+    else if (cmd == tui::CmdPoint)
+      v = PointedValue(v, n);
     else
       break;
   }
@@ -380,7 +421,8 @@ bool OptionValuesScreen::SelectCell(std::string_view prompt) {
   bool chosen = false;
   {
     const tui::CmdState state(cmds);
-    cmds.SetCmds(tui::GlobalCmds | kMoves | tui::CmdSet{tui::CmdCancel});
+    cmds.SetCmds(tui::GlobalCmds | kMoves | tui::CmdSet{tui::CmdCancel, tui::CmdPoint});
+    DescribeMouse(cmds, "Highlight the cell clicked", "Choose it");
     cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
     for (;;) {
       DrawCell(row_, opt_, true);
@@ -392,7 +434,10 @@ bool OptionValuesScreen::SelectCell(std::string_view prompt) {
         chosen = true;
         break;
       }
-      MoveCursor(cmd);
+      if (cmd == tui::CmdPoint)
+        Point(true);
+      else
+        MoveCursor(cmd);
     }
   }
   ui_.menus.ShowBar(bar_);
@@ -498,7 +543,7 @@ void OptionValuesScreen::Run(bool fresh) {
                              tui::CmdCtrlBackslash};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | kMoves |
                tui::CmdSet{tui::CmdChar, tui::CmdCancel, tui::CmdEdit, tui::CmdDel,
-                           tui::CmdBackslash});
+                           tui::CmdBackslash, tui::CmdPoint});
   cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdEdit, tui::CmdMenu, tui::CmdReturn});
   alt_->Describe(menus, cmds);
   DescribeKeys(cmds, "Undo a typed value, else back to the options",
@@ -506,12 +551,18 @@ void OptionValuesScreen::Run(bool fresh) {
                 {alt_e_, "Edit a distribution"},
                 {tui::CmdDel, "Undefined (any value)"},
                 {alt_d_, "Undefined (any value)"}});
+  DescribeMouse(cmds, "Go to the cell clicked; an attribute's or option's name: its row or column",
+                "Edit the cell's distribution or number, as F5");
   DescribeValueKeys(cmds, false);
 
   while (s_.next == ScreenId::None) {
     DrawLegend(true);
     const Cmd cmd = EditCell();
     if (MoveCursor(cmd)) continue;
+    if (cmd == tui::CmdPoint) {
+      Point(false);
+      continue;
+    }
     ScreenCmd(cmd, menus, *alt_, [&] { MenuChoice(); }, [&](bool requeue) { Leave(requeue); });
   }
 }

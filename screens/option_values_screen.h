@@ -61,6 +61,9 @@ class OptionValuesScreen : public Screen {
   void Place();
   // A move of the table; false when cmd is none.
   bool MoveCursor(tui::Cmd cmd);
+  // The cursor to the cell under the mouse (the row of an attribute's name, the option of
+  // its name above the grid); choosing: in a selection of a cell.
+  void Point(bool choosing);
 
   // The current cell in edit until a command ends it; returns that command.
   tui::Cmd EditCell();
@@ -70,6 +73,8 @@ class OptionValuesScreen : public Screen {
   // The element as the key makes it; false when the key is no value key of the domain.
   bool ValueKey(int a, platform::KeyCode key, store::ValElem& e) const;
   void EditDistribution(int a, store::ValElem& e);
+  // The value under the mouse in the distribution window (v when none of the n is).
+  int PointedValue(int v, int n);
 
   // Moves a highlighted cell; true when Enter chose it, false after Esc.
   bool SelectCell(std::string_view prompt);

@@ -26,6 +26,9 @@ constexpr app::ErrCode kNoOptions = 23;
 // part of its 58 characters in sight).
 constexpr int kNumberCol = 2, kNameCol = 7, kDescCol = 28, kDescShown = 52;
 constexpr int kLastCol = 79;
+// Where the lines stand, for the mouse.
+constexpr tui::GridPlace kPlace{.top = OptionsScreen::kFirstRow, .left = kNumberCol,
+                                .right = kLastCol, .field_x = {kNameCol, kDescCol}};
 }  // namespace
 
 OptionsScreen::OptionsScreen(Session& session, ReportMenu& reports)
@@ -151,22 +154,32 @@ void OptionsScreen::StoreField() {
   DrawList();
 }
 
-void OptionsScreen::MoveCursor(Cmd cmd) {
+tui::FieldGrid OptionsScreen::Grid() const {
   // Left on option 1's name goes to its description and Right on the last line's description
   // to its name; PgDn reaches the NEW line.
-  const tui::FieldGrid grid{.entries = Count(),
-                            .last = LastLine(),
-                            .fields = 2,
-                            .page = kLines,
-                            .wraps_at_ends = true,
-                            .pages_to_new = true};
+  return {.entries = Count(),
+          .last = LastLine(),
+          .fields = 2,
+          .page = kLines,
+          .wraps_at_ends = true,
+          .pages_to_new = true};
+}
+
+void OptionsScreen::MoveCursor(Cmd cmd) {
   const tui::FieldCursor to =
-      tui::MoveInGrid(grid, {cur_, on_desc_ ? 1 : 0, first_}, cmd, tui::Backwards(ui_.cmds));
+      tui::MoveInGrid(Grid(), {cur_, on_desc_ ? 1 : 0, first_}, cmd, tui::Backwards(ui_.cmds));
   cur_ = to.line;
   on_desc_ = to.field == 1;
   if (to.first == first_) return;
   first_ = to.first;
   DrawList();
+}
+
+void OptionsScreen::Point() {
+  const auto to = PointedField(ui_.cmds, Grid(), kPlace, {cur_, on_desc_ ? 1 : 0, first_});
+  if (!to) return;
+  cur_ = to->line;
+  on_desc_ = to->field == 1;
 }
 
 void OptionsScreen::KeepCurrent() { s_.cur_opt = std::clamp(cur_, 1, std::max(Count(), 1)); }
@@ -214,7 +227,9 @@ int OptionsScreen::Choose(int start, bool travel) {
   const tui::CmdState state(cmds);
   const tui::CmdSet moves{tui::CmdUp,  tui::CmdDown, tui::CmdHome,
                           tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn};
-  cmds.SetCmds(tui::GlobalCmds | moves | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
+  cmds.SetCmds(tui::GlobalCmds | moves |
+               tui::CmdSet{tui::CmdReturn, tui::CmdCancel, tui::CmdPoint});
+  DescribeChoiceMouse(cmds);
   cmds.SetShown(tui::GlobalCmds | tui::CmdSet{tui::CmdReturn, tui::CmdCancel});
   int o = std::clamp(start, 1, Count());
   for (;;) {
@@ -232,6 +247,13 @@ int OptionsScreen::Choose(int start, bool travel) {
     const Cmd cmd = cmds.CurCmd();
     if (cmd == tui::CmdReturn) return o;
     if (cmd == tui::CmdCancel) return 0;
+    if (cmd == tui::CmdPoint) {
+      if (const int at = PointedLine(cmds, Count(), first_, kLines, kPlace))
+        o = at;
+      else
+        tui::TakeDoubleClickEnter(cmds);
+      continue;
+    }
     o = PickMove(cmd, o, Count(), kLines);
   }
 }
@@ -377,7 +399,8 @@ void OptionsScreen::Run(bool fresh) {
                         tui::CmdSet{tui::CmdReturn, tui::CmdUp,   tui::CmdDown,   tui::CmdLeft,
                                     tui::CmdRight,  tui::CmdHome, tui::CmdEnd,    tui::CmdPgUp,
                                     tui::CmdPgDn,   tui::CmdInsert, tui::CmdIns, tui::CmdDel,
-                                    tui::CmdBackslash, tui::CmdTab, tui::CmdCancel};
+                                    tui::CmdBackslash, tui::CmdTab, tui::CmdCancel,
+                                    tui::CmdPoint};
   if (values) enabled = enabled | tui::CmdSet{tui::CmdValues, tui::CmdEvaluation};
   cmds.SetCmds(enabled);
   cmds.SetShown(shown);
@@ -398,6 +421,7 @@ void OptionsScreen::Run(bool fresh) {
                 {alt_m_, "Move an option"},
                 {tui::CmdDel, "Delete this option"},
                 {alt_d_, "Delete this option"}});
+  DescribeMouse(cmds, "Go to the name or description clicked", "Edit it as it stands, as F5");
   DrawList();
 
   while (s_.next == ScreenId::None) {
@@ -415,6 +439,8 @@ void OptionsScreen::Run(bool fresh) {
       MoveOption();
     } else if (cmd == tui::CmdDel || cmd == alt_d_) {
       DeleteAt(cur_);
+    } else if (cmd == tui::CmdPoint) {
+      Point();
     } else if (!ScreenCmd(cmd, menus, *alt_, [&] { MenuChoice(); },
                           [&](bool requeue) { Leave(requeue); })) {
       MoveCursor(cmd);

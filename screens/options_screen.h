@@ -11,6 +11,7 @@
 #include "screens/menu_dialogue.h"
 #include "screens/report_menu.h"
 #include "screens/session.h"
+#include "tui/field_grid.h"
 #include "tui/guards.h"
 #include "tui/roles.h"
 
@@ -52,7 +53,10 @@ class OptionsScreen : public Screen {
   // The current field in edit; returns the command that ended it.
   tui::Cmd EditField();
   void StoreField();
+  tui::FieldGrid Grid() const;
   void MoveCursor(tui::Cmd cmd);
+  // The line and field under the mouse.
+  void Point();
 
   // The current option, clamped to the count, for the screens that follow.
   void KeepCurrent();

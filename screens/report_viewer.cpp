@@ -457,8 +457,28 @@ bool ReportViewer::Open() {
   return true;
 }
 
+void ReportViewer::GoToTitle(int y) {
+  const int row = y - 2;
+  if (row < 1 || row > kRows) return;
+  std::int64_t pos = top_;
+  for (int r = 1; r < row && pos < file_.Size(); ++r) pos = file_.NextLine(pos);
+  if (pos >= file_.Size()) return;
+  const std::string line = file_.LineAt(pos);
+  if (line.empty() || line[0] != reports::mark::kTitleLine) return;
+  if (pos > 0) {
+    const std::int64_t before = file_.PrevLine(pos);
+    if (file_.IsControlLine(before, reports::mark::kSecStart) ||
+        file_.IsControlLine(before, reports::mark::kPageBreak))
+      pos = before;
+  }
+  top_ = pos;
+}
+
 bool ReportViewer::Move(tui::Cmd cmd) {
   switch (cmd) {
+    case tui::CmdPoint:
+      GoToTitle(ui_.cmds.Mouse().y);
+      return true;
     case tui::CmdUp:
       Scroll(-1);
       return true;
@@ -520,7 +540,7 @@ void ReportViewer::Run(bool /*fresh*/) {
                  tui::CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdCtrlBackslash};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | tui::ListCmds |
                tui::CmdSet{tui::CmdWordLeft, tui::CmdWordRight, tui::CmdNext, tui::CmdPrevious,
-                           tui::CmdCancel});
+                           tui::CmdCancel, tui::CmdPoint});
   cmds.SetShown(tui::GlobalCmds | tui::ListCmds |
                 tui::CmdSet{tui::CmdPrevious, tui::CmdNext, tui::CmdMenu, tui::CmdCancel});
   alt_->Describe(menus, cmds);
@@ -529,6 +549,8 @@ void ReportViewer::Run(bool /*fresh*/) {
                 {tui::CmdPrevious, "Previous section"},
                 {tui::CmdWordLeft, "Ten columns left"},
                 {tui::CmdWordRight, "Ten columns right"}});
+  cmds.AddHelpKeys(tui::CmdPoint, "Click", "On a section's title: that section");
+  cmds.AddHelpKeys(tui::CmdPoint, "Wheel", "Three lines up or down");
 
   leave_ = false;
   if (!Open()) {

@@ -36,8 +36,12 @@ class ReportViewer : public Screen {
 
   // The report file opened at its first line; false when it cannot be read.
   bool Open();
-  // A moving command (lines, pages, sideways, sections) carried out; false for any other.
+  // A moving command (lines, pages, sideways, sections, a press on the view) carried out;
+  // false for any other.
   bool Move(tui::Cmd cmd);
+  // A press on a section title's line at screen row y brings that section to the top, where
+  // the next-section key would put it; a press on any other line does nothing.
+  void GoToTitle(int y);
   // The view window's rows drawn from the file.
   void Draw();
   std::int64_t BytesRead() const { return file_.BytesRead(); }

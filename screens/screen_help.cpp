@@ -43,6 +43,17 @@ void DescribeKeys(tui::CommandQueue& cmds, std::string_view back,
   for (const KeyText& t : texts) cmds.SetHelpText(t.cmd, t.text);
 }
 
+void DescribeMouse(tui::CommandQueue& cmds, std::string_view click,
+                   std::string_view double_click, std::string_view wheel) {
+  cmds.AddHelpKeys(tui::CmdPoint, "Click", click);
+  if (!double_click.empty()) cmds.AddHelpKeys(tui::CmdPoint, "Double click", double_click);
+  cmds.AddHelpKeys(tui::CmdPoint, "Mouse wheel", wheel);
+}
+
+void DescribeChoiceMouse(tui::CommandQueue& cmds) {
+  DescribeMouse(cmds, "Highlight the line clicked", "Choose it");
+}
+
 void DescribeTreeKeys(tui::CommandQueue& cmds) {
   const KeyText texts[] = {
       {tui::CmdUp, "Up to the attribute above"},

@@ -20,6 +20,16 @@ struct KeyText {
 // own texts.
 void DescribeKeys(tui::CommandQueue& cmds, std::string_view back,
                   std::initializer_list<KeyText> texts);
+// What the mouse does on a screen that takes clicks (CmdPoint), for the help: a click, a
+// double click (none when empty) and the wheel, which moves as Up and Down do unless wheel
+// says otherwise.
+void DescribeMouse(tui::CommandQueue& cmds, std::string_view click,
+                   std::string_view double_click = {},
+                   std::string_view wheel = "Three lines up or down");
+// The wheel on the trees, which pages the levels as PgUp and PgDn do.
+inline constexpr std::string_view kTreeWheel = "Show a level more or less above";
+// The same in a choice of a line: a click highlights it, a double click chooses it.
+void DescribeChoiceMouse(tui::CommandQueue& cmds);
 // The keys of the tree cursor, on the trees and on the evaluation results.
 void DescribeTreeKeys(tui::CommandQueue& cmds);
 // The keys typed in a cell or a rule: a value's number or letter as the legend shows it, and

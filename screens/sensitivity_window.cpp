@@ -60,6 +60,11 @@ std::string Head(const model::KnowledgeBase& kb, int o, int g) {
   return head;
 }
 
+// Where the lines of a list from window row y on stand on the screen, inside the frame.
+tui::GridPlace Rows(tui::ScreenOutput& out, int y) {
+  return {.top = out.WinY1() + y - 1, .left = out.WinX1() + 1, .right = out.WinX2() - 1};
+}
+
 class Window {
  public:
   Window(Session& s, int o, int g) : s_(s), kb_(s.kb), sens_(eval::OneStep(s.kb, o, g)) {}
@@ -87,7 +92,11 @@ class Window {
                      {{tui::CmdUp, "The attribute above"},
                       {tui::CmdDown, "The attribute below"},
                       {tui::CmdReturn, "Show every value the row's changes reach"},
-                      {tui::CmdCancel, "Close the list"}});
+                      {tui::CmdCancel, "Close the list"}},
+                     [&] {
+                       return PointedLine(s_.ui.cmds, n, first_, kRows,
+                                          Rows(s_.ui.out, kFirstRow));
+                     });
       if (cur == 0) break;
       ShowPath(cur);
     }
@@ -229,7 +238,8 @@ class Target {
             Line(5 + i, lines[static_cast<std::size_t>(i - 1)],
                  i == cur ? Role::Highlight : Role::Entered);
         },
-        {{tui::CmdReturn, "Choose the line"}, {tui::CmdCancel, "Close without a search"}});
+        {{tui::CmdReturn, "Choose the line"}, {tui::CmdCancel, "Close without a search"}},
+        [&] { return PointedLine(s_.ui.cmds, n, 1, n, Rows(s_.ui.out, 6)); });
   }
   void Show(int att, int value, const std::string& value_name) {
     const std::string goal = kb_.A(att).text.Name() + " at least " + value_name;

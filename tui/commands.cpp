@@ -190,7 +190,7 @@ void CommandQueue::DisableCmds(CmdSet set) {
 
 void CommandQueue::NewCmd() {
   errors_.IntErr(static_cast<int>(stack_.size()) < kStackSize, "NewCmd: Stack full");
-  stack_.push_back({enabled_, shown_});
+  stack_.push_back({enabled_, shown_, wheel_});
   set_at_.push_back(0);
 }
 
@@ -198,6 +198,7 @@ void CommandQueue::OldCmd() {
   errors_.IntErr(!stack_.empty(), "OldCmd: Stack empty");
   const State s = stack_.back();
   stack_.pop_back();
+  wheel_ = s.wheel;
   set_at_.pop_back();
   std::erase_if(zones_, [this](const Zone& z) { return z.depth > stack_.size(); });
   // The texts given in the state left go with it.
@@ -248,7 +249,10 @@ void CommandQueue::GetCmd() {
         mouse_ = con.Mouse();
         RouteMouse();
       }
-      bar_suspended_ = false;
+      // The release of the press that put a message there, or a drag, leaves it.
+      if (cur_key_ != KeyMouse ||
+          (mouse_.kind != MouseEvent::Kind::Release && mouse_.kind != MouseEvent::Kind::Drag))
+        bar_suspended_ = false;
       // F1 helps wherever a command is awaited, unless a dialog binds it itself; not while
       // the program is stopping or the help is already open.
       if (cur_key_ == KeyF1 && !enabled_.Has(CmdHelp) && !helping_ && !errors_.ErrorFlag()) {
@@ -279,33 +283,72 @@ void CommandQueue::ClearZones(Cmd cmd) {
   });
 }
 
+void CommandQueue::SetBarZones(int row, std::vector<BarZone> zones) {
+  for (auto& [y, list] : bar_zones_) {
+    if (y == row) {
+      list = std::move(zones);
+      return;
+    }
+  }
+  bar_zones_.emplace_back(row, std::move(zones));
+}
+
+const std::vector<CommandQueue::BarZone>& CommandQueue::BarZones(int row) const {
+  static const std::vector<BarZone> kNone;
+  for (const auto& [y, list] : bar_zones_)
+    if (y == row) return list;
+  return kNone;
+}
+
 // A mouse event becomes the command the same place would give by key: a zone's command, the
-// wheel as three lines up or down, any other press as CmdPoint for the screen to place.
+// wheel as three lines up or down (or what the state set), any other press as CmdPoint for the
+// screen to place.
 void CommandQueue::RouteMouse() {
   using Kind = MouseEvent::Kind;
   cur_cmd_ = CmdNone;
   if (mouse_.kind == Kind::Wheel) {
-    const KeyCode key = mouse_.wheel < 0 ? KeyUp : KeyDown;
+    const KeyCode key = mouse_.wheel < 0 ? wheel_.up : wheel_.down;
     const Cmd cmd = KeyCmd(key);
     if (cmd == CmdNone || !enabled_.Has(cmd)) return;
-    for (int i = 0; i < 2; ++i) SimCmd(cmd, key);
+    for (int i = 1; i < wheel_.times; ++i) SimCmd(cmd, key);
     cur_cmd_ = cmd;
     cur_key_ = key;
     return;
   }
   if (mouse_.kind != Kind::Press || mouse_.button != MouseEvent::Button::Left) return;
+  const bool after_point = press_point_;
+  press_point_ = false;
+  const auto give = [this](Cmd cmd, KeyCode key) {
+    cur_cmd_ = cmd;
+    cur_key_ = key;
+    cur_char_ = key < 256 ? Cp437ToUnicode(static_cast<std::uint8_t>(key)) : 0;
+  };
   for (auto z = zones_.rbegin(); z != zones_.rend(); ++z) {
     if (z->depth != stack_.size() || mouse_.x < z->x1 || mouse_.x > z->x2 || mouse_.y < z->y1 ||
         mouse_.y > z->y2)
       continue;
     if (!enabled_.Has(z->cmd)) continue;
-    cur_cmd_ = z->cmd;
-    cur_key_ = z->key;
-    cur_char_ = z->key < 256 ? Cp437ToUnicode(static_cast<std::uint8_t>(z->key)) : 0;
+    give(z->cmd, z->key);
     return;
   }
+  for (const auto& [row, list] : bar_zones_) {
+    if (row != mouse_.y || (row == kScreenRows && bar_suspended_)) continue;
+    for (const BarZone& z : list) {
+      if (mouse_.x < z.x1 || mouse_.x > z.x2) continue;
+      // What the label's key gives now: Enter's glyph is the tree's Select where it has Enter.
+      const Cmd cmd = enabled_.Has(z.cmd) ? z.cmd : KeyCmd(z.key);
+      if (cmd == CmdNone || !enabled_.Has(cmd)) continue;
+      if (z.then != CmdNone) SimCmd(z.then, KeyMouse);
+      give(cmd, z.key);
+      return;
+    }
+  }
   if (!enabled_.Has(CmdPoint)) return;
+  // The second press of a double click on what the first press took as a choice (a zone, a
+  // menu entry) would act in what that choice opened: it gives nothing.
+  if (mouse_.clicks == 2 && !after_point) return;
   cur_cmd_ = CmdPoint;
+  press_point_ = true;
   if (mouse_.clicks == 2) {
     const Cmd enter = KeyCmd(KeyEnter);
     if (enter != CmdNone && enabled_.Has(enter)) SimCmd(enter, KeyEnter);
@@ -333,7 +376,12 @@ bool CommandQueue::DoGlobalCmd() {
 }
 
 void CommandQueue::DrawKeyBar() {
-  tui::DrawKeyBar(out_, shown_, [this](Cmd c) { return Label(c); });
+  std::vector<BarZone> zones;
+  for (const KeyLabel& l : tui::DrawKeyBar(out_, shown_, [this](Cmd c) { return Label(c); })) {
+    const Range& first = ranges_[l.cmd][0];
+    if (first.low != 0) zones.push_back({l.x1, l.x2, l.cmd, first.low});
+  }
+  SetBarZones(kScreenRows, std::move(zones));
   drawn_ = shown_;
   bar_valid_ = true;
 }

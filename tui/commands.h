@@ -64,8 +64,8 @@ constexpr Cmd CmdHelp = 3, CmdSave = 4, CmdLoad = 5, CmdStatus = 6, CmdEdit = 7,
 // Marks or unmarks the selected entry of a menu of check marks (Ins or the space bar).
 constexpr Cmd CmdMark = 36;
 // The mouse pointed at a cell of a screen's own area (a press; the second press of a double
-// click is followed by Enter's command). Bound to no key: a screen that enables it reads the
-// place from Mouse().
+// click, when the first became CmdPoint too, is followed by Enter's command). Bound to no key: a
+// screen that enables it reads the place from Mouse().
 constexpr Cmd CmdPoint = 37;
 constexpr Cmd CmdBack = 38, CmdYes = 39, CmdNo = 40, CmdWordLeft = 41, CmdWordRight = 42,
               CmdMinus = 43, CmdPlus = 44, CmdBackslash = 45, CmdCtrlBackslash = 46;
@@ -150,15 +150,40 @@ class CommandQueue {
   // The mouse event behind the last KeyMouse read.
   const platform::MouseEvent& Mouse() const { return mouse_; }
 
-  // Places on the screen that give a command when clicked, as its key would (a label of the
-  // bar, a heading, a box's choice). A zone belongs to the command state it was added in:
+  // Places on the screen that give a command when clicked, as its key would (a box's
+  // choice, a dialog's button). A zone belongs to the command state it was added in:
   // only the zones of the state now in force are live, and they go when it is left. Of
   // zones that overlap, the one added last is on top.
   void AddZone(int x1, int y1, int x2, int y2, Cmd cmd, platform::KeyCode key);
   // Drops the live zones that give cmd (all live zones for CmdNone).
   void ClearZones(Cmd cmd = CmdNone);
+  // The places of a bar row (the menu bar, the key bar): they hold in every command state
+  // while their command is enabled, as the bar stays on the screen under the dialogs, and
+  // their owner replaces them whenever it draws the bar (an empty list when the row shows no
+  // bar). The key bar's, on row 25, are not live while a message has suspended the bar. A
+  // place gives its command, or when that is not enabled what its key gives now; it may queue
+  // a second command after it (then), with KeyMouse for its key.
+  struct BarZone {
+    int x1, x2;
+    Cmd cmd;
+    platform::KeyCode key;
+    Cmd then = CmdNone;
+  };
+  void SetBarZones(int row, std::vector<BarZone> zones);
+  const std::vector<BarZone>& BarZones(int row) const;
+  // The press just given as CmdPoint was taken as a choice (a menu entry, the outside of a
+  // menu): the second press of a double click on it gives no CmdPoint and no Enter, so that
+  // it cannot act in whatever the choice opened.
+  void PointTaken() { press_point_ = false; }
+  // What a notch of the wheel gives in this command state: the command of key up or down,
+  // times over (three lines by Up and Down unless a dialog sets its own; the tree view pages
+  // its levels). It goes with the state.
+  void SetWheel(platform::KeyCode up, platform::KeyCode down, int times) {
+    wheel_ = {up, down, times};
+  }
 
   // The function-key bar on row 25.
+  // Its labels are places that give their commands with their first keys.
   void DrawKeyBar();
   // Bar drawing waits for the first key from the keyboard (while the banner or a message is
   // on row 25); then the bar is drawn again.
@@ -198,8 +223,13 @@ class CommandQueue {
     platform::KeyCode key;
     char32_t ch;
   };
+  struct Wheel {
+    platform::KeyCode up = platform::KeyUp, down = platform::KeyDown;
+    int times = 3;
+  };
   struct State {
     CmdSet enabled, shown;
+    Wheel wheel;
   };
   struct Zone {
     int x1, y1, x2, y2;
@@ -243,6 +273,10 @@ class CommandQueue {
   char32_t cur_char_ = 0;
   platform::MouseEvent mouse_;
   std::vector<Zone> zones_;
+  std::vector<std::pair<int, std::vector<BarZone>>> bar_zones_;  // by row
+  Wheel wheel_;
+  // The last left press became CmdPoint (a double click's second press may then give Enter).
+  bool press_point_ = false;
 };
 
 }  // namespace kav::tui

@@ -146,6 +146,19 @@ bool DirListing::Move(Cmd cmd) {
   return first != old_first;
 }
 
+int DirListing::EntryAt(int x, int y) const {
+  const int col = x - kWinX1 + 1, row = y - kWinY1 + 1;
+  if (col < 2 || col >= 2 + kRowLen * kEntryBytes || row < 2 || row >= 2 + kPageLen / kRowLen)
+    return 0;
+  const int k = FirstShown() + (row - 2) * kRowLen + (col - 2) / kEntryBytes;
+  return k <= Count() ? k : 0;
+}
+
+void DirListing::MoveTo(int k) {
+  if (k >= FirstShown() && k < FirstShown() + kPageLen && k <= Count())
+    SetHeader(Count(), k, FirstShown());
+}
+
 void DirListing::Step(ScreenOutput& out, Cmd cmd) {
   DrawCurrent(out, Role::Listing);
   if (Move(cmd)) DrawPage(out);

@@ -60,6 +60,10 @@ class DirListing {
   // row up or down, a page, the first or the last), keeping the page on whole rows of four.
   // True when the first shown entry changed.
   bool Move(Cmd cmd);
+  // The entry shown at screen cell (x, y) of the listing's window, 0 when none is there.
+  int EntryAt(int x, int y) const;
+  // Makes entry k of the page shown current.
+  void MoveTo(int k);
   // One step of the dialog after a command: the current entry drawn plain, moved, and the
   // page drawn again when it moved.
   void Step(ScreenOutput& out, Cmd cmd);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "tui/field_editors.h"
 #include "tui/guards.h"
 
 namespace kav::tui {
@@ -87,6 +88,8 @@ class LineEditor {
           buf_ = start;
           break;
         }
+        // A click on the field moves the cursor to the column clicked.
+        if (cmd == CmdPoint && PointInField()) continue;
         // Right leaves the field only from the end of its text; inside it moves the cursor.
         const bool inside = cmd == CmdRight && cursor_ <= LastNonBlankOf(buf_, width_);
         if (cmd == CmdReturn || (exit.Has(cmd) && !inside)) {
@@ -105,6 +108,17 @@ class LineEditor {
   // Position pos (1-based) of the buffer; width + 1 is one past the field.
   Cell* P(int pos) { return buf_.data() + (pos - 1); }
   Cell At(int pos) const { return buf_[static_cast<std::size_t>(pos - 1)]; }
+
+  // The cursor to the column under the mouse when it is on the field in sight; a double
+  // click there only places it.
+  bool PointInField() {
+    const platform::MouseEvent& m = ui_.cmds.Mouse();
+    const int col = m.x - (out_.WinX1() + x_ - 1);
+    if (m.y != out_.WinY1() + y_ - 1 || col < 0 || col >= shown_) return false;
+    TakeDoubleClickEnter(ui_.cmds);
+    MoveTo(std::min(first_ + col + 1, LastNonBlankOf(buf_, width_) + 1));
+    return true;
+  }
 
   void Step(Cmd cmd) {
     switch (cmd) {

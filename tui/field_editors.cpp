@@ -46,10 +46,12 @@ Cmd RunField(Tui& ui, const Field& f, bool& changed) {
       const UpperCaseScope upper(ui.upper, f.upper);
       for (;;) {
         int length = 0;
-        // The caller's moves to the next field also end an edit: Tab, and Right from the end.
-        const Cmd end = EditLine(ui, f.x, f.y, f.width, buf, length, Role::Editing, Role::Entered,
-                                 CmdSet{CmdUp, CmdDown} | (caller & CmdSet{CmdTab, CmdRight}),
-                                 f.shown);
+        // The caller's moves to the next field also end an edit: Tab, Right from the end and
+        // a click elsewhere.
+        const Cmd end =
+            EditLine(ui, f.x, f.y, f.width, buf, length, Role::Editing, Role::Entered,
+                     CmdSet{CmdUp, CmdDown} | (caller & CmdSet{CmdTab, CmdRight, CmdPoint}),
+                     f.shown);
         if (end == CmdCancel) {
           cmds.SetCurCmd(CmdNone);
           break;
@@ -76,6 +78,15 @@ void PutText(char* field, int size, const EditBuffer& buf, int length, std::uint
 }  // namespace
 
 bool Backwards(const CommandQueue& cmds) { return cmds.CurKey() == platform::KeyShiftTab; }
+
+bool TakeDoubleClickEnter(CommandQueue& cmds) {
+  // The command queue puts Enter's command behind the point, on an empty queue.
+  if (cmds.Mouse().clicks != 2 || cmds.Queued() == 0) return false;
+  cmds.GetCmd();
+  if (cmds.CurKey() == platform::KeyEnter) return true;
+  cmds.PutCmd();
+  return false;
+}
 
 void PutName(TextRec& text, const EditBuffer& buf, int length) {
   PutText(text.name.data(), TextRec::kNameLen, buf, length, text.name_len);
@@ -131,6 +142,18 @@ void EditNameDescr(Tui& ui, int x, int y, const TextRec& text,
     cmds.SetShown(GlobalCmds);
     cmds.ShowCmds(own);
     bool on_name = true;
+    // A click on either field goes to it, a double click edits it as F5 does; a click
+    // elsewhere is the screen's when it takes clicks.
+    auto pointed = [&](Cmd cmd) {
+      if (cmd != CmdPoint) return false;
+      const platform::MouseEvent& m = cmds.Mouse();
+      const int col = m.x - (ui.out.WinX1() + x - 1), row = m.y - (ui.out.WinY1() + y - 1);
+      const int width = row == 0 ? TextRec::kNameLen : TextRec::kDescLen;
+      if (col < 0 || row < 0 || row > 1 || col >= width) return false;
+      on_name = row == 0;
+      if (TakeDoubleClickEnter(cmds)) cmds.SimCmd(CmdEdit, platform::FunctionKey(5));
+      return true;
+    };
     for (;;) {
       bool changed = false;
       if (on_name) {
@@ -140,7 +163,7 @@ void EditNameDescr(Tui& ui, int x, int y, const TextRec& text,
           store(edited);
           if (on_name_change) on_name_change();
         }
-        if (cmd == CmdNone) continue;
+        if (cmd == CmdNone || pointed(cmd)) continue;
         if (cmd == CmdReturn || cmd == CmdDown || (cmd == CmdTab && !Backwards(cmds))) {
           on_name = false;
           continue;
@@ -150,7 +173,7 @@ void EditNameDescr(Tui& ui, int x, int y, const TextRec& text,
       }
       const Cmd cmd = EditDescr(ui, x, y + 1, TextRec::kDescLen, edited, changed);
       if (changed) store(edited);
-      if (cmd == CmdNone) continue;
+      if (cmd == CmdNone || pointed(cmd)) continue;
       if (cmd == CmdUp || (cmd == CmdTab && Backwards(cmds))) {
         on_name = true;
         continue;

@@ -67,4 +67,17 @@ FieldCursor MoveInGrid(const FieldGrid& grid, FieldCursor at, Cmd cmd, bool back
   return {line, field, KeepInSight(at.first, line, grid.page)};
 }
 
+std::optional<FieldCursor> PointInGrid(const FieldGrid& grid, const GridPlace& place,
+                                       FieldCursor at, int x, int y) {
+  const int row = y - place.top;
+  const int line = at.first + row;
+  if (row < 0 || row >= grid.page || line > grid.last || x < place.left || x > place.right)
+    return std::nullopt;
+  int field = 0;
+  while (field + 1 < grid.fields && field + 1 < static_cast<int>(place.field_x.size()) &&
+         x >= place.field_x[static_cast<std::size_t>(field + 1)])
+    ++field;
+  return FieldCursor{line, field, at.first};
+}
+
 }  // namespace kav::tui

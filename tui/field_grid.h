@@ -5,6 +5,9 @@
 // shown changed.
 #pragma once
 
+#include <array>
+#include <optional>
+
 #include "tui/commands.h"
 
 namespace kav::tui {
@@ -41,5 +44,19 @@ bool MovesInGrid(Cmd cmd);
 // Right step through the fields into the previous and next line; Tab is Right, or Left when
 // backwards (Shift-Tab). Any other command leaves the cursor as it is.
 FieldCursor MoveInGrid(const FieldGrid& grid, FieldCursor at, Cmd cmd, bool backwards = false);
+
+// Where the lines stand on the screen: the row of the first line in sight, the columns a line
+// spans and the column each field starts at (a field reaches to the next one's start; the
+// first also takes the columns left of it, the line's number).
+struct GridPlace {
+  int top = 1;
+  int left = 1, right = 80;
+  std::array<int, 3> field_x{};
+};
+
+// The cursor a click at the screen cell (x, y) gives: the line shown there and the field under
+// x, the view as it is. None beside or off the lines in sight, and below the last line.
+std::optional<FieldCursor> PointInGrid(const FieldGrid& grid, const GridPlace& place,
+                                       FieldCursor at, int x, int y);
 
 }  // namespace kav::tui

@@ -91,8 +91,10 @@ std::string CommandText(const CommandQueue& cmds, Cmd cmd) {
 std::vector<CommandQueue::HelpLine> HelpList(const CommandQueue& cmds) {
   std::vector<CommandQueue::HelpLine> list;
   const CmdSet enabled = cmds.Enabled();
-  for (int c = 1; c < 64; ++c) {
-    const Cmd cmd = static_cast<Cmd>(c);
+  // The keys first, then what the mouse does.
+  for (int i = 1; i <= 64; ++i) {
+    if (i == CmdPoint) continue;
+    const Cmd cmd = i == 64 ? CmdPoint : static_cast<Cmd>(i);
     if (!enabled.Has(cmd)) continue;
     std::vector<CommandQueue::HelpLine> lines = cmds.HelpLines(cmd);
     if (lines.empty()) lines.push_back({{}, CommandText(cmds, cmd)});
@@ -126,7 +128,7 @@ void HelpWindow(Tui& ui, std::string_view purpose) {
   out.OutText(purpose.substr(0, static_cast<std::size_t>(width)));
 
   const CmdState state(cmds);
-  CmdSet keys = GlobalCmds | CmdSet{CmdCancel, CmdReturn};
+  CmdSet keys = GlobalCmds | CmdSet{CmdCancel, CmdReturn, CmdPoint};
   if (last_top > 0) keys = keys | CmdSet{CmdUp, CmdDown, CmdPgUp, CmdPgDn, CmdHome, CmdEnd};
   cmds.SetCmds(keys);
   cmds.SetShown(CmdSet{CmdCancel});
@@ -153,7 +155,17 @@ void HelpWindow(Tui& ui, std::string_view purpose) {
       out.OutText(top < last_top ? "More keys: Down, PgDn" : "More keys: Up, PgUp");
     }
     cmds.WaitCmd();
-    const Cmd cmd = cmds.CurCmd();
+    Cmd cmd = cmds.CurCmd();
+    if (cmd == CmdPoint) {
+      // A press beside the window closes it; one on the line of more keys pages to them.
+      const platform::MouseEvent& m = cmds.Mouse();
+      if (m.x < kX1 || m.x > kX2 || m.y < kY1 || m.y > kY2) {
+        cmds.PointTaken();
+        break;
+      }
+      if (last_top > 0 && m.y == kY1 + kFirstRow + rows - 1)
+        cmd = top < last_top ? CmdPgDn : CmdPgUp;
+    }
     if (cmd == CmdCancel || cmd == CmdReturn) break;
     if (cmd == CmdUp) top -= 1;
     if (cmd == CmdDown) top += 1;

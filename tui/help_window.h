@@ -23,9 +23,11 @@ std::string CommandKeys(const CommandQueue& cmds, Cmd cmd);
 std::string CommandText(const CommandQueue& cmds, Cmd cmd);
 // The lines the help lists for the commands enabled now, in command order: the texts the
 // screen gave, or one line of the command's keys and text; keys that do the same share a line.
+// The lines of the mouse (CmdPoint's) come last.
 std::vector<CommandQueue::HelpLine> HelpList(const CommandQueue& cmds);
 
-// The window of the list, one key line a row; a list longer than the window scrolls.
+// The window of the list, one key line a row; a list longer than the window scrolls (by the
+// wheel too, and a press on its line of more keys pages). A press beside the window closes it.
 void HelpWindow(Tui& ui, std::string_view purpose);
 
 }  // namespace kav::tui

@@ -5,8 +5,9 @@
 
 namespace kav::tui {
 
-void DrawKeyBar(ScreenOutput& out, CmdSet shown,
-                const std::function<std::string_view(Cmd)>& label) {
+std::vector<KeyLabel> DrawKeyBar(ScreenOutput& out, CmdSet shown,
+                                 const std::function<std::string_view(Cmd)>& label) {
+  std::vector<KeyLabel> drawn;
   const WinState saved = out.GetWin();
   out.Window(1, platform::kScreenRows, platform::kScreenCols, platform::kScreenRows);
   out.SetCol(Role::KeyBarText);
@@ -16,8 +17,10 @@ void DrawKeyBar(ScreenOutput& out, CmdSet shown,
   for (int c = 3; c <= 37 && column < 80; ++c) {
     const Cmd cmd = static_cast<Cmd>(c);
     if (!shown.Has(cmd) || arrows.Has(cmd)) continue;
+    const int start = column;
     column += VisibleLen(label(cmd), 15);
     if (column >= 80) break;
+    if (column > start) drawn.push_back({cmd, start, column - 1});
     // Key names are in the key role, the rest in the text role.
     WrToggled(out, label(cmd), 15, Role::KeyBarKey, Role::KeyBarText);
     out.SetCol(Role::KeyBarText);
@@ -44,6 +47,7 @@ void DrawKeyBar(ScreenOutput& out, CmdSet shown,
   out.SetCol(Role::KeyBarText);
   out.ClrEol();
   out.SetWin(saved);
+  return drawn;
 }
 
 }  // namespace kav::tui

@@ -4,12 +4,19 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "tui/commands.h"
 #include "tui/screen_output.h"
 
 namespace kav::tui {
 
-void DrawKeyBar(ScreenOutput& out, CmdSet shown, const std::function<std::string_view(Cmd)>& label);
+// Where a label was drawn: screen columns x1..x2 of row 25.
+struct KeyLabel {
+  Cmd cmd;
+  int x1, x2;
+};
+std::vector<KeyLabel> DrawKeyBar(ScreenOutput& out, CmdSet shown,
+                                 const std::function<std::string_view(Cmd)>& label);
 
 }  // namespace kav::tui

@@ -34,6 +34,7 @@ void Menus::InitMenus() {
   menus_.assign(1, Menu{});
   open_.clear();
   bar_mode_ = reopen_ = false;
+  cmds_.SetBarZones(1, {});
   top_line_ = CreHeading("$", 1);
   separator_ = CreHeading("$", 1);
   ++frees_;
@@ -46,6 +47,8 @@ void Menus::FreeEntries(Mark mark) {
   menus_.assign(1, Menu{});
   open_.clear();
   bar_mode_ = reopen_ = false;
+  // The bar's headings go with the menus.
+  cmds_.SetBarZones(1, {});
   choice_menu_ = MenuId::None;
   choice_entry_ = EntryId::None;
   ++frees_;
@@ -71,6 +74,7 @@ void Menus::BeginMenus(int x) {
   menus_.assign(1, Menu{});
   open_.clear();
   bar_mode_ = reopen_ = false;
+  cmds_.SetBarZones(1, {});
   bar_next_ = x;
 }
 
@@ -285,7 +289,15 @@ void Menus::ShowBar(MenuId menu) {
   out_.SetCol(Role::MenuText);
   out_.ClrScr();
   const Menu& m = MenuOf(menu);
-  for (int i = 1; i <= m.n_entries; ++i) DrawEntry(menu, i, false);
+  std::vector<CommandQueue::BarZone> headings;
+  for (int i = 1; i <= m.n_entries; ++i) {
+    DrawEntry(menu, i, false);
+    // A press on a heading is F10, then the press again for the open menus to place.
+    const Entry& e = EntryOf(m.entries[i - 1]);
+    const int x1 = m.x1 + e.col - 1;
+    headings.push_back({x1, x1 + VisibleLen(e.label) - 1, CmdMenu, platform::KeyF10, CmdPoint});
+  }
+  cmds_.SetBarZones(m.y1, std::move(headings));
   out_.SetWin(saved);
 }
 
@@ -359,7 +371,9 @@ void Menus::RunMenu(MenuId menu, CmdSet exit) {
   cmds_.ShowCmds({CmdReturn, CmdCancel});
   cmds_.SetCmds(GlobalCmds | exit |
                 CmdSet{CmdChar, CmdReturn, CmdCancel, CmdMenu, CmdLeft, CmdRight, CmdUp, CmdDown,
-                       CmdHome, CmdEnd, CmdPgUp, CmdPgDn});
+                       CmdHome, CmdEnd, CmdPgUp, CmdPgDn, CmdPoint});
+  cmds_.AddHelpKeys(CmdPoint, "Click", "Choose an entry or a heading");
+  cmds_.AddHelpKeys(CmdPoint, "Click beside", "Close the menus");
   if (!open_.empty()) {
     RedrawDirty(Innermost());
   } else {
@@ -391,6 +405,10 @@ void Menus::RunMenu(MenuId menu, CmdSet exit) {
         break;
       case CmdMenu:
         while (OpenDepth() > 1) LeaveMenu();
+        break;
+      case CmdPoint:
+        cmds_.PointTaken();
+        PointAt(cmds_.Mouse().x, cmds_.Mouse().y);
         break;
       case CmdHome:
       case CmdPgUp:
@@ -436,6 +454,36 @@ void Menus::RunMenu(MenuId menu, CmdSet exit) {
   out_.SetWin(saved);
 }
 
+int Menus::EntryAtCell(MenuId menu, int x, int y) const {
+  const Menu& m = menus_[Ix(menu)];
+  for (int i = 1; i <= m.n_entries; ++i) {
+    const Entry& e = entries_[Ix(m.entries[i - 1])];
+    if (m.y1 == m.y2) {
+      const int x1 = m.x1 + e.col - 1;
+      if (y == m.y1 && x >= x1 && x < x1 + VisibleLen(e.label)) return i;
+    } else if (y == m.y1 + e.row - 1 && x > m.x1 && x < m.x2) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+// The innermost open menu under the press takes it.
+void Menus::PointAt(int x, int y) {
+  for (int i = OpenDepth() - 1; i >= 0; --i) {
+    const MenuId menu = open_[static_cast<std::size_t>(i)];
+    const Menu& m = MenuOf(menu);
+    if (x < m.x1 || x > m.x2 || y < m.y1 || y > m.y2) continue;
+    const int position = EntryAtCell(menu, x, y);
+    if (position == 0) return;
+    while (OpenDepth() > i + 1) LeaveMenu();
+    SelEntry(position);
+    Activate(menu);
+    return;
+  }
+  while (!open_.empty()) LeaveMenu();
+}
+
 void Menus::OpenMenuAt(EntryId entry) {
   // Last in, first out: the menu command arrives first and its bar then gets the hot key.
   cmds_.SimCmd(CmdChar,
@@ -453,6 +501,8 @@ void Menus::PromptName(std::string_view text, std::string_view name) {
 
 void Menus::Prompt(std::string_view text, const std::string_view* name) {
   CloseMenus();
+  // The prompt takes the bar's row until the bar is shown again.
+  cmds_.SetBarZones(1, {});
   const WinState saved = out_.GetWin();
   out_.Window(1, 1, platform::kScreenCols, 1);
   out_.SetCol(Role::Prompt);

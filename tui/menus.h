@@ -100,8 +100,15 @@ class Menus {
   void CloseMenus();
   void SelEntry(int position);
   // Leaves CurCmd 1 (a choice; the menus stay open), a member of exit (the menus stay open)
-  // or 0 (the user left with Esc; all are closed).
+  // or 0 (the user left with Esc; all are closed). The mouse works as the keys do: a press on
+  // an entry of an open menu chooses it as moving to it and Enter would (the menus opened from
+  // it closing first), one on another heading of the bar opens that pull-down, and one on no
+  // open menu closes them all. While the bar is shown, a press on a heading gives F10's
+  // command, the screen opens its menus, and they open at that heading.
   void RunMenu(MenuId menu, CmdSet exit);
+  // The position of the entry of an open menu at screen cell (x, y), 0 when the cell shows
+  // none (a frame, a heading, a gap of the bar).
+  int EntryAtCell(MenuId menu, int x, int y) const;
   void OpenMenuAt(EntryId entry);
   void PromptLine(std::string_view text);
   // As PromptLine, with the name in place of each '%'.
@@ -138,6 +145,7 @@ class Menus {
   void Activate(MenuId menu);
   bool IsBar(MenuId menu) const { return bar_mode_ && open_.size() == 1 && open_[0] == menu; }
   void SetWindowTo(MenuId menu);
+  void PointAt(int x, int y);
   void Prompt(std::string_view text, const std::string_view* name);
 
   ScreenOutput& out_;

@@ -18,16 +18,32 @@ std::string TitleField(const std::string& title) {
 }
 }  // namespace
 
-void MsgBox(WindowStack& windows, ScreenOutput& out, std::string_view title,
-            std::string_view prompt, int width, int height, Frame frame, BoxRoles roles) {
+std::vector<BoxChoice> MsgBox(WindowStack& windows, ScreenOutput& out, std::string_view title,
+                              std::string_view prompt, int width, int height, Frame frame,
+                              BoxRoles roles) {
   const int x1 = (76 - width) / 2, y1 = 10;
   const int x2 = x1 + width + 3, y2 = y1 + height + 3;
   windows.OpenBox(x1, y1, x2, y2, roles.text, frame, roles.frame, title, roles.title);
   // A prompt may take the whole width of its box.
-  WrHot(out, 1, width + 4, height + 3, prompt, roles.text, roles.high,
-        std::max(static_cast<int>(prompt.size()), 20));
+  const int max = std::max(static_cast<int>(prompt.size()), 20);
+  WrHot(out, 1, width + 4, height + 3, prompt, roles.text, roles.high, max);
   out.Window(x1 + 2, 11, x2, height + 11);
   out.SetCol(roles.text);
+  std::vector<BoxChoice> choices;
+  for (const HotWord& w : HotWords(1, width + 4, prompt, max))
+    choices.push_back({w.text, x1 + w.x1 - 1, x1 + w.x2 - 1, y1 + height + 2});
+  return choices;
+}
+
+void AddChoiceZones(CommandQueue& cmds, const std::vector<BoxChoice>& choices) {
+  for (const BoxChoice& c : choices) {
+    const platform::KeyCode key =
+        c.key == "ESC"      ? platform::KeyEsc
+        : c.key.size() == 1 ? static_cast<platform::KeyCode>(static_cast<unsigned char>(c.key[0]))
+                            : platform::KeyCode{0};
+    const Cmd cmd = key == 0 ? CmdNone : cmds.KeyCmd(key);
+    if (cmd != CmdNone) cmds.AddZone(c.x1, c.y, c.x2, c.y, cmd, key);
+  }
 }
 
 void WrBoxLines(ScreenOutput& out, const std::vector<std::string>& lines) {
@@ -53,9 +69,9 @@ BoxRoles BoxRolesOf(app::BoxKind kind) {
 
 void BoxMessageDisplay::Show(const app::Message& msg) {
   const int width = std::clamp(msg.width, 1, 74);
-  on_stack_.push_back(!errors_.ErrorFlag());
-  MsgBox(windows_, out_, TitleField(msg.title), kPressEsc, width, msg.height, kDoubleFrame,
-         BoxRolesOf(msg.kind));
+  const bool on_stack = !errors_.ErrorFlag();
+  open_.push_back({on_stack, MsgBox(windows_, out_, TitleField(msg.title), kPressEsc, width,
+                                    msg.height, kDoubleFrame, BoxRolesOf(msg.kind))});
   WrBoxLines(out_, msg.lines);
   out_.Flush();
 }
@@ -66,12 +82,13 @@ void BoxMessageDisplay::WaitAck() {
     const CmdState state(cmds_);
     cmds_.SetCmds(accepted);
     cmds_.SetShown(accepted);
+    if (!open_.empty()) AddChoiceZones(cmds_, open_.back().choices);
     do {
       cmds_.WaitCmd();
     } while (cmds_.CurCmd() != CmdContinue);
   }
-  const bool on_stack = !on_stack_.empty() && on_stack_.back();
-  if (!on_stack_.empty()) on_stack_.pop_back();
+  const bool on_stack = !open_.empty() && open_.back().on_stack;
+  if (!open_.empty()) open_.pop_back();
   if (on_stack) windows_.OldWnd();
   out_.Flush();
 }
@@ -81,9 +98,11 @@ void BoxMessageDisplay::WaitAbort() {
   const CmdSet accepted{CmdStatus, CmdAbort};
   cmds_.SetCmds(accepted);
   cmds_.SetShown(accepted);
+  if (!open_.empty()) AddChoiceZones(cmds_, open_.back().choices);
   do {
     cmds_.WaitCmd();
   } while (cmds_.CurCmd() != CmdAbort);
+  cmds_.ClearZones(CmdAbort);
   ClearBottomRows(out_);
 }
 

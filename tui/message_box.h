@@ -21,8 +21,17 @@ namespace kav::tui {
 // switching between the text and the highlight role); then the body area (from the box's
 // left column + 2, rows 11 to height + 11) is the window, in the text role. Closed with
 // OldWnd, unless an internal or fatal error is being reported (the stack is not used then).
-void MsgBox(WindowStack& windows, ScreenOutput& out, std::string_view title,
-            std::string_view prompt, int width, int height, Frame frame, BoxRoles roles);
+// Gives the prompt's highlighted words ("Y", "N", "ESC"), the box's choices, in screen
+// cells.
+struct BoxChoice {
+  std::string key;  // the word: the name of the key it stands for
+  int x1, x2, y;
+};
+std::vector<BoxChoice> MsgBox(WindowStack& windows, ScreenOutput& out, std::string_view title,
+                              std::string_view prompt, int width, int height, Frame frame,
+                              BoxRoles roles);
+// Makes each choice a place that gives the command its key ("Y", "N", "ESC") gives now.
+void AddChoiceZones(CommandQueue& cmds, const std::vector<BoxChoice>& choices);
 
 // The body lines of a message box from its first row, each cut to the body's width.
 void WrBoxLines(ScreenOutput& out, const std::vector<std::string>& lines);
@@ -71,8 +80,12 @@ class BoxMessageDisplay : public app::MessageDisplay {
   WindowStack& windows_;
   CommandQueue& cmds_;
   const app::Errors& errors_;
-  // Per open message: whether its box is a level of the window stack.
-  std::vector<bool> on_stack_;
+  // Per open message: whether its box is a level of the window stack, and its choices.
+  struct Open {
+    bool on_stack;
+    std::vector<BoxChoice> choices;
+  };
+  std::vector<Open> open_;
 };
 
 // Clears the two bottom rows after the last message of a fatal stop.

@@ -17,8 +17,10 @@ bool PickFile(Tui& ui, store::ObjectStore& store, app::Errors& errors, std::stri
   DirListing listing(store);
   const CmdState state(ui.cmds);
   const CmdSet cmds = GlobalCmds | ListCmds | CmdSet{CmdReturn, CmdCancel};
-  ui.cmds.SetCmds(cmds);
+  ui.cmds.SetCmds(cmds | CmdSet{CmdPoint});
   ui.cmds.SetShown(cmds);
+  ui.cmds.AddHelpKeys(CmdPoint, "Click", "Make the entry current");
+  ui.cmds.AddHelpKeys(CmdPoint, "Double click", "Open the entry");
 
   // The directory the user came from and the entry that led on, once one was entered.
   std::string came_from;
@@ -56,6 +58,14 @@ bool PickFile(Tui& ui, store::ObjectStore& store, app::Errors& errors, std::stri
       listing.DrawCurrent(ui.out, Role::MenuSelected);
       ui.cmds.WaitCmd();
       cmd = ui.cmds.CurCmd();
+      if (cmd == CmdPoint) {
+        // A press on an entry makes it current (a double click's Enter then opens it).
+        const int k = listing.EntryAt(ui.cmds.Mouse().x, ui.cmds.Mouse().y);
+        if (k == 0) continue;
+        listing.DrawCurrent(ui.out, Role::Listing);
+        listing.MoveTo(k);
+        continue;
+      }
       listing.Step(ui.out, cmd);
     } while (cmd != CmdReturn && cmd != CmdCancel);
     if (cmd == CmdCancel) return false;

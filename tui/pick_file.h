@@ -17,7 +17,8 @@ namespace kav::tui {
 // (true), or CmdCancel with name unchanged (false): on Esc, or after the input/output error
 // box for a first directory that cannot be searched or holds nothing to list. A directory
 // entered from the listing that holds nothing gets the box too, and the listing it was
-// entered from comes back, its entry current.
+// entered from comes back, its entry current. A press on an entry makes it current, so a
+// double click opens it.
 bool PickFile(Tui& ui, store::ObjectStore& store, app::Errors& errors, std::string_view pattern,
               std::string& name);
 

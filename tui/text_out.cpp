@@ -52,6 +52,26 @@ void WrHot(ScreenOutput& out, int left, int right, int y, std::string_view field
   WrToggled(out, field, max, colour1, colour2);
 }
 
+std::vector<HotWord> HotWords(int left, int right, std::string_view field, int max) {
+  std::vector<HotWord> words;
+  int x = (left + right - VisibleLen(field, max) + 1) / 2;
+  bool high = false;
+  for (char c : FixText(field, max)) {
+    if (c == '#') {
+      high = !high;
+      if (high) words.push_back({{}, x, x - 1});
+      continue;
+    }
+    if (high) {
+      words.back().text += c;
+      words.back().x2 = x;
+    }
+    ++x;
+  }
+  std::erase_if(words, [](const HotWord& w) { return w.text.empty(); });
+  return words;
+}
+
 namespace {
 bool Plural(long n, std::string_view noun) { return n != 1 && noun.size() >= 10 && noun[9] == '$'; }
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tui/screen_output.h"
 
@@ -27,6 +28,13 @@ void WrFix(ScreenOutput& out, std::string_view field, int width = 40);
 // colour1 and switching roles at every '#'; at most max characters.
 void WrHot(ScreenOutput& out, int left, int right, int y, std::string_view field, Role colour1,
            Role colour2, int max = 20);
+// The highlighted words of a field as WrHot places it: each word and its first and last
+// window column.
+struct HotWord {
+  std::string text;
+  int x1, x2;
+};
+std::vector<HotWord> HotWords(int left, int right, std::string_view field, int max = 20);
 // Writes a field starting in role colour1 and switching at every '#', at the cursor.
 void WrToggled(ScreenOutput& out, std::string_view field, int width, Role colour1, Role colour2);
 

@@ -5,6 +5,7 @@
 
 #include "model/att_context.h"
 #include "model/attribute_tree.h"
+#include "tui/field_editors.h"
 #include "tui/guards.h"
 #include "tui/tree_view.h"
 
@@ -87,8 +88,9 @@ void TreeViewer::SelectSrc(TreeView& view, int& flag, bool subtree_mode) {
 
   CommandQueue& cmds = tui_.cmds;
   CmdState state(cmds);
-  cmds.EnableCmds(TreeCmds);
+  cmds.EnableCmds(TreeCmds | CmdSet{CmdPoint});
   cmds.ShowCmds({CmdZoomIn, CmdZoomOut});
+  cmds.SetWheel(platform::KeyPgUp, platform::KeyPgDn, 1);
   auto go = [&](int b) { v.cursor = {static_cast<std::int16_t>(b), 0, kb_.A(b).level}; };
   for (;;) {
     ShowAttCursor(v, v.cursor.att, flag, subtree_mode);
@@ -164,6 +166,18 @@ void TreeViewer::SelectSrc(TreeView& view, int& flag, bool subtree_mode) {
         go(AncestorAt(kb_, a, 1));
         redraw = true;
         break;
+      case CmdPoint: {
+        const int b = AttAt(v, cmds.Mouse().x, cmds.Mouse().y);
+        // Off the boxes a double click selects nothing.
+        if (b == 0) TakeDoubleClickEnter(cmds);
+        if (b == 0 || b == a) break;
+        const int old_top = v.top;
+        go(b);
+        v.top = static_cast<std::int16_t>(AncestorAt(kb_, b, v.top_level));
+        // A box cut by an edge comes into sight.
+        redraw = v.top != old_top || layout_.Centre(b) < 0;
+        break;
+      }
       default:
         EndDialogue(cmds, view, v);
         return;
@@ -205,8 +219,9 @@ void TreeViewer::SelectDst(TreeView& view, bool att_positions) {
 
   CommandQueue& cmds = tui_.cmds;
   CmdState state(cmds);
-  cmds.EnableCmds(TreeCmds);
+  cmds.EnableCmds(TreeCmds | CmdSet{CmdPoint});
   cmds.ShowCmds({CmdZoomIn, CmdZoomOut});
+  cmds.SetWheel(platform::KeyPgUp, platform::KeyPgDn, 1);
   for (;;) {
     if (p.gap == 0)
       ShowAttCursor(v, p.att, 1, false);
@@ -299,6 +314,16 @@ void TreeViewer::SelectDst(TreeView& view, bool att_positions) {
         v.top_level = 1;
         p = att_positions && at.Basic(t) ? at.Att(t) : at.After(t);
         force = true;
+        break;
+      }
+      case CmdPoint: {
+        const int b = AttAt(v, cmds.Mouse().x, cmds.Mouse().y);
+        if (b == 0) {
+          TakeDoubleClickEnter(cmds);
+          break;
+        }
+        went_left = false;
+        p = att_positions && at.Basic(b) ? at.Att(b) : at.After(b);
         break;
       }
       default:

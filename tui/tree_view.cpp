@@ -80,6 +80,21 @@ void TreeViewer::LayOutAndDraw(TreeView& view, int anchor) {
   view.redraw = false;
 }
 
+int TreeViewer::AttAt(const TreeView& view, int x, int y) const {
+  if (view.top_level < 1) return 0;
+  for (int d = view.top_level; d <= LastLevel(view); ++d) {
+    const int row = BandRow(view, d);
+    const int top = view.zoom == kGlobal ? row : row - 1;
+    const int bottom = view.zoom == kGlobal   ? row
+                       : view.zoom == kNormal ? row + 1
+                                              : row + kDetailedBottom;
+    if (y < top || y > bottom) continue;
+    for (int a : layout_.LevelList(d))
+      if (layout_.Centre(a) != 0 && x >= layout_.BoxLeft(a) && x <= layout_.BoxRight(a)) return a;
+  }
+  return 0;
+}
+
 void TreeViewer::DrawRows(TreeView& view) {
   KeepWin keep(out_);
   if (view.top_level < 1) return;

@@ -27,11 +27,18 @@ class TreeViewer {
 
   // The attribute cursor: returns with CurCmd CmdSelect (Enter) or any other command that is
   // not its own, the cursor in the view. In subtree mode the user also chooses between the
-  // attribute with its subtree (flag 1) and only its lower-level attributes (flag 0).
+  // attribute with its subtree (flag 1) and only its lower-level attributes (flag 0). A press
+  // on an attribute's box moves the cursor there, so a double click selects it; off the boxes
+  // a double click selects nothing. The wheel pages the levels as PgUp and PgDn do, a notch
+  // a level.
   void SelectSrc(TreeView& view, int& subtree_flag, bool subtree_mode);
   // The position cursor: a gap between lower-level attributes or, when allowed, a basic
-  // attribute; returns like SelectSrc.
+  // attribute; returns like SelectSrc. A press on a box moves it to that attribute where it
+  // may stand there, else to the gap after it.
   void SelectDst(TreeView& view, bool att_positions);
+  // The attribute whose box (or, zoomed out to names, whose name) covers screen cell (x, y)
+  // in the view as last drawn; 0 when none does. Boxes cut by the edges count.
+  int AttAt(const TreeView& view, int x, int y) const;
   // Scrolls the group (content 0) or option (content 1) rows of the Detailed boxes, and with
   // several groups the group whose option values are shown.
   void ScrollView(TreeView& view, int columns, int rows);

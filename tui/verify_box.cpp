@@ -50,14 +50,15 @@ VerifyText ChangeVerify(const store::ChgTally& tally) {
 VerifyText DomainVerify() { return {37, 2, kContinue, app::ConfirmWarningLines()}; }
 
 Cmd VerifyBox(Tui& ui, const VerifyText& text) {
-  MsgBox(ui.windows, ui.out, " Verify $", text.prompt, text.width, text.height, kDoubleFrame,
-         kVerifyBox);
+  const std::vector<BoxChoice> choices = MsgBox(ui.windows, ui.out, " Verify $", text.prompt,
+                                                text.width, text.height, kDoubleFrame, kVerifyBox);
   const OpenWindow box(ui.windows, OpenWindow::Adopt{});
   WrBoxLines(ui.out, text.lines);
   CommandQueue& cmds = ui.cmds;
   const CmdState state(cmds);
   cmds.SetCmds(GlobalCmds | CmdSet{CmdYes, CmdNo, CmdCancel});
   cmds.SetShown(GlobalCmds | CmdSet{CmdCancel});
+  AddChoiceZones(cmds, choices);
   cmds.WaitCmd();
   return cmds.CurCmd();
 }

@@ -114,12 +114,42 @@ TEST_F(AttributeEditorTest, FocusMoves) {
       {"Van", "Right Home", AttributeEditor::kIdent},
       {"Cost", "Up", AttributeEditor::kDomain},
       {"Cost", "Right Right", AttributeEditor::kIdent},
+      // Clicks: identification on rows 5-9, the domain in columns 4-33 and the functions in
+      // 36-77 of rows 12-22.
+      {"Van", "Click(20,15)", AttributeEditor::kDomain},
+      {"Van", "Click(50,22)", AttributeEditor::kFunctions},
+      {"Van", "Left Click(70,9)", AttributeEditor::kIdent},
+      {"Van", "Left Click(40,3)", AttributeEditor::kDomain},  // off the panels
+      {"Van", "Left Click(34,15)", AttributeEditor::kDomain},
+      {"Cost", "Click(50,15)", AttributeEditor::kIdent},  // a basic attribute has no functions
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.att) + ": " + c.keys);
     Edit(c.att, c.keys);
     EXPECT_EQ(att_editor_.Focus(), c.focus);
   }
+}
+
+TEST_F(AttributeEditorTest, AClickOnTheDescriptionEditsIt) {
+  ASSERT_TRUE(LoadKif(kShopKif));
+  Edit("Seat", "Click(25,7) 'How it sits' Enter");
+  EXPECT_EQ(kb->A(Att("Seat")).text.Desc(), "How it sits");
+  EXPECT_EQ(kb->A(Att("Seat")).text.Name(), "Seat");
+}
+
+TEST_F(AttributeEditorTest, ADoubleClickOpensThePanelAndChoosesInItsLists) {
+  ASSERT_TRUE(LoadKif(kShopKif));
+  // The group list over the functions panel: Single on its second row. The function editor
+  // is not there yet: the dispatcher comes straight back.
+  Edit("Van", "DoubleClick(50,15) DoubleClick(50,14)");
+  EXPECT_EQ(session_.cur_grp, 2);
+  EXPECT_EQ(session_.prev, ScreenId::FunctionEditor);
+  ASSERT_TRUE(
+      LoadKif(" KAV I1.5\r\n KKB T\r\n ATT Car\r\nL1\r\n DOM D+\r\nBbad\r\nGgood\r\n"
+              " ATT Price\r\nL2\r\n GRP g\r\n"));
+  // The domain's type: Contiguous on the box's second row.
+  Edit("Price", "DoubleClick(20,20) DoubleClick(10,15)");
+  EXPECT_EQ(kb->A(Att("Price")).dom_type, model::kDomContiguous);
 }
 
 TEST_F(AttributeEditorTest, WithOneGroupEnterOnFunctionsCreatesTheFunctionWithoutAList) {

@@ -100,6 +100,18 @@ TEST_F(DomainEditorTest, CursorMoves) {
       // Tab and Shift-Tab as Right and Left.
       {"Tab Tab Tab", 2, DomainEditor::kName},
       {"Down Shift-Tab", 1, DomainEditor::kClass},
+      // Clicks: the values on rows 7 to 9, the NEW line on row 10; names from column 6,
+      // descriptions from 27, classes from 74.
+      {"Click(10,8)", 2, DomainEditor::kName},
+      {"Click(30,9)", 3, DomainEditor::kDescr},
+      {"Click(75,7)", 1, DomainEditor::kClass},
+      {"Click(75,10)", 4, DomainEditor::kClass},
+      {"Right Click(30,11)", 1, DomainEditor::kDescr},  // below the NEW line: nothing
+      {"Click(30,6)", 1, DomainEditor::kName},          // the heading
+      {"Right Right Click(10,8)", 2, DomainEditor::kName},  // from the class chooser
+      // A double click stays where it clicked.
+      {"DoubleClick(75,8)", 2, DomainEditor::kClass},
+      {"DoubleClick(10,8) Esc", 2, DomainEditor::kName},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -107,6 +119,12 @@ TEST_F(DomainEditorTest, CursorMoves) {
     EXPECT_EQ(dom_editor_.Line(), c.line);
     EXPECT_EQ(dom_editor_.Col(), c.col);
   }
+}
+
+TEST_F(DomainEditorTest, ADoubleClickChoosesTheValueToMoveAndWhereTo) {
+  // Value 1 moved to the end by double clicks.
+  EditDomain("Mood", "F10 m DoubleClick(10,7) DoubleClick(10,9)");
+  EXPECT_EQ(Cut(9, 2, 9), " 3. sad ");
 }
 
 TEST_F(DomainEditorTest, TabAndRightAtTheEndOfATypedNameGoOnToTheDescription) {
@@ -269,10 +287,17 @@ TEST_F(DomainEditorTest, AContiguousDomainKeepsItsUnitAndDecimals) {
   EXPECT_EQ(Cut(7, 3, 18), "    Decimals:  1");
   // A new unit and 3 decimals; a number of decimals that is no whole number is refused.
   EditDomain("Speed", "'mph' Enter Down '2.5' Enter '3' Enter");
+  {
+    auto d = kb->LockDom(kb->A(Att("Speed")).dom);
+    EXPECT_EQ(d->Unit().Name(), "mph");
+    EXPECT_EQ(d->Unit().Desc(), "Kilometres per hour");
+    EXPECT_EQ(d->Decimals(), 3);
+  }
+  // A click goes to the decimals; one below them, to nothing.
+  EditDomain("Speed", "Click(18,7) Click(18,9) '2' Enter");
   auto d = kb->LockDom(kb->A(Att("Speed")).dom);
+  EXPECT_EQ(d->Decimals(), 2);
   EXPECT_EQ(d->Unit().Name(), "mph");
-  EXPECT_EQ(d->Unit().Desc(), "Kilometres per hour");
-  EXPECT_EQ(d->Decimals(), 3);
 }
 
 TEST_F(DomainEditorTest, LeavingReturnsToTheAttributeEditor) {

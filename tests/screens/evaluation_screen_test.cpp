@@ -161,20 +161,26 @@ constexpr char kTripWithRules[] =
     " FNC DI I1\r\nS6 d1.000000 MC* ME* MD*\r\nR1 R1 R2 R2 R2 R2\r\n"
     " OPT Option 1\r\n VAL E G1 I2\r\nV1\r\n VAL E G1 I3\r\nV1\r\n";
 
-class SensitivityWindowTest : public EvaluationScreenTest {};
+class SensitivityWindowTest : public EvaluationScreenTest {
+ protected:
+  // The evaluation results of option 1 run on the keys.
+  void Open(std::string_view keys) {
+    session_.prev = ScreenId::Options;
+    session_.cur_opt = 1;
+    Keys(keys);
+    try {
+      screen_.Run(true);
+    } catch (const platform::KeyScriptExhausted&) {
+    }
+  }
+};
 
 // View, Sensitivity: a row per basic attribute with the top attribute's value one step worse,
 // now and one step better; Enter shows what the row's changes reach; Esc closes, and the
 // option's values are as they were.
 TEST_F(SensitivityWindowTest, RowsPerBasicAttributeAndThePathOfARow) {
   ASSERT_TRUE(LoadKif(kTripWithRules));
-  session_.prev = ScreenId::Options;
-  session_.cur_opt = 1;
-  Keys("F10 v n Down Enter Esc");
-  try {
-    screen_.Run(true);
-  } catch (const platform::KeyScriptExhausted&) {
-  }
+  Open("F10 v n Down Enter Esc");
   // Keys from 0: F10, v, n, Down, Enter, Esc; the window as Down was read.
   const std::string rows = SeenAt(3);
   EXPECT_NE(rows.find(" SENSITIVITY "), std::string::npos) << rows;
@@ -197,6 +203,24 @@ TEST_F(SensitivityWindowTest, RowsPerBasicAttributeAndThePathOfARow) {
   EXPECT_EQ(vec->Mem(model::AttSlot(*kb, kb->first_basic, 1), 1), 1.0);
 }
 
+// A double click on a row shows its path, as Enter; off the rows it shows none.
+TEST_F(SensitivityWindowTest, ADoubleClickOnARowShowsItsPath) {
+  ASSERT_TRUE(LoadKif(kTripWithRules));
+  Open("F10 v n");
+  int speed = 0;
+  for (int y = 1; y <= 25 && speed == 0; ++y)
+    if (Row(y).find("Speed ") != std::string::npos) speed = y;
+  ASSERT_NE(speed, 0) << Text();
+  const std::string click = "DoubleClick(10," + std::to_string(speed) + ")";
+  const std::string keys = "F10 v n DoubleClick(10,21) " + click;
+  Open(keys + " Esc");
+  const std::size_t base = console.seen.size() - test_support::KeyCount(keys + " Esc") - 1;
+  const std::string before = SeenAt(base + test_support::KeyCount("F10 v n DoubleClick(10,21)"));
+  EXPECT_EQ(before.find("+1: "), std::string::npos) << before;
+  const std::string path = SeenAt(base + test_support::KeyCount(keys));
+  EXPECT_NE(path.find("+1: Trip good, Speed fast"), std::string::npos) << path;
+}
+
 // Report, Sensitivity: the report of every option and group, for the viewer.
 TEST_F(SensitivityWindowTest, TheReportMenuMakesTheSensitivityReport) {
   ASSERT_TRUE(LoadKif(kTripWithRules));
@@ -217,14 +241,8 @@ TEST_F(SensitivityWindowTest, TheReportMenuMakesTheSensitivityReport) {
 // steps first.
 TEST_F(SensitivityWindowTest, TargetListsTheSmallestChanges) {
   ASSERT_TRUE(LoadKif(kTripWithRules));
-  session_.prev = ScreenId::Options;
-  session_.cur_opt = 1;
   // Keys from 0: F10, v, a, Enter (Trip), Down, Enter (good), Esc.
-  Keys("F10 v a Enter Down Enter Esc");
-  try {
-    screen_.Run(true);
-  } catch (const platform::KeyScriptExhausted&) {
-  }
+  Open("F10 v a Enter Down Enter Esc");
   EXPECT_NE(SeenAt(3).find("Which attribute is to reach a value?"), std::string::npos)
       << SeenAt(3);
   EXPECT_NE(SeenAt(5).find("Which value is Trip to reach at least?"), std::string::npos)

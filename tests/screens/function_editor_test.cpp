@@ -362,6 +362,15 @@ TEST_F(FunctionEditorTest, ComplexRuleFieldsAndEscape) {
   EXPECT_EQ(t.Rule(3).low, 3);
 }
 
+TEST_F(FunctionEditorTest, AClickInTheComplexRuleGoesToTheFieldClicked) {
+  Load(kCarKif);
+  // Row 8: Comfort in columns 9-17, Safety 19-27, the value from 29; a double click asks
+  // nothing, a click beside the fields moves nothing.
+  RunOn("F7 Click(20,8) 2 > Click(30,8) 3 DoubleClick(10,8) Click(60,9) *");
+  EXPECT_EQ(Cut(8, 9, 38), "*        " + std::string(" ") + kGe + " mid     good      ");
+  EXPECT_FALSE(Shows(Text(), "Enter? [Y/N]"));
+}
+
 TEST_F(FunctionEditorTest, ComplexRuleLegendFollowsTheField) {
   Load(kCarKif);
   // On Comfort, Safety, the value, then back out with Esc.
@@ -438,6 +447,10 @@ TEST_F(FunctionEditorTest, ScrollingKeepsTheCursorVisible) {
       {"End", 26, 11},         {"End Home", 0, 0},     {"PgDn", 16, 1},
       {"PgDn PgDn", 26, 11},   {"End PgUp", 10, 10},   {"End PgUp PgUp", 0, 0},
       {"End Up Up", 24, 11},   {"Up", 0, 0},           {"End Down", 26, 11},
+      // Clicks on the rules' rows 7 to 22.
+      {"Click(30,9)", 2, 0},   {"End Click(5,7)", 11, 11},  {"Down Click(30,6)", 1, 0},
+      {"DoubleClick(30,9)", 2, 0},  // the rule clicked, not the next one
+      {"Wheel(1)", 3, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -449,6 +462,22 @@ TEST_F(FunctionEditorTest, ScrollingKeepsTheCursorVisible) {
     const int y = 7 + c.cursor - c.top;
     EXPECT_EQ(t.Cut(y, 2, 8), (c.cursor < 9 ? "    " : "   ") + std::to_string(c.cursor + 1) + ". ");
   }
+}
+
+TEST_F(FunctionEditorTest, AClickKeepsTheTypedValueADoubleClickChoosesARule) {
+  // A typed value is kept when a click leaves its rule.
+  Rig typed;
+  typed.Load(kCarKif);
+  typed.RunOn("2 Click(30,10)");
+  EXPECT_EQ(typed.Rule(0).entered, 1);
+  EXPECT_EQ(typed.Rule(0).low, 2);
+  EXPECT_EQ(typed.editor_.Cursor(), 3);
+  // A rule chosen for deletion by a double click; one below the rules chooses nothing.
+  Rig chosen;
+  chosen.Load(kCarKif);
+  chosen.RunOn("2 Down 3 Alt-E d DoubleClick(30,16) DoubleClick(30,7)");
+  EXPECT_EQ(chosen.Rule(0).entered, 0);
+  EXPECT_EQ(chosen.Rule(1).entered, 1);
 }
 
 TEST_F(FunctionEditorTest, TheVisitHoldsTheFunctionAndFlagsTheOptions) {

@@ -92,6 +92,19 @@ TEST_F(GroupsScreenTest, TheCursorMovesBetweenNameAndDescriptionAndAlongTheLines
       {"Tab Tab", 2, true},
       {"Tab Shift-Tab", 1, true},
       {"Down Shift-Tab", 1, false},
+      // Clicks: groups on rows 6 and 7, the NEW line on row 8; names from column 6,
+      // descriptions from 27.
+      {"Click(10,7)", 2, true},
+      {"Click(30,6)", 1, false},
+      {"Click(3,7)", 2, true},          // the number belongs to the name
+      {"Click(77,7)", 2, false},        // the count to the description
+      {"Click(30,8)", 3, false},        // the NEW line
+      {"Right Click(30,9)", 1, false},  // below the NEW line: nothing
+      {"Down Click(30,5)", 2, true},    // the heading
+      {"Click(1,7)", 1, true},          // the frame
+      {"DoubleClick(10,7) Esc", 2, true},  // the field clicked in edit, not the next line
+      {"'A' Click(30,7)", 2, false},       // a click while typing goes on
+      {"Wheel(1)", 3, true},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(LoadKif(Groups(2)));
@@ -100,6 +113,24 @@ TEST_F(GroupsScreenTest, TheCursorMovesBetweenNameAndDescriptionAndAlongTheLines
     EXPECT_EQ(groups_.OnName(), c.on_name) << c.keys;
     EXPECT_TRUE(Ended()) << c.keys;
   }
+}
+
+TEST_F(GroupsScreenTest, AClickKeepsATypedNameADoubleClickEditsTheTextAsItStands) {
+  ASSERT_TRUE(LoadKif(Groups(2)));
+  Steps({kGroupsIn, "'A' Click(30,7) DoubleClick(10,7) 'x' Enter", kGroupsOut});
+  EXPECT_EQ(kb->grp[1].Name(), "A");
+  EXPECT_EQ(kb->grp[2].Name(), "G2x");
+}
+
+TEST_F(GroupsScreenTest, AGroupIsChosenByADoubleClick) {
+  // Off the groups a double click chooses nothing; on a group it chooses it.
+  ASSERT_TRUE(LoadKif(ThreeGroups()));
+  const auto shown =
+      Steps({kGroupsIn, "F10 d DoubleClick(30,9) DoubleClick(30,12) Click(30,6) DoubleClick(30,7)",
+             "Y", kGroupsOut});
+  EXPECT_TRUE(Has(shown[1], "delete  1 function")) << shown[1];
+  EXPECT_EQ(kb->grp_count, 2);
+  EXPECT_EQ(kb->grp[2].Name(), "Guest");
 }
 
 TEST_F(GroupsScreenTest, TypingOnTheNewLineAppendsAGroupWithUndefinedValues) {

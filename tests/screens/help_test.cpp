@@ -128,6 +128,7 @@ TEST_F(HelpTest, TheUtilityFunctionEditorNamesItsOwnKeys) {
       {"Alt-Q", "Quit"},
       {"Del, Alt-D", "Clear the rule (not entered)"},
       {"Esc, \\", "Undo a typed rule, else back to the attribute"},
+      {"Click", "Go to the rule clicked (a typed value is kept)"},
   };
   ExpectListed(lines, expected);
   // The screen as it was when F1 was pressed.
@@ -156,6 +157,10 @@ TEST_F(HelpTest, TheGroupsScreensLongListScrollsToItsLastKeys) {
       {"Tab", "Next field"},
       {"Shift-Tab", "Previous field"},
       {"Esc, \\", "Back to the trees"},
+      // And what the mouse does there.
+      {"Click", "Go to the name or description clicked"},
+      {"Double click", "Edit it as it stands, as F5"},
+      {"Mouse wheel", "Three lines up or down"},
   };
   ExpectListed(lines, expected);
   EXPECT_NE(SeenAt(1).find("The groups of functions"), std::string::npos) << SeenAt(1);

@@ -102,7 +102,9 @@ TEST_F(KnowledgeBaseScreenTest, InsertIntoAGapNamesTheNewAttributeInThePrompt) {
 
 TEST_F(KnowledgeBaseScreenTest, EscInTheNameBoxOrThePositionChangesNothing) {
   ASSERT_TRUE(LoadKif(kCar));
-  Steps({kIn, "Right F7 'x' Esc Alt-I 'x' Enter Esc Alt-A 'x' Enter Right Esc", kOut});
+  // A double click off the boxes chooses no position either.
+  Steps({kIn, "Right F7 'x' Esc Alt-I 'x' Enter Esc Alt-A 'x' Enter Right DoubleClick(2,23) Esc",
+         kOut});
   EXPECT_EQ(Trees(), kWhole);
   EXPECT_EQ(Cursor(), A("Fuel"));
   EXPECT_FALSE(kb->modified);
@@ -251,6 +253,36 @@ TEST_F(KnowledgeBaseScreenTest, EnterAndF5SetTheCurrentAttributeForTheAttributeE
   const auto shown = Steps({kIn, "Alt-E e", "Right Enter", kOut});
   EXPECT_TRUE(Has(shown[1], " Select attribute to edit")) << shown[1];
   EXPECT_EQ(session_.cur_att, A("Fuel"));
+}
+
+TEST_F(KnowledgeBaseScreenTest, AClickOnABoxPutsTheCursorThereADoubleClickEditsIt) {
+  ASSERT_TRUE(LoadKif(kCar));
+  const std::string tree = Steps({kIn, kOut})[0];
+  // Upkeep's name as the view shows it, and a cell of its box's frame below it.
+  int y = 0, x = 0;
+  for (int row = 4; row <= 23 && x == 0; ++row) {
+    const std::string line = RowOf(tree, row);
+    const std::size_t at = line.find("Upkeep");
+    if (at == std::string::npos) continue;
+    y = row;
+    // The column: the characters before it, not their UTF-8 bytes.
+    for (std::size_t i = 0; i <= at; ++i) x += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+  }
+  ASSERT_NE(x, 0) << tree;
+  const std::string click = "Click(" + std::to_string(x) + "," + std::to_string(y) + ")";
+  const std::string frame = "Click(" + std::to_string(x) + "," + std::to_string(y + 1) + ")";
+  Steps({kIn, click, kOut});
+  EXPECT_EQ(Cursor(), A("Upkeep"));
+  EXPECT_EQ(session_.cur_att, 0);
+  Steps({kIn, "Down " + frame, kOut});
+  EXPECT_EQ(Cursor(), A("Upkeep"));
+  // Off the boxes a click moves nothing and a double click edits nothing.
+  Steps({kIn, "Right Click(2,23) DoubleClick(2,23)", kOut});
+  EXPECT_EQ(Cursor(), A("Fuel"));
+  EXPECT_EQ(session_.cur_att, 0);
+  // The attribute editor is not registered here: the dispatcher comes straight back.
+  Steps({kIn, "Double" + click, kOut});
+  EXPECT_EQ(session_.cur_att, A("Upkeep"));
 }
 
 TEST_F(KnowledgeBaseScreenTest, F3AndAltXAreCarriedOutByTheMainScreen) {

@@ -82,6 +82,17 @@ TEST_F(MainScreenTest, PanelNavigation) {
       {"Esc Home Right", MainScreen::kOptions}, {"Esc Home Down", MainScreen::kKnowledgeBase},
       {"Esc Right Up", MainScreen::kProblem},  {"Esc Right Left", MainScreen::kKnowledgeBase},
       {"Esc Right Down", MainScreen::kProblem},
+      // Clicks: the problem's panel on rows 6-9, the knowledge base's on 12-22 in columns
+      // 4-39, the options' on 12-16 in columns 43-77.
+      {"Esc Click(20,6)", MainScreen::kProblem},
+      {"Esc Click(60,14)", MainScreen::kOptions},
+      {"Esc Home Click(10,22)", MainScreen::kKnowledgeBase},
+      {"Esc Click(60,20)", MainScreen::kKnowledgeBase},  // below the options' panel
+      {"Esc Click(41,14)", MainScreen::kKnowledgeBase},  // between the panels
+      // From the problem in edit a click elsewhere leaves it.
+      {"Esc Home Enter Click(60,14)", MainScreen::kOptions},
+      // Off the panels a double click opens nothing (the screen would be left).
+      {"Esc DoubleClick(60,20) Up", MainScreen::kProblem},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -94,6 +105,21 @@ TEST_F(MainScreenTest, PanelNavigation) {
     EXPECT_THROW(main.Run(true), platform::KeyScriptExhausted);
     EXPECT_EQ(main.Selected(), c.panel);
   }
+}
+
+TEST_F(MainScreenTest, AClickOnTheProblemsFieldEditsItAndADoubleClickOpensAPanel) {
+  ASSERT_TRUE(LoadKif(kCarKif));
+  // The description clicked, typed over; a name typed is kept when a click leaves it.
+  RunOn("Esc Click(25,8) 'A bus' Click(20,7) 'Bus' Click(60,14)");
+  EXPECT_EQ(kb->text.Name(), "BUS");  // names are typed in upper case
+  EXPECT_EQ(kb->text.Desc(), "A bus");
+  EXPECT_EQ(main_.Selected(), MainScreen::kOptions);
+}
+
+TEST_F(MainScreenTest, ADoubleClickOnAPanelOpensIt) {
+  ASSERT_TRUE(LoadKif(kCarKif));
+  RunOn("Esc DoubleClick(60,14)");
+  EXPECT_EQ(session_.prev, ScreenId::Options);
 }
 
 TEST_F(MainScreenTest, EnterOnAPanelLeadsToItsScreenAndBack) {

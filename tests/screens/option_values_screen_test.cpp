@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "eval/evaluation.h"
 #include "eval/propagation.h"
 #include "files/ascii_load.h"
@@ -186,6 +188,13 @@ TEST_F(OptionValuesScreenTest, TheDistributionWindowStoresMembershipsAsTyped) {
   EXPECT_EQ(Cut(11, 22, 22), "\xC0");
 }
 
+TEST_F(OptionValuesScreenTest, AClickInTheDistributionWindowGoesToThatValue) {
+  // Values on rows 8 to 10; a double click stays on its value, one beside them moves nothing.
+  RunOn("F5 Click(30,10) '5' Enter DoubleClick(30,8) Click(30,12) '25' Enter");
+  EXPECT_EQ(Cut(10, 45, 49), "0.500");
+  EXPECT_EQ(Cut(8, 45, 49), "0.250");
+}
+
 TEST_F(OptionValuesScreenTest, AnEditedDistributionIsStoredAsEnteredAndNormalisedByEvaluation) {
   RunOn("F5 '75' Enter '250' Enter '-0.3' Enter Esc Down");
   store::ValElem e = Elem(1, 1);
@@ -242,6 +251,51 @@ TEST_F(OptionValuesScreenTest, MovingRightFromTheThirdColumnScrollsTheOptions) {
   EXPECT_EQ(values_.CursorOpt(), 1);
   EXPECT_EQ(values_.FirstOpt(), 1);
   EXPECT_EQ(Cut(5, 29, 33), "Alpha");
+}
+
+struct CellClick {
+  const char* keys;
+  int row, opt, first_opt;
+};
+void PrintTo(const CellClick& c, std::ostream* os) { *os << c.keys; }
+
+class OptionValuesClicks : public OptionValuesScreenTest,
+                           public ::testing::WithParamInterface<CellClick> {};
+
+TEST_P(OptionValuesClicks, PutTheCursorOnTheCellUnderThem) {
+  const CellClick& c = GetParam();
+  RunOn(c.keys);
+  EXPECT_EQ(values_.CursorRow(), c.row);
+  EXPECT_EQ(values_.CursorOpt(), c.opt);
+  EXPECT_EQ(values_.FirstOpt(), c.first_opt);
+}
+
+// Rows 6 to 8; Alpha in columns 29-44, Beta 46-61, Gamma 63-78 (Delta beyond them).
+INSTANTIATE_TEST_SUITE_P(
+    Grid, OptionValuesClicks,
+    ::testing::Values(CellClick{"Click(50,7)", 2, 2, 1}, CellClick{"Click(70,8)", 3, 3, 1},
+                      // The blank after a cell is its own.
+                      CellClick{"Click(62,8)", 3, 2, 1},
+                      // An attribute's name gives its row, an option's name its column.
+                      CellClick{"Right Click(10,8)", 3, 2, 1},
+                      CellClick{"Down Click(50,5)", 2, 2, 1},
+                      // Below the rows, and on the frame: nothing.
+                      CellClick{"Click(50,9)", 1, 1, 1}, CellClick{"Click(1,7)", 1, 1, 1},
+                      CellClick{"Right Right Right Click(30,6)", 1, 2, 2},
+                      CellClick{"Wheel(1)", 3, 1, 1}));
+
+TEST_F(OptionValuesScreenTest, AClickStoresTheCellLeftAndADoubleClickEditsTheDistribution) {
+  RunOn("h Click(50,6) DoubleClick(30,8)");
+  EXPECT_EQ(Elem(1, 1).mem[2], 1.0);
+  EXPECT_EQ(values_.CursorRow(), 3);
+  EXPECT_NE(Text().find(" Edit Distribution "), std::string::npos) << Text();
+}
+
+TEST_F(OptionValuesScreenTest, InASelectionADoubleClickChoosesTheCell) {
+  // Cost's value copied to Speed; a double click below the rows chooses nothing.
+  RunOn("h F10 c DoubleClick(30,6) DoubleClick(30,9) DoubleClick(30,8)");
+  EXPECT_EQ(Elem(3, 1).mem[2], 1.0);
+  EXPECT_EQ(values_.CursorRow(), 3);
 }
 
 TEST_F(OptionValuesScreenTest, AltDActsAsDelAndAltEAsF5) {
@@ -385,6 +439,11 @@ TEST_F(ContiguousCellTest, F5TypesOnAfterTheNumber) {
   RunOn("Down F5 '1' Enter");
   EXPECT_EQ(Area(1).mem[0], store::RoundReal48(52.51));
   EXPECT_EQ(console.Beeps(), 0);
+}
+
+TEST_F(ContiguousCellTest, ADoubleClickTypesOnAfterTheNumber) {
+  RunOn("DoubleClick(30,7) '1' Enter");
+  EXPECT_EQ(Area(1).mem[0], store::RoundReal48(52.51));
 }
 
 TEST_F(ContiguousCellTest, F5EditsTheNumberAsItIsAndANonNumberBeeps) {

@@ -165,6 +165,14 @@ TEST_F(OptionsScreenTest, MovesOverTheList) {
       {"Tab", 1, true},
       {"Tab Tab", 2, false},
       {"Down Shift-Tab", 1, true},
+      // Clicks: options on rows 6 to 8, the NEW line on row 9; names from column 7,
+      // descriptions from 28.
+      {"Click(10,7)", 2, false},
+      {"Click(30,8)", 3, true},
+      {"Click(30,9)", 4, true},
+      {"Right Click(30,10)", 1, true},  // below the NEW line: nothing
+      {"DoubleClick(10,7) Esc", 2, false},
+      {"Wheel(1) Wheel(-1) Wheel(1)", 4, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -214,6 +222,26 @@ TEST_F(OptionsScreenTest, TheInsertEntryAsksForThePosition) {
   EXPECT_EQ(OptName(3), "");
   EXPECT_EQ(OptName(4), "Gamma");
   EXPECT_EQ(options_.Current(), 3);
+}
+
+TEST_F(OptionsScreenTest, AClickKeepsWhatWasTypedADoubleClickEditsTheTextAsItStands) {
+  // A click while typing keeps what was typed, also on the NEW line; a double click edits
+  // the text as it stands.
+  OptionsAlone typed(kThreeKif,
+                     "'x' Click(30,9) 'by bus' Click(10,8) DoubleClick(10,7) 's' Enter");
+  EXPECT_EQ(typed.kb->opt[1].text.Name(), "X");
+  ASSERT_EQ(typed.kb->opt_count, 4);
+  EXPECT_EQ(typed.kb->opt[4].text.Desc(), "by bus");
+  EXPECT_EQ(typed.kb->opt[2].text.Name(), "BetaS");
+}
+
+TEST_F(OptionsScreenTest, ADoubleClickChoosesTheOptionToMoveAndWhereTo) {
+  ASSERT_TRUE(LoadKif(kThreeKif));
+  // Off the options a double click chooses nothing.
+  RunOn("Alt-M DoubleClick(10,8) DoubleClick(10,12) DoubleClick(10,6)");
+  EXPECT_EQ(OptName(1), "Gamma");
+  EXPECT_EQ(OptName(2), "Alpha");
+  EXPECT_EQ(options_.Current(), 1);
 }
 
 TEST_F(OptionsScreenTest, MovingOptionThreeToTheTopRenumbers) {

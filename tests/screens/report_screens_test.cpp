@@ -431,6 +431,38 @@ TEST_F(ReportScreensTest, ScrollingKeysAndSectionSearch) {
   EXPECT_EQ(Cut(3, 2, 4), "L80");
 }
 
+// The wheel scrolls three lines; a press on a section title's line brings its section to the
+// top as F8 would, a press on any other line does nothing.
+TEST_F(ReportScreensTest, TheWheelScrollsAndAPressOnATitleGoesToItsSection) {
+  std::string report;
+  for (int i = 1; i <= 5; ++i) report += "L" + std::to_string(i) + "\r\n";
+  const std::string title = "\x01", start = "\x0b\r\n";
+  report += start + title + "Costs\r\n\x02\r\n";  // lines 6 to 8
+  for (int i = 1; i <= 30; ++i) report += "C" + std::to_string(i) + "\r\n";
+  report += start + title + "Comfort\r\n";  // lines 39 and 40
+  for (int i = 1; i <= 30; ++i) report += "D" + std::to_string(i) + "\r\n";
+  struct Case {
+    std::string keys;
+    int row;  // of the text expected
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Wheel(+1)", 3, "L4"},
+      {"Wheel(+1) Wheel(+1) Wheel(-1)", 3, "L4"},
+      {"Wheel(-1)", 3, "L1"},
+      {"Click(10,9)", 4, "Costs"},         // the title's line, on row 9
+      {"Click(10,5)", 3, "L1"},            // on L3, no title
+      {"Click(10,2)", 3, "L1"},            // the frame
+      {"PgDn Click(5,22)", 4, "Comfort"},  // from line 21, line 40 is on row 22
+      {"F8 Click(5,4)", 3, "  "},          // already at the top: the section start stays there
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    View(report, c.keys);
+    EXPECT_EQ(Cut(c.row, 2, 1 + static_cast<int>(c.text.size())), c.text);
+  }
+}
+
 TEST_F(ReportScreensTest, F3InTheViewerLeavesItAndOpensTheLoadDialog) {
   RunOn("Esc Alt-R m F3");
   EXPECT_NE(Text().find(" Load File Name "), std::string::npos) << Text();

@@ -75,7 +75,7 @@ class TreeScreensTest : public ::testing::Test, protected test_support::Scenario
     std::size_t n = console.seen.size();
     for (const std::string& step : steps) {
       all += step + " ";
-      n += test_support::KeysByName(step).size();
+      n += test_support::KeyCount(step);
       ends.push_back(n);
     }
     // Each run starts as the program does without a file named.

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <stdexcept>
 
@@ -46,10 +47,9 @@ platform::KeyCode KeyOf(std::string_view name) {
   throw std::invalid_argument("no key is named " + std::string(name));
 }
 
-}  // namespace
-
-std::vector<platform::KeyCode> KeysByName(std::string_view names) {
-  std::vector<platform::KeyCode> keys;
+// The words of key names between blanks, each 'text' as one word (quoted, without its quotes).
+void ForEachWord(std::string_view names,
+                 const std::function<void(std::string_view word, bool quoted)>& f) {
   std::size_t i = 0;
   while (i < names.size()) {
     if (names[i] == ' ') {
@@ -59,15 +59,28 @@ std::vector<platform::KeyCode> KeysByName(std::string_view names) {
     if (names[i] == '\'') {
       const std::size_t end = names.find('\'', i + 1);
       if (end == std::string_view::npos) throw std::invalid_argument("unclosed ' in keys");
-      for (char c : names.substr(i + 1, end - i - 1)) keys.push_back(static_cast<unsigned char>(c));
+      f(names.substr(i + 1, end - i - 1), true);
       i = end + 1;
       continue;
     }
     std::size_t end = names.find(' ', i);
     if (end == std::string_view::npos) end = names.size();
-    keys.push_back(KeyOf(names.substr(i, end - i)));
+    f(names.substr(i, end - i), false);
     i = end;
   }
+}
+
+}  // namespace
+
+std::vector<platform::KeyCode> KeysByName(std::string_view names) {
+  std::vector<platform::KeyCode> keys;
+  ForEachWord(names, [&](std::string_view word, bool quoted) {
+    if (!quoted) {
+      keys.push_back(KeyOf(word));
+      return;
+    }
+    for (char c : word) keys.push_back(static_cast<unsigned char>(c));
+  });
   return keys;
 }
 
@@ -173,32 +186,45 @@ std::vector<platform::MouseEvent> MouseByName(std::string_view name) {
   return events;
 }
 
-void Scenario::Keys(std::string_view names) {
-  // Key names and '...' bytes, with mouse events ("Click(12,3)") among them.
-  const auto push_keys = [this](std::string_view part) {
-    // Runs of key names go to KeysByName whole; a word with '(' outside '...' is a mouse event.
-    std::size_t run = 0, i = 0;
-    while (i < part.size()) {
-      if (part[i] == ' ') {
-        ++i;
-        continue;
-      }
-      if (part[i] == '\'') {
-        const std::size_t end = part.find('\'', i + 1);
-        i = end == std::string_view::npos ? part.size() : end + 1;
-        continue;
-      }
-      std::size_t end = part.find(' ', i);
-      if (end == std::string_view::npos) end = part.size();
-      const std::string_view word = part.substr(i, end - i);
-      if (word.find('(') != std::string_view::npos) {
-        for (platform::KeyCode k : KeysByName(part.substr(run, i - run))) console.PushKey(k);
-        for (const platform::MouseEvent& e : MouseByName(word)) console.PushMouse(e);
-        run = end;
-      }
-      i = end;
+namespace {
+// Key names and '...' bytes with mouse events among them: the keys of each run of them, then
+// the events of a word with '(' outside '...'.
+void SplitInput(std::string_view part,
+                const std::function<void(const std::vector<platform::KeyCode>&)>& keys,
+                const std::function<void(const std::vector<platform::MouseEvent>&)>& mice) {
+  std::vector<platform::KeyCode> run;
+  ForEachWord(part, [&](std::string_view word, bool quoted) {
+    if (quoted) {
+      for (char c : word) run.push_back(static_cast<unsigned char>(c));
+    } else if (word.find('(') == std::string_view::npos) {
+      run.push_back(KeyOf(word));
+    } else {
+      keys(run);
+      run.clear();
+      mice(MouseByName(word));
     }
-    for (platform::KeyCode k : KeysByName(part.substr(run))) console.PushKey(k);
+  });
+  keys(run);
+}
+}  // namespace
+
+std::size_t KeyCount(std::string_view names) {
+  std::size_t n = 0;
+  SplitInput(names, [&](const auto& keys) { n += keys.size(); },
+             [&](const auto& mice) { n += mice.size(); });
+  return n;
+}
+
+void Scenario::Keys(std::string_view names) {
+  const auto push_keys = [this](std::string_view part) {
+    SplitInput(
+        part,
+        [this](const auto& keys) {
+          for (platform::KeyCode k : keys) console.PushKey(k);
+        },
+        [this](const auto& mice) {
+          for (const platform::MouseEvent& e : mice) console.PushMouse(e);
+        });
   };
   // "..." is UTF-8 text as a terminal types it.
   for (std::size_t open = names.find('"'); open != std::string_view::npos; open = names.find('"')) {

@@ -57,6 +57,9 @@ std::vector<platform::KeyCode> KeysByName(std::string_view names);
 // 1-based.
 std::vector<platform::MouseEvent> MouseByName(std::string_view name);
 
+// The keys that key names with mouse events among them give (a mouse event is a key too).
+std::size_t KeyCount(std::string_view names);
+
 // The tag of the internal error that f raises, or "" when it raises none.
 template <typename F>
 std::string ErrTag(F&& f) {

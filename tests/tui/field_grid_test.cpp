@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 
 namespace kav::tui {
@@ -189,6 +190,83 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"Tab on the decimals", kContiguous, {3, 0, 1}, CmdTab, {3, 0, 1}},
         MoveCase{"Shift-Tab", kContiguous, {2, 0, 1}, kShiftTab, {1, 0, 1}},
         MoveCase{"Shift-Tab on the unit", kContiguous, {1, 0, 1}, kShiftTab, {1, 0, 1}}));
+
+// A click on the screens' lists: groups and options on rows 6..23 (name from column 6 or 7,
+// description from 27 or 28), the domain's values on rows 7..21 (name 6, description 27,
+// class 74), the contiguous domain's fields on rows 5..7.
+constexpr GridPlace kGroupsPlace{.top = 6, .left = 2, .right = 79, .field_x = {6, 27}};
+constexpr GridPlace kOptionsPlace{.top = 6, .left = 2, .right = 79, .field_x = {7, 28}};
+constexpr GridPlace kDomainPlace{.top = 7, .left = 2, .right = 79, .field_x = {6, 27, 74}};
+constexpr GridPlace kContiguousPlace{.top = 5, .left = 3, .right = 79, .field_x = {17}};
+
+struct PointCase {
+  const char* name;
+  FieldGrid grid;
+  GridPlace place;
+  FieldCursor at;
+  int x, y;
+  std::optional<FieldCursor> to;
+};
+void PrintTo(const PointCase& c, std::ostream* os) {
+  *os << c.name << ": click at (" << c.x << "," << c.y << ") with line " << c.at.first
+      << " first in sight";
+}
+
+class FieldGridPoints : public ::testing::TestWithParam<PointCase> {};
+
+TEST_P(FieldGridPoints, GiveTheLineAndFieldUnderTheClick) {
+  const PointCase& c = GetParam();
+  const std::optional<FieldCursor> to = PointInGrid(c.grid, c.place, c.at, c.x, c.y);
+  ASSERT_EQ(to.has_value(), c.to.has_value());
+  if (!to) return;
+  EXPECT_EQ(to->line, c.to->line);
+  EXPECT_EQ(to->field, c.to->field);
+  EXPECT_EQ(to->first, c.to->first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, FieldGridPoints,
+    ::testing::Values(
+        PointCase{
+            "groups: a name", Groups(2), kGroupsPlace, {1, 1, 1}, 10, 7, FieldCursor{2, 0, 1}},
+        PointCase{"groups: a description", Groups(2), kGroupsPlace, {1, 0, 1}, 27, 6,
+                  FieldCursor{1, 1, 1}},
+        PointCase{"groups: the count column is the description's", Groups(2), kGroupsPlace,
+                  {1, 0, 1}, 78, 6, FieldCursor{1, 1, 1}},
+        PointCase{"groups: the number is the name's", Groups(2), kGroupsPlace, {2, 1, 1}, 2, 6,
+                  FieldCursor{1, 0, 1}},
+        PointCase{"groups: the NEW line", Groups(2), kGroupsPlace, {1, 0, 1}, 30, 8,
+                  FieldCursor{3, 1, 1}},
+        PointCase{"groups: below the NEW line", Groups(2), kGroupsPlace, {1, 0, 1}, 30, 9,
+                  std::nullopt},
+        PointCase{"groups: the heading row", Groups(2), kGroupsPlace, {1, 0, 1}, 10, 5,
+                  std::nullopt},
+        PointCase{"groups: the frame's left column", Groups(2), kGroupsPlace, {1, 0, 1}, 1, 6,
+                  std::nullopt},
+        PointCase{"groups: the frame's right column", Groups(2), kGroupsPlace, {1, 0, 1}, 80, 6,
+                  std::nullopt},
+        PointCase{"options scrolled: the first row in sight", Options(40), kOptionsPlace,
+                  {25, 1, 20}, 7, 6, FieldCursor{20, 0, 20}},
+        PointCase{"options scrolled: the last row in sight", Options(40), kOptionsPlace,
+                  {25, 1, 20}, 28, 23, FieldCursor{37, 1, 20}},
+        PointCase{"options scrolled: the row below the list", Options(40), kOptionsPlace,
+                  {25, 1, 20}, 28, 24, std::nullopt},
+        PointCase{"options: the column before the description", Options(3), kOptionsPlace,
+                  {1, 0, 1}, 27, 7, FieldCursor{2, 0, 1}},
+        PointCase{"options at the most: no NEW line", Options(5, 5), kOptionsPlace, {1, 0, 1},
+                  10, 11, std::nullopt},
+        PointCase{"domain: a class", Domain(4), kDomainPlace, {1, 0, 1}, 75, 10,
+                  FieldCursor{4, 2, 1}},
+        PointCase{"domain: the blank before the class", Domain(4), kDomainPlace, {1, 0, 1}, 73,
+                  10, FieldCursor{4, 1, 1}},
+        PointCase{"domain: the NEW line's name", Domain(4), kDomainPlace, {1, 2, 1}, 6, 11,
+                  FieldCursor{5, 0, 1}},
+        PointCase{"domain: the order line above the list", Domain(4), kDomainPlace, {1, 0, 1},
+                  20, 4, std::nullopt},
+        PointCase{"contiguous: the description", kContiguous, kContiguousPlace, {1, 0, 1}, 40,
+                  6, FieldCursor{2, 0, 1}},
+        PointCase{"contiguous: below the decimals", kContiguous, kContiguousPlace, {1, 0, 1},
+                  17, 8, std::nullopt}));
 
 TEST(FieldGrid, MovesAreEnterTabAndTheEightCursorCommands) {
   for (Cmd cmd :

@@ -164,6 +164,42 @@ TEST_F(PickFileTest, CursorMovesAndThePageFollows) {
   }
 }
 
+// A press on an entry makes it current and a double click opens it; the wheel moves three rows.
+TEST_F(PickFileTest, PressesMoveTheCursorAndDoubleClicksOpen) {
+  Numbered(1, 30);  // then "../" and "sub/": 32 entries
+  MkDir("sub");
+  Touch("sub/in.KAV");
+  auto at = [](int slot, std::string_view what = "Click") {
+    return std::string(what) + "(" + std::to_string(12 + (slot - 1) % 4 * 14 + 1) + "," +
+           std::to_string(9 + (slot - 1) / 4) + ")";
+  };
+  struct Case {
+    std::string keys;
+    int selected;        // at F4
+    const char* picked;  // "" when nothing is
+  };
+  const Case cases[] = {
+      {at(6) + " F4 Esc", 6, ""},
+      {at(6) + " " + at(3) + " F4 Esc", 3, ""},
+      {"Click(11,10) F4 Esc", 1, ""},  // the frame
+      {"Click(70,12) F4 Esc", 1, ""},  // beside the listing
+      {"Wheel(+1) F4 Esc", 13, ""},
+      {"Wheel(+1) Wheel(-1) F4 Esc", 1, ""},
+      {at(7, "DoubleClick"), 0, "F007.KAV"},
+      {at(32, "DoubleClick") + " " + at(1, "DoubleClick"), 0, "sub/in.KAV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    int selected = 0;
+    actions.on_report = [&] { selected = Selected(); };
+    name_ = "unchanged";
+    EXPECT_EQ(Pick(root_ + "*.KAV", c.keys), *c.picked != 0);
+    EXPECT_EQ(selected, c.selected);
+    EXPECT_EQ(name_, *c.picked ? root_ + c.picked : "unchanged");
+    while (console_.KeysLeft()) console_.ReadKey();  // a double click's last release
+  }
+}
+
 TEST_F(PickFileTest, OnlySubdirectoriesWhenNoFileMatches) {
   MkDir("sub1");
   MkDir("Sub2");

@@ -400,6 +400,64 @@ TEST_F(TreeViewTest, PositionCursorMovesAndAnchors) {
   }
 }
 
+// A press on a box moves either cursor to its attribute in every zoom; a double click selects
+// it. The cells that count are the box's frame and inside, or in Global zoom the name.
+TEST_F(TreeViewTest, PressesOnBoxesMoveTheCursors) {
+  const TreeLayout& l = viewer.Layout();
+  auto click = [](int x, int y, std::string_view what = "Click") {
+    return std::string(what) + "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+  };
+  for (int zoom : {kGlobal, kNormal, kDetailed}) {
+    SCOPED_TRACE(zoom);
+    Start(kCar, zoom);
+    Draw();
+    for (const char* name : {"Car", "Cost", "Upkeep", "Comfort", "Ride"}) {
+      SCOPED_TRACE(name);
+      const int a = A(name), level = kb->A(a).level;
+      if (level > LastLevel(view)) {
+        EXPECT_FALSE(l.Visible(a));
+        continue;
+      }
+      const int row = BandRow(view, level);
+      const int top = zoom == kGlobal ? row : row - 1;
+      const int bottom = zoom == kGlobal ? row : zoom == kNormal ? row + 1 : row + 7;
+      EXPECT_EQ(viewer.AttAt(view, l.BoxLeft(a), top), a);
+      EXPECT_EQ(viewer.AttAt(view, l.BoxRight(a), bottom), a);
+      EXPECT_NE(viewer.AttAt(view, l.BoxLeft(a), bottom + 1), a);
+      EXPECT_NE(viewer.AttAt(view, l.BoxRight(a) + 1, row), a);
+      // From the first tree's top, a press there and Esc; a double click and Enter's choice.
+      view.cursor = {static_cast<std::int16_t>(A("Car")), 0, 1};
+      Src(click(l.BoxRight(a), row) + " Esc");
+      EXPECT_EQ(Name(view.cursor.att), name);
+      EXPECT_EQ(view.cursor.level, level);
+      EXPECT_EQ(ui->cmds.CurCmd(), CmdCancel);
+      view.cursor = {static_cast<std::int16_t>(A("Car")), 0, 1};
+      Src(click(l.BoxLeft(a), top, "DoubleClick"));
+      EXPECT_EQ(Name(view.cursor.att), name);
+      EXPECT_EQ(ui->cmds.CurCmd(), CmdSelect);
+      while (console_.KeysLeft()) console_.ReadKey();  // the last release
+    }
+    // A press on no box leaves the cursor.
+    view.cursor = {static_cast<std::int16_t>(A("Comfort")), 0, 2};
+    Src("Click(40,23) Click(1,4) Esc");
+    EXPECT_EQ(Name(view.cursor.att), "Comfort");
+  }
+
+  // The position cursor stands on a basic attribute where it may, else in the gap after the
+  // box pressed.
+  Start(kCar);
+  Draw();
+  const int upkeep = A("Upkeep"), comfort = A("Comfort");
+  const std::string on_upkeep = click(l.Centre(upkeep), BandRow(view, 3)) + " Esc";
+  const std::string on_comfort = click(l.Centre(comfort), BandRow(view, 2)) + " Esc";
+  Dst(on_upkeep, true);
+  EXPECT_EQ(view.cursor, (TreePos{static_cast<std::int16_t>(upkeep), 0, 3}));
+  Dst(on_upkeep, false);
+  EXPECT_EQ(view.cursor, Gap("Cost", 3));
+  Dst(on_comfort, true);
+  EXPECT_EQ(view.cursor, Gap("Car", 3));
+}
+
 TEST_F(TreeViewTest, ThePositionCursorScrollsWithItsAnchor) {
   std::string kif = Att("Wide", 1);
   for (int i = 0; i < 10; ++i) kif += Att("Lower" + std::to_string(i) + "abc", 2);
