@@ -119,7 +119,16 @@ void Program::ReleaseTables() {
   tables_.clear();
 }
 
-int Program::Run(const std::vector<std::string>& params) {
+int Program::Run(const std::vector<std::string>& all_params) {
+  // "--no-mouse", wherever it stands, leaves the mouse off; the rest is the command line.
+  std::vector<std::string> params;
+  for (const std::string& p : all_params) {
+    if (p == "--no-mouse") {
+      console_.SetMouseReporting(false);
+    } else {
+      params.push_back(p);
+    }
+  }
   // "--version" alone asks for the version; with anything else it is read as the command
   // line always was, a file name.
   if (params.size() == 1 && params[0] == "--version") {

@@ -51,6 +51,9 @@ class Console {
   virtual char32_t OtherChar() const { return 0; }
   // The event of the last KeyMouse that ReadKey gave.
   virtual MouseEvent Mouse() const { return {}; }
+  // Whether to ask for mouse events, from the next Open on: yes unless told otherwise, where
+  // the display can give them.
+  virtual void SetMouseReporting(bool on) { (void)on; }
 
   // The error tone.
   virtual void Beep() = 0;
@@ -86,6 +89,8 @@ class HeadlessConsole : public Console {
   // A mouse event, read as KeyMouse in its turn among the keys.
   void PushMouse(const MouseEvent& e);
   MouseEvent Mouse() const override { return mouse_; }
+  void SetMouseReporting(bool on) override { mouse_reporting_ = on; }
+  bool MouseReporting() const { return mouse_reporting_; }
   bool IsOpen() const { return open_; }
   int Beeps() const { return beeps_; }
   int Presents() const { return presents_; }
@@ -99,6 +104,7 @@ class HeadlessConsole : public Console {
   char32_t other_ = 0;
   std::deque<MouseEvent> mice_;  // the events of the KeyMouse keys, in order
   MouseEvent mouse_;
+  bool mouse_reporting_ = true;
   Screen shown_;
   int beeps_ = 0;
   int presents_ = 0;

@@ -1,6 +1,7 @@
 // kav_keytest: opens the terminal console and shows the code of each key it decodes, for
-// checking the key table under a given TERM. With a file name argument it also writes each
-// code on a line of its own to that file. Two Esc in a row end it.
+// checking the key table under a given TERM; a mouse event also shows what it was ("457 press
+// left 12,3 double shift"). With a file name argument it also writes each code (and event) on
+// a line of its own to that file. Two Esc in a row end it.
 //
 // A second argument ends it after the first key without closing the console, to check that
 // the terminal is restored all the same: "exit" (std::exit(3)), "throw" (an exception nobody
@@ -12,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/keys.h"
+#include "platform/mouse_input.h"
 #include "platform/screen.h"
 
 namespace {
@@ -43,11 +45,13 @@ int main(int argc, char** argv) {
     KeyCode key = console->ReadKey();
     if (key == kNoKey) break;
     ++count;
+    std::string what = std::to_string(key);
+    if (key == KeyMouse) what += " " + Describe(console->Mouse());
     if (log != nullptr) {
-      std::fprintf(log, "%u\n", static_cast<unsigned>(key));
+      std::fprintf(log, "%s\n", what.c_str());
       std::fflush(log);
     }
-    Show(screen, "keytest  key " + std::to_string(key) + "  (" + std::to_string(count) + ")");
+    Show(screen, "keytest  key " + what + "  (" + std::to_string(count) + ")");
     console->Present(screen);
     if (ending == "exit") std::exit(3);
     if (ending == "throw") throw std::runtime_error("kav_keytest: uncaught on purpose");

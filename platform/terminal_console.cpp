@@ -27,6 +27,7 @@
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "platform/mouse_input.h"
 #include "platform/terminal_console_internal.h"
 
 namespace kav::platform {
@@ -81,6 +82,10 @@ struct EmergencyState {
   volatile std::sig_atomic_t resumed;
   bool continue_installed;
   struct sigaction previous_continue;
+  // ncurses' own SIGTSTP handler, which gives the terminal back while the process is stopped
+  // and takes it again on SIGCONT; wrapped so that mouse reporting goes and comes with it.
+  bool stop_wrapped;
+  struct sigaction curses_stop;
 };
 
 EmergencyState g_emergency{};
@@ -107,6 +112,29 @@ void OnSignal(int sig) {
   }
   raise(sig);
   errno = saved_errno;
+}
+
+void OnStop(int sig) {
+  int saved_errno = errno;
+  WriteAll(g_emergency.out_fd, kMouseReportingOff.data(), kMouseReportingOff.size());
+  g_emergency.curses_stop.sa_handler(sig);  // returns once the process goes on
+  WriteAll(g_emergency.out_fd, kMouseReportingOn.data(), kMouseReportingOn.size());
+  errno = saved_errno;
+}
+
+// Once ncurses has put its SIGTSTP handler in place, and only when it did.
+void WrapStopHandler() {
+  g_emergency.stop_wrapped = false;
+  struct sigaction current {};
+  if (sigaction(SIGTSTP, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler == SIG_DFL ||
+      current.sa_handler == SIG_IGN || current.sa_handler == OnStop) {
+    return;
+  }
+  g_emergency.curses_stop = current;
+  struct sigaction ours = current;
+  ours.sa_handler = OnStop;
+  g_emergency.stop_wrapped = sigaction(SIGTSTP, &ours, nullptr) == 0;
 }
 
 void OnTerminate() {
@@ -166,6 +194,13 @@ void ArmEmergencyRestore(const std::string& reset) {
 
 void RemoveEmergencyHandlers() {
   g_emergency.armed = 0;
+  if (g_emergency.stop_wrapped) {
+    struct sigaction current {};
+    if (sigaction(SIGTSTP, nullptr, &current) == 0 && current.sa_handler == OnStop) {
+      sigaction(SIGTSTP, &g_emergency.curses_stop, nullptr);
+    }
+    g_emergency.stop_wrapped = false;
+  }
   for (int i = 0; i < kSignalCount; ++i) {
     if (g_emergency.installed[i]) sigaction(kSignals[i], &g_emergency.previous[i], nullptr);
     g_emergency.installed[i] = false;
@@ -311,6 +346,8 @@ class TerminalConsole final : public Console {
   bool KeyPressed() override;
   KeyCode ReadKey() override;
   void Beep() override;
+  MouseEvent Mouse() const override { return mouse_; }
+  void SetMouseReporting(bool on) override { options_.mouse = on; }
 
  private:
   void SetUpColours();
@@ -336,6 +373,8 @@ class TerminalConsole final : public Console {
   void PushBack(RawKey raw) { pushback_.push_front(raw); }
   KeyCode Decode(RawKey raw);
   KeyCode DecodeEscape();
+  KeyCode ReadMouse();
+  bool FeedMouse(RawKey raw, KeyCode& key);
   KeyCode MapCode(wint_t code);
   bool CheckInputLost() const;
   bool InputLost() const override { return lost_; }
@@ -348,6 +387,7 @@ class TerminalConsole final : public Console {
   bool handlers_ = false;
   bool utf8_ = true;
   bool xterm_meta_ = false;
+  bool mouse_on_ = false;  // mouse reporting asked of the terminal
   ColourMode colour_mode_ = ColourMode::kMono;
   bool spare_pair_ = false;       // eight colours: a pair beyond the 64 combinations exists
   std::string cursor_style_cap_;  // terminfo Ss, empty when none
@@ -366,6 +406,8 @@ class TerminalConsole final : public Console {
   std::deque<RawKey> pushback_;
   KeyCode pending_ = kNoKey;
   char32_t other_ = 0;
+  MouseInput mouse_input_;
+  MouseEvent mouse_;
 };
 
 bool TerminalConsole::Open() {
@@ -420,6 +462,16 @@ bool TerminalConsole::Open() {
   // xterm sends Alt as the eighth bit unless told to send ESC first.
   xterm_meta_ = std::strncmp(term, "xterm", 5) == 0;
   if (xterm_meta_) WriteDirect("\x1b[?1036h");
+  mouse_on_ = options_.mouse && !MouseRefused(std::getenv("KAV_NOMOUSE")) &&
+              TerminalReportsMouse(term, !CapString("kmous").empty() || !CapString("XM").empty());
+  // Mouse reports are read here, with the other escape sequences, not by ncurses, which would
+  // otherwise take their first bytes for a key of its own and leave the rest as typing.
+  keyok(KEY_MOUSE, FALSE);
+  if (mouse_on_) {
+    WriteDirect(std::string(kMouseReportingOn));
+    if (handlers_) WrapStopHandler();
+  }
+  mouse_input_.Cancel();
   if (handlers_) ArmEmergencyRestore(ResetString());
 
   open_ = true;
@@ -440,6 +492,7 @@ void TerminalConsole::Close() {
   WriteDirect(leave);
   endwin();
   std::string after;
+  if (mouse_on_) after += kMouseReportingOff;
   if (!cursor_style_cap_.empty()) after += "\x1b[0 q";  // the terminal's own default shape
   if (xterm_meta_) after += "\x1b[?1036l";
   WriteDirect(after);
@@ -452,6 +505,7 @@ void TerminalConsole::Close() {
 // The bytes that undo what the session did, as endwin would, for the emergency restore.
 std::string TerminalConsole::ResetString() const {
   std::string s = WithoutPadding(CapString("sgr0"));
+  if (mouse_on_) s += kMouseReportingOff;
   std::string leave = CapString("rmcup");
   if (!leave.empty()) {
     s += WithoutPadding(leave);
@@ -783,6 +837,10 @@ KeyCode TerminalConsole::MapCode(wint_t code) {
 }
 
 KeyCode TerminalConsole::Decode(RawKey raw) {
+  if (mouse_input_.Reading()) {
+    KeyCode key = kNoKey;
+    if (FeedMouse(raw, key)) return key;
+  }
   if (raw.rc == KEY_CODE_YES) return MapCode(raw.ch);
   if (raw.rc != OK) return kNoKey;
   wint_t c = raw.ch;
@@ -829,6 +887,7 @@ KeyCode TerminalConsole::DecodeEscape() {
         PushBack(part);
         break;
       }
+      if (!any && c == '[' && mouse_on_ && mouse_input_.Begin(part.ch)) return ReadMouse();
       any = true;
       if (part.ch >= 0x20 && part.ch <= 0x3F) continue;
       if (part.ch < 0x40 || part.ch > 0x7E) PushBack(part);
@@ -841,6 +900,39 @@ KeyCode TerminalConsole::DecodeEscape() {
   if (c >= '1' && c <= '9') return static_cast<KeyCode>(KeyAlt1 + (c - '1'));
   if (c == '0') return static_cast<KeyCode>(KeyAlt1 + 9);
   return kNoKey;
+}
+
+// The rest of a mouse report. When it stops short, what is read so far is kept: the rest
+// may come with the next read.
+KeyCode TerminalConsole::ReadMouse() {
+  while (mouse_input_.Reading()) {
+    RawKey part = Next(esc_delay_ms_);
+    if (part.rc == ERR) return kNoKey;
+    KeyCode key = kNoKey;
+    if (FeedMouse(part, key)) {
+      if (key != kNoKey) return key;
+    } else {
+      PushBack(part);
+    }
+  }
+  return kNoKey;
+}
+
+// Hands a character to the report being read: false when it is not part of the report, which
+// then ends, and the character is a key of its own.
+bool TerminalConsole::FeedMouse(RawKey raw, KeyCode& key) {
+  key = kNoKey;
+  if (raw.rc != OK) {
+    mouse_input_.Cancel();
+    return false;
+  }
+  switch (mouse_input_.Feed(static_cast<char32_t>(raw.ch))) {
+    case MouseInput::Step::kNotMine: return false;
+    case MouseInput::Step::kEvent: key = KeyMouse; return true;
+    case MouseInput::Step::kMore:
+    case MouseInput::Step::kNothing: return true;
+  }
+  return true;
 }
 
 bool TerminalConsole::CheckInputLost() const {
@@ -872,6 +964,7 @@ KeyCode TerminalConsole::ReadKey() {
   if (pending_ != kNoKey) {
     KeyCode key = pending_;
     pending_ = kNoKey;
+    if (key == KeyMouse) mouse_ = mouse_input_.Event();
     return key;
   }
   if (!open_ || lost_) return kNoKey;
@@ -886,6 +979,7 @@ KeyCode TerminalConsole::ReadKey() {
       return kNoKey;
     }
     KeyCode key = Decode(raw);
+    if (key == KeyMouse) mouse_ = mouse_input_.Event();
     if (key != kNoKey && !too_small_) return key;
   }
 }

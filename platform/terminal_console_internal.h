@@ -24,6 +24,8 @@ struct TerminalOptions {
   int rows = 0;
   // Emergency restore on fatal signals, termination signals, std::terminate and exit.
   bool install_handlers = true;
+  // Ask for mouse reports where the terminal gives them and KAV_NOMOUSE does not refuse them.
+  bool mouse = true;
 };
 
 std::unique_ptr<Console> MakeTerminalConsole(const TerminalOptions& options);

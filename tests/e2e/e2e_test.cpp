@@ -1,5 +1,5 @@
-// The real binaries in tmux, as a person meets them: the key decoding per TERM (through
-// kav_keytest), kav's main screen and its menus on the keyboard, its refusal of a small
+// The real binaries in tmux, as a person meets them: the key and mouse decoding per TERM
+// (through kav_keytest), kav's main screen and its menus on the keyboard, its refusal of a small
 // terminal, a resize, an idle kav's CPU, and the terminal left sane however kav ends.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -111,6 +111,48 @@ TEST_P(KeyTableTest, DecodesWhatTmuxSends) {
   ExpectTerminalRestored(s);
 }
 
+TEST_P(KeyTableTest, DecodesTheMouseReportsTmuxPasses) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;  // what kav_keytest logs for them
+  };
+  const Case cases[] = {
+      {"press", MouseReport(0, 12, 3), {"457 press left 12,3"}},
+      {"release", MouseReport(0, 12, 3, true), {"457 release left 12,3"}},
+      {"right button", MouseReport(2, 1, 1), {"457 press right 1,1"}},
+      {"the last cell", MouseReport(0, 80, 25), {"457 press left 80,25"}},
+      {"wheel", MouseReport(64, 40, 10) + MouseReport(65, 40, 10),
+       {"457 wheel up 40,10", "457 wheel down 40,10"}},
+      {"modifiers", MouseReport(4 + 16, 5, 5), {"457 press left 5,5 shift ctrl"}},
+      {"drag", MouseReport(32, 6, 5), {"457 drag left 6,5"}},
+      {"off the screen, then a key", MouseReport(0, 300, 3) + "a", {"97"}},
+      {"a double click", MouseReport(0, 7, 7) + MouseReport(0, 7, 7, true) + MouseReport(0, 7, 7),
+       {"457 press left 7,7", "457 release left 7,7", "457 press left 7,7 double"}},
+  };
+  TmuxSession s;
+  ASSERT_TRUE(s.Start(std::string(KAV_KEYTEST_BINARY) + " keys.txt", {80, 25, GetParam()}));
+  ASSERT_TRUE(s.WaitForRow(1, "keytest")) << s.Capture();
+  ExpectMouseReporting(s);
+  std::size_t seen = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(s.SendBytes(c.bytes));
+    const std::size_t want = seen + c.lines.size();
+    ASSERT_TRUE(WaitUntil([&] { return Lines(s.ReadFile("keys.txt")).size() >= want; }, 10s))
+        << s.ReadFile("keys.txt");
+    const std::vector<std::string> log = Lines(s.ReadFile("keys.txt"));
+    ASSERT_EQ(log.size(), want) << s.ReadFile("keys.txt");
+    EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<long>(seen), log.end()), c.lines);
+    seen = want;
+  }
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  ASSERT_TRUE(WaitUntil([&] { return Lines(s.ReadFile("keys.txt")).size() == seen + 1; }, 10s));
+  ASSERT_TRUE(s.SendKeys({"Escape"}));
+  EXPECT_EQ(s.WaitForExit(), 0);
+  ExpectTerminalRestored(s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Terms, KeyTableTest,
                          ::testing::Values("xterm-256color", "screen-256color"),
                          [](const auto& info) {
@@ -217,6 +259,7 @@ TEST(KavE2eTest, StartsOnTheMainScreenWithTheBarOpen) {
   ASSERT_TRUE(s.Start(KAV_BINARY));
   ASSERT_TRUE(s.WaitForRow(25, "KAV V1.05")) << s.Capture();
   EXPECT_EQ(s.Format("#{alternate_on}"), "1");
+  ExpectMouseReporting(s);
   EXPECT_EQ(s.Row(25), " KAV V1.05");
   EXPECT_EQ(s.Row(1), kBar);
   EXPECT_EQ(BarChoice(s), "File");
@@ -403,6 +446,7 @@ TEST_P(KavKilledTest, LeavesTheTerminalSane) {
   TmuxSession s;
   ASSERT_TRUE(s.Start(KAV_BINARY));
   ASSERT_TRUE(s.WaitForRow(25, "KAV V1.05")) << s.Capture();
+  ExpectMouseReporting(s);  // and none once it ends
   int pid = s.CommandPid();
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, c.signal), 0);

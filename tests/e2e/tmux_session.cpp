@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -49,6 +50,20 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(20ms);
   }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  return lines;
 }
 
 TmuxSession::TmuxSession() {
@@ -134,6 +149,16 @@ bool TmuxSession::Start(const std::string& command, const Options& options) {
 bool TmuxSession::SendKeys(const std::vector<std::string>& keys) {
   std::vector<std::string> args = {"send-keys", "-t", "e2e"};
   args.insert(args.end(), keys.begin(), keys.end());
+  return Tmux(args) == 0;
+}
+
+bool TmuxSession::SendBytes(const std::string& bytes) {
+  std::vector<std::string> args = {"send-keys", "-t", "e2e", "-H"};
+  for (unsigned char c : bytes) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02x", c);
+    args.push_back(hex);
+  }
   return Tmux(args) == 0;
 }
 
@@ -246,8 +271,11 @@ std::string TmuxSession::Format(const std::string& format) {
 }
 
 int TmuxSession::CommandPid(std::chrono::milliseconds limit) {
-  const int shell = std::atoi(Format("#{pane_pid}").c_str());
-  if (shell <= 0) return 0;
+  return ChildPid(std::atoi(Format("#{pane_pid}").c_str()), limit);
+}
+
+int ChildPid(int parent, std::chrono::milliseconds limit) {
+  if (parent <= 0) return 0;
   int found = 0;
   WaitUntil(
       [&] {
@@ -263,7 +291,7 @@ int TmuxSession::CommandPid(std::chrono::milliseconds limit) {
           std::string state;
           int ppid = 0;
           rest >> state >> ppid;
-          if (ppid == shell) {
+          if (ppid == parent) {
             found = std::atoi(name.c_str());
             return true;
           }
@@ -338,6 +366,14 @@ void ExpectTerminalRestored(TmuxSession& s) {
   EXPECT_EQ(s.Format("#{alternate_on}"), "0") << "still on the alternate screen";
   EXPECT_EQ(s.Format("#{cursor_flag}"), "1") << "cursor left hidden";
   EXPECT_EQ(s.Format("#{keypad_cursor_flag}"), "0") << "keypad mode left on";
+  EXPECT_EQ(s.Format("#{mouse_any_flag}#{mouse_sgr_flag}"), "00") << "mouse reporting left on";
+}
+
+void ExpectMouseReporting(TmuxSession& s) {
+  EXPECT_EQ(s.Format("#{mouse_any_flag}"), "1");
+  EXPECT_EQ(s.Format("#{mouse_button_flag}"), "1") << "no drags";
+  EXPECT_EQ(s.Format("#{mouse_sgr_flag}"), "1") << "no extended coordinates";
+  EXPECT_EQ(s.Format("#{mouse_all_flag}"), "0") << "motion alone is reported";
 }
 
 ::testing::AssertionResult TypeKeys(TmuxSession& s, const std::vector<std::string>& keys) {
@@ -349,6 +385,26 @@ void ExpectTerminalRestored(TmuxSession& s) {
                                            << s.Capture();
   }
   return ::testing::AssertionSuccess();
+}
+
+std::string MouseReport(int code, int x, int y, bool release) {
+  return "\x1b[<" + std::to_string(code) + ";" + std::to_string(x) + ";" + std::to_string(y) +
+         (release ? "m" : "M");
+}
+
+bool Click(TmuxSession& s, int x, int y) {
+  return s.SendBytes(MouseReport(0, x, y) + MouseReport(0, x, y, true));
+}
+
+bool DoubleClick(TmuxSession& s, int x, int y) {
+  const std::string click = MouseReport(0, x, y) + MouseReport(0, x, y, true);
+  return s.SendBytes(click + click);
+}
+
+bool Wheel(TmuxSession& s, int x, int y, int notches) {
+  std::string reports;
+  for (int i = 0; i < std::abs(notches); ++i) reports += MouseReport(notches < 0 ? 64 : 65, x, y);
+  return s.SendBytes(reports);
 }
 
 std::string OnExampleFlat(const std::string& kav_args) {

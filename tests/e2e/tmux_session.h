@@ -17,6 +17,10 @@ using namespace std::chrono_literals;
 
 // Polls until the condition holds or the time is up; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+// The complete lines of a text (a log still being written), each without its '\n'.
+std::vector<std::string> Lines(const std::string& text);
+// Process id of a child of the process, 0 when none appears in time.
+int ChildPid(int parent, std::chrono::milliseconds limit = 10s);
 
 // One character cell as the terminal shows it. The background is a key to compare cells by,
 // not a colour name: the SGR code that set it ("44", "48;5;17", "" for the default), or the
@@ -47,6 +51,8 @@ class TmuxSession {
 
   // tmux key names (F1, M-x, C-Left, Escape ...), sent in one burst.
   bool SendKeys(const std::vector<std::string>& keys);
+  // Bytes as the terminal itself would send them (mouse reports), in one burst.
+  bool SendBytes(const std::string& bytes);
   bool Resize(int cols, int rows);
 
   // The pane's text, rows joined by '\n', trailing blanks dropped.
@@ -89,8 +95,11 @@ std::string Highlighted(TmuxSession& s, int x1, int y1, int x2, int y2);
 // The stty settings that a restored terminal must show, present and not negated.
 bool SttyIsSane(const std::string& stty, std::string* why);
 // What a restored terminal shows after the command ended: the shell's settings, the normal
-// screen, a cursor (as test expectations).
+// screen, a cursor, no mouse reporting (as test expectations).
 void ExpectTerminalRestored(TmuxSession& s);
+// The mouse reporting a running kav asks for: presses, releases and moves with a button down,
+// in the extended form; never every move.
+void ExpectMouseReporting(TmuxSession& s);
 // The shell command that starts kav with kav_args on a copy of the example flat, FLAT.KAV in
 // the session's directory, converted from examples/FLAT.KIF.
 std::string OnExampleFlat(const std::string& kav_args = "FLAT");
@@ -100,5 +109,15 @@ std::string OnExampleFlat(const std::string& kav_args = "FLAT");
 // Escape never runs into the next key).
 ::testing::AssertionResult TypeKeys(TmuxSession& s, const std::vector<std::string>& keys);
 ::testing::AssertionResult Gone(TmuxSession& s, const std::string& text);
+
+// A mouse report as an xterm sends it once asked for the extended form: the button code (0
+// left, 1 middle, 2 right, 64 wheel up, 65 wheel down, plus 4 Shift, 8 Alt, 16 Ctrl, 32 a
+// drag) at the cell (1-based), pressed or released.
+std::string MouseReport(int code, int x, int y, bool release = false);
+// A click (press and release) of the left button on the cell, and two of them in one burst.
+bool Click(TmuxSession& s, int x, int y);
+bool DoubleClick(TmuxSession& s, int x, int y);
+// The wheel turned by notches on the cell: up (towards the top of the text) when negative.
+bool Wheel(TmuxSession& s, int x, int y, int notches);
 
 }  // namespace kav::e2e

@@ -18,6 +18,7 @@ struct CmdCase {
   std::string output;  // empty: the program starts normally
   int exit_code;
   std::string file_name;  // without padding, when the program started
+  bool mouse = true;      // whether the console was left to report the mouse
 };
 
 void PrintTo(const CmdCase& c, std::ostream* os) { *os << c.what; }
@@ -31,6 +32,7 @@ TEST_P(CommandLineCases, PrintsAndExits) {
   run.program.SetMainLoop([&](Wired&) { seen_name = run.program.FileName(); });
   EXPECT_EQ(run.Run(c.args), c.exit_code);
   EXPECT_EQ(run.out.str(), c.output);
+  EXPECT_EQ(run.console.MouseReporting(), c.mouse);
   if (c.output.empty()) {
     std::string expected = c.file_name;
     expected.resize(kFileNameLen, ' ');
@@ -74,7 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
         CmdCase{"a name and --version", {"a", "--version"}, Banner() + "Too many arguments\n" + Usage(), 1, ""},
         CmdCase{"--version and /h", {"--version", "/h"}, Banner() + Usage(), 1, ""},
         CmdCase{"--VERSION is a file name", {"--VERSION"}, "", 0, "--VERSION"},
-        CmdCase{"--version.KAV is a file name", {"--version.KAV"}, "", 0, "--version.KAV"}));
+        CmdCase{"--version.KAV is a file name", {"--version.KAV"}, "", 0, "--version.KAV"},
+        CmdCase{"--no-mouse", {"--no-mouse"}, "", 0, "", false},
+        CmdCase{"--no-mouse before a name", {"--no-mouse", "car"}, "", 0, "car", false},
+        CmdCase{"--no-mouse after a name", {"car", "--no-mouse"}, "", 0, "car", false},
+        CmdCase{"--no-mouse and --version", {"--no-mouse", "--version"}, "KAV 1.05\n", 0, "", false},
+        CmdCase{"./--no-mouse is a file name", {"./--no-mouse"}, "", 0, "./--no-mouse"},
+        CmdCase{"--NO-MOUSE is a file name", {"--NO-MOUSE"}, "", 0, "--NO-MOUSE"}));
 
 // The version is printed before anything else starts: no screen, no swap file.
 TEST(CommandLine, VersionOpensNothing) {

@@ -15,6 +15,7 @@
 
 #include "platform/console.h"
 #include "platform/keys.h"
+#include "platform/mouse_input.h"
 #include "platform/screen.h"
 #include "platform/terminal_console_internal.h"
 
@@ -470,6 +471,36 @@ TEST(TerminalConsoleTest, CursorShapeWithoutSsUsesVisibility) {
   EXPECT_EQ(t.TakeOutput().find("\x1b[0 q"), std::string::npos);
 }
 
+// Without reporting, nothing asks for it, nothing turns it off, and a report that comes all
+// the same is swallowed like any unknown sequence.
+TEST(TerminalConsoleTest, LeavesTheMouseAloneWhenItIsNotWanted) {
+  ScopedLocale locale("C.UTF-8");
+  struct Case {
+    const char* what;
+    const char* term;
+    bool reporting;
+    const char* kav_nomouse;
+  } cases[] = {
+      {"a terminal without mouse", "vt100", true, nullptr},
+      {"turned off by the program", "xterm-256color", false, nullptr},
+      {"KAV_NOMOUSE=1", "xterm-256color", true, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.kav_nomouse != nullptr) setenv("KAV_NOMOUSE", c.kav_nomouse, 1);
+    PipeTerminal t(c.term);
+    t.console().SetMouseReporting(c.reporting);
+    ASSERT_TRUE(t.console().Open());
+    unsetenv("KAV_NOMOUSE");
+    t.Type("\x1b[<0;12;3Mq");
+    ASSERT_TRUE(t.console().KeyPressed());
+    EXPECT_EQ(t.console().ReadKey(), 'q');
+    t.console().Close();
+    const std::string out = t.TakeOutput();
+    EXPECT_EQ(out.find("\x1b[?100"), std::string::npos) << Escaped(out);
+  }
+}
+
 TEST(TerminalConsoleTest, RefusesWhatIsNotATerminal) {
   PipeTerminal t("xterm-256color", 80, 25, /*require_tty=*/true);
   EXPECT_FALSE(t.console().Open());
@@ -606,6 +637,46 @@ TEST_P(TerminalKeysTest, KeyPressedKeepsTheKeyForReadKey) {
   EXPECT_TRUE(t.console().KeyPressed());
   EXPECT_EQ(t.console().ReadKey(), 'q');
   EXPECT_EQ(t.console().ReadKey(), KeyF1);  // already waiting: does not block
+}
+
+TEST_P(TerminalKeysTest, ReadsMouseReportsAmongTheKeys) {
+  ScopedLocale locale("C.UTF-8");
+  PipeTerminal t(GetParam());
+  ASSERT_TRUE(t.console().Open());
+  EXPECT_NE(t.TakeOutput().find(kMouseReportingOn), std::string::npos);
+  struct Case {
+    std::string bytes;
+    std::vector<KeyCode> keys;
+    std::vector<std::string> events;  // of the KeyMouse keys, in order
+  } cases[] = {
+      {"a\x1b[<0;12;3Mb\x1b[<0;12;3m", {'a', KeyMouse, 'b', KeyMouse},
+       {"press left 12,3", "release left 12,3"}},
+      {"\x1b[<65;80;25M\x1b[<0;81;1M\x1b[<0;5x\x1bOP", {KeyMouse, KeyF1}, {"wheel down 80,25"}},
+      {"\x1b[M +#z", {KeyMouse, 'z'}, {"press left 11,3"}},  // the older form
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Escaped(c.bytes));
+    t.Type(c.bytes);
+    std::size_t event = 0;
+    for (KeyCode expected : c.keys) {
+      ASSERT_TRUE(t.console().KeyPressed());
+      KeyCode key = t.console().ReadKey();
+      EXPECT_EQ(key, expected);
+      if (key == KeyMouse && event < c.events.size()) {
+        EXPECT_EQ(Describe(t.console().Mouse()), c.events[event++]);
+      }
+    }
+    EXPECT_FALSE(t.console().KeyPressed()) << "nothing may be left over";
+  }
+  // A report whose rest comes with a later read.
+  t.Type("\x1b[<2;4");
+  EXPECT_FALSE(t.console().KeyPressed());
+  t.Type("0;7M");
+  ASSERT_TRUE(t.console().KeyPressed());
+  EXPECT_EQ(t.console().ReadKey(), KeyMouse);
+  EXPECT_EQ(Describe(t.console().Mouse()), "press right 40,7");
+  t.console().Close();
+  EXPECT_NE(t.TakeOutput().find(kMouseReportingOff), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalKeysTest,
