@@ -41,7 +41,7 @@ TEST_P(EditLineTest, KeysChangeTheFieldAsTyped) {
   EditBuffer buf = EditText(c.start);
   int length = -1;
   Keys(c.keys);
-  EXPECT_EQ(Edit(buf, c.width, length, {CmdUp}), c.end);
+  EXPECT_EQ(Edit(buf, c.width, length, {CmdUp, CmdPoint}), c.end);
   EXPECT_EQ(tui_->cmds.CurCmd(), c.end);
   EXPECT_EQ(Trimmed(buf, c.width), c.text);
   EXPECT_EQ(length, c.length);
@@ -96,7 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"an exit command ends with the length", "abc", 6, "Left Up", "abc", 3, CmdUp,
                  0, 3},
         EditCase{"an empty field starts at position 1", "", 6, "'a b' Enter", "a b", 3,
-                 CmdReturn, 0, 4}),
+                 CmdReturn, 0, 4},
+        // The field starts in column 11 of row 5.
+        EditCase{"a click on the field moves the cursor there", "abcd", 10,
+                 "Click(12,5) 'X' Enter", "aXbcd", 5, CmdReturn, 0, 3},
+        EditCase{"a click past the text goes to its end", "ab", 10, "Click(18,5) 'c' Enter",
+                 "abc", 3, CmdReturn, 0, 4},
+        EditCase{"a double click on the field only places the cursor", "abcd", 10,
+                 "DoubleClick(11,5) 'X' Enter", "Xabcd", 5, CmdReturn, 0, 2},
+        EditCase{"a click beside the field ends the edit", "ab", 10, "'c' Click(21,5)", "abc",
+                 3, CmdPoint, 0, 4}),
     CaseName<EditCase>);
 
 class EditLineBehaviour : public TuiTest {};
