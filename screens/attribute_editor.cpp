@@ -15,11 +15,11 @@
 #include "screens/report_scopes.h"
 #include "screens/screen_exit.h"
 #include "screens/screen_help.h"
+#include "screens/screen_start.h"
 #include "screens/sub_window.h"
 #include "tui/confirm_change.h"
 #include "tui/drawing.h"
 #include "tui/field_editors.h"
-#include "tui/screen_frame.h"
 #include "tui/text_out.h"
 #include "tui/value_display.h"
 
@@ -80,10 +80,6 @@ tui::Frame KindFrame(int kind) {
     default:
       return tui::kSingleFrame;
   }
-}
-
-std::string_view KbName(const model::KnowledgeBase& kb) {
-  return {kb.text.name.data(), kb.text.name_len};
 }
 
 }  // namespace
@@ -171,8 +167,7 @@ void AttributeEditor::BuildCmds() {
                 {tui::CmdReturn, "Edit the panel"}});
   DescribeMouse(cmds, "Select the panel clicked; the name or description: edit it",
                 "Open the panel clicked, as Enter");
-  screen_cmds_ = alt_->Cmds() | CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdBackslash,
-                                       tui::CmdCtrlBackslash};
+  screen_cmds_ = alt_->Cmds() | kScreenCmds | CmdSet{tui::CmdBackslash};
   CmdSet enabled = tui::GlobalCmds | screen_cmds_ |
                    CmdSet{cmd_ident_,    tui::CmdUp,   tui::CmdLeft,   tui::CmdDown,
                           tui::CmdRight, tui::CmdHome, tui::CmdReturn, tui::CmdCancel,
@@ -184,8 +179,7 @@ void AttributeEditor::BuildCmds() {
 }
 
 void AttributeEditor::DrawFrame() {
-  tui::ScreenFrame(ui_, window_, " ATTRIBUTE $", "  K", 0,
-                   Dispatcher::LevelText(ScreenId::AttributeEditor), {{}, {}, {}, KbName(s_.kb)});
+  KbScreenFrame(s_, window_, " ATTRIBUTE $", "  K", ScreenId::AttributeEditor);
   tui::DrawFrame(ui_.out, kPanels[kDomain].x1, kPanels[kDomain].y1, kPanels[kDomain].x2,
                  kPanels[kDomain].y2, tui::kDoubleTopFrame, Role::Text);
 }

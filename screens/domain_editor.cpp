@@ -107,8 +107,7 @@ void DomainEditor::BuildCmds(bool discrete) {
   tui::CommandQueue& cmds = ui_.cmds;
   const BarEntries& t = s_.bar;
   cmds.ResetLocCmds();
-  const CmdSet leaving{tui::CmdMenu, tui::CmdLoad, tui::CmdAltX, tui::CmdBackslash,
-                       tui::CmdCtrlBackslash};
+  const CmdSet leaving = kScreenCmds | CmdSet{tui::CmdBackslash};
   if (!discrete) {
     alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{{'R', t.report}, {'Q', t.quit}});
     alt_->Describe(ui_.menus, cmds);

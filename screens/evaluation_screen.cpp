@@ -8,8 +8,8 @@
 #include "screens/report_scopes.h"
 #include "screens/screen_help.h"
 #include "screens/screen_exit.h"
+#include "screens/screen_start.h"
 #include "screens/sensitivity_window.h"
-#include "tui/screen_frame.h"
 
 namespace kav::screens {
 
@@ -182,9 +182,7 @@ void EvaluationScreen::Run(bool fresh) {
     return;
   }
   if (fresh) {
-    const std::string kb_name = kb.text.Name();
-    tui::ScreenFrame(ui_, window_, " EVALUATION RESULTS $", "  K", 0,
-                     Dispatcher::LevelText(ScreenId::Evaluation), {{}, {}, {}, kb_name});
+    KbScreenFrame(s_, window_, " EVALUATION RESULTS $", "  K", ScreenId::Evaluation);
     tui::InitView(kb, view_, 1);
     // The current option first when it can be, otherwise the last four.
     view_.first_row = static_cast<std::int16_t>(
@@ -199,8 +197,7 @@ void EvaluationScreen::Run(bool fresh) {
   cmds.ResetLocCmds();
   alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{
                          {'V', t.view}, {'R', t.report}, {'Q', t.quit}});
-  screen_cmds_ = alt_->Cmds() | tui::CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad,
-                                            tui::CmdCtrlBackslash};
+  screen_cmds_ = alt_->Cmds() | kScreenCmds;
   tui::CmdSet enabled = tui::GlobalCmds | screen_cmds_ | tui::CmdSet{tui::CmdBackslash};
   tui::CmdSet shown{tui::CmdSave, tui::CmdMenu, tui::CmdReturn};
   if (CanScroll()) {

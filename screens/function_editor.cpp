@@ -387,8 +387,7 @@ bool FunctionEditor::Open(bool fresh) {
                                                                 {'Q', t.quit}});
   cmd_del_rule_ = cmds.CreLocCmd();
   cmds.BindKey(platform::AltKey('D'));
-  screen_cmds_ = alt_->Cmds() | tui::CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad,
-                                            tui::CmdCtrlBackslash, cmd_del_rule_};
+  screen_cmds_ = alt_->Cmds() | kScreenCmds | tui::CmdSet{cmd_del_rule_};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
                tui::CmdSet{tui::CmdChar, tui::CmdReturn, tui::CmdCancel, tui::CmdUp,
                            tui::CmdDown, tui::CmdHome, tui::CmdEnd, tui::CmdPgUp, tui::CmdPgDn,

@@ -8,10 +8,10 @@
 #include "screens/list_pick.h"
 #include "screens/screen_exit.h"
 #include "screens/screen_help.h"
+#include "screens/screen_start.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
 #include "tui/field_grid.h"
-#include "tui/screen_frame.h"
 #include "tui/text_out.h"
 
 namespace kav::screens {
@@ -328,9 +328,7 @@ void GroupsScreen::Run(bool fresh) {
   const BarEntries& t = s_.bar;
   const tui::CmdState state(cmds);
   if (fresh) {
-    const std::string kb_name = s_.kb.text.Name();
-    tui::ScreenFrame(ui_, window_, " GROUPS $", "  P", 0, Dispatcher::LevelText(ScreenId::Groups),
-                     {{}, {}, {}, kb_name});
+    KbScreenFrame(s_, window_, " GROUPS $", "  P", ScreenId::Groups);
     out.SetCol(Role::Text);
     out.GotoXY(6, 5);
     out.OutText("Group");
@@ -357,10 +355,9 @@ void GroupsScreen::Run(bool fresh) {
   cmd_join_ = local({'J'});
   cmd_move_ = local({'M'});
   cmd_delete_ = local({'D'});
-  screen_cmds_ =
-      alt_->Cmds() | CmdSet{cmd_insert_,  cmd_copy_,      cmd_join_,         cmd_move_,
-                            cmd_delete_,  tui::CmdInsert, tui::CmdDel,       tui::CmdMenu,
-                            tui::CmdLoad, tui::CmdAltX,   tui::CmdBackslash, tui::CmdCtrlBackslash};
+  screen_cmds_ = alt_->Cmds() | kScreenCmds |
+                 CmdSet{cmd_insert_, cmd_copy_, cmd_join_, cmd_move_, cmd_delete_, tui::CmdInsert,
+                        tui::CmdDel, tui::CmdBackslash};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | tui::ListCmds |
                CmdSet{tui::CmdReturn, tui::CmdTab, tui::CmdCancel, tui::CmdPoint});
   cmds.SetShown(tui::GlobalCmds | CmdSet{tui::CmdEdit, tui::CmdInsert, tui::CmdMenu});

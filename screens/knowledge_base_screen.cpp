@@ -10,9 +10,9 @@
 #include "screens/report_scopes.h"
 #include "screens/screen_exit.h"
 #include "screens/screen_help.h"
+#include "screens/screen_start.h"
 #include "tui/confirm_change.h"
 #include "tui/input_boxes.h"
-#include "tui/screen_frame.h"
 
 namespace kav::screens {
 
@@ -98,9 +98,7 @@ void KnowledgeBaseScreen::Run(bool fresh) {
   const BarEntries& t = s_.bar;
   const tui::CmdState state(cmds);
   if (fresh) {
-    const std::string kb_name = s_.kb.text.Name();
-    tui::ScreenFrame(ui_, window_, " KNOWLEDGE BASE $", "  P", 0,
-                     Dispatcher::LevelText(ScreenId::KnowledgeBase), {{}, {}, {}, kb_name});
+    KbScreenFrame(s_, window_, " KNOWLEDGE BASE $", "  P", ScreenId::KnowledgeBase);
     tui::InitView(s_.kb, view_, 0);
   } else {
     // A child may have renamed attributes, changed domains or functions, or removed groups.
@@ -123,10 +121,9 @@ void KnowledgeBaseScreen::Run(bool fresh) {
   cmds.BindKey(platform::AltKey('M'));
   cmd_delete_ = cmds.CreLocCmd();
   cmds.BindKey(platform::AltKey('D'));
-  screen_cmds_ =
-      alt_->Cmds() | CmdSet{tui::CmdInsert, tui::CmdMenu,      tui::CmdLoad,          tui::CmdAltX,
-                            tui::CmdEdit,   tui::CmdBackslash, tui::CmdCtrlBackslash, cmd_insert_,
-                            cmd_copy_,      cmd_move_,         cmd_delete_,           tui::CmdDel};
+  screen_cmds_ = alt_->Cmds() | kScreenCmds |
+                 CmdSet{tui::CmdInsert, tui::CmdEdit, tui::CmdBackslash, cmd_insert_, cmd_copy_,
+                        cmd_move_, cmd_delete_, tui::CmdDel};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_);
   cmds.SetShown(CmdSet{tui::CmdSave, tui::CmdMenu, tui::CmdEdit, tui::CmdInsert, tui::CmdReturn});
   alt_->Describe(ui_.menus, cmds);

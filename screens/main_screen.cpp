@@ -349,8 +349,9 @@ void MainScreen::Run(bool fresh) {
   for (tui::Cmd c : {cmd_options_, ctrl_options_}) cmds.SetHelpText(c, "Options");
   DescribeMouse(cmds, "Select the panel clicked; the problem's name or description: edit it",
                 "Open the panel clicked, as Enter");
-  screen_cmds_ = alt_->Cmds() | tui::CmdSet{tui::CmdAltX, tui::CmdMenu, tui::CmdLoad,
-                                            ctrl_problem_, ctrl_kb_, ctrl_options_};
+  // Alt-X and F3 are carried out here; Ctrl-\ (to the main screen) has nowhere to go.
+  screen_cmds_ = alt_->Cmds() | (kScreenCmds - tui::CmdSet{tui::CmdCtrlBackslash}) |
+                 tui::CmdSet{ctrl_problem_, ctrl_kb_, ctrl_options_};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ |
                tui::CmdSet{cmd_problem_, cmd_kb_, cmd_options_, tui::CmdUp, tui::CmdLeft,
                            tui::CmdDown, tui::CmdRight, tui::CmdHome, tui::CmdReturn,

@@ -11,9 +11,9 @@
 #include "screens/report_scopes.h"
 #include "screens/screen_help.h"
 #include "screens/screen_exit.h"
+#include "screens/screen_start.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
-#include "tui/screen_frame.h"
 #include "tui/text_out.h"
 
 namespace kav::screens {
@@ -517,9 +517,7 @@ void OptionValuesScreen::Run(bool fresh) {
   basics_.clear();
   for (int a = kb.first_basic; a != 0; a = kb.A(a).links[2]) basics_.push_back(a);
   if (fresh) {
-    const std::string kb_name = kb.text.Name();
-    tui::ScreenFrame(ui_, window_, " OPTION VALUES $", "  K", 0,
-                     Dispatcher::LevelText(ScreenId::OptionValues), {{}, {}, {}, kb_name});
+    KbScreenFrame(s_, window_, " OPTION VALUES $", "  K", ScreenId::OptionValues);
     row_ = 1;
     opt_ = std::clamp(s_.cur_opt, 1, std::max(kb.opt_count, 1));
     first_row_ = 1;
@@ -538,9 +536,7 @@ void OptionValuesScreen::Run(bool fresh) {
   cmds.BindKey(platform::AltKey('E'));
   alt_d_ = cmds.CreLocCmd();
   cmds.BindKey(platform::AltKey('D'));
-  screen_cmds_ = alt_->Cmds() |
-                 tui::CmdSet{alt_e_, alt_d_, tui::CmdAltX, tui::CmdMenu, tui::CmdLoad,
-                             tui::CmdCtrlBackslash};
+  screen_cmds_ = alt_->Cmds() | kScreenCmds | tui::CmdSet{alt_e_, alt_d_};
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | kMoves |
                tui::CmdSet{tui::CmdChar, tui::CmdCancel, tui::CmdEdit, tui::CmdDel,
                            tui::CmdBackslash, tui::CmdPoint});

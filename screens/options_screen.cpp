@@ -9,10 +9,10 @@
 #include "screens/report_scopes.h"
 #include "screens/screen_help.h"
 #include "screens/screen_exit.h"
+#include "screens/screen_start.h"
 #include "tui/confirm_change.h"
 #include "tui/field_editors.h"
 #include "tui/field_grid.h"
-#include "tui/screen_frame.h"
 #include "tui/text_out.h"
 
 namespace kav::screens {
@@ -356,9 +356,7 @@ void OptionsScreen::Run(bool fresh) {
   const BarEntries& t = s_.bar;
   const tui::CmdState state(cmds);
   if (fresh) {
-    const std::string kb_name = s_.kb.text.Name();
-    tui::ScreenFrame(ui_, window_, " OPTIONS $", "  K", 0,
-                     Dispatcher::LevelText(ScreenId::Options), {{}, {}, {}, kb_name});
+    KbScreenFrame(s_, window_, " OPTIONS $", "  K", ScreenId::Options);
     DrawHeads();
     cur_ = std::clamp(s_.cur_opt, 1, LastLine());
     on_desc_ = false;
@@ -388,8 +386,7 @@ void OptionsScreen::Run(bool fresh) {
   alt_m_ = alt('M');
   alt_d_ = alt('D');
   const bool values = HasAttributes();
-  screen_cmds_ = alt_->Cmds() | tui::CmdSet{alt_i_, alt_c_, alt_j_, alt_m_, alt_d_, tui::CmdAltX,
-                                            tui::CmdMenu, tui::CmdLoad, tui::CmdCtrlBackslash};
+  screen_cmds_ = alt_->Cmds() | kScreenCmds | tui::CmdSet{alt_i_, alt_c_, alt_j_, alt_m_, alt_d_};
   tui::CmdSet shown = tui::GlobalCmds | tui::CmdSet{tui::CmdInsert, tui::CmdMenu, tui::CmdReturn};
   if (values) {
     screen_cmds_ = screen_cmds_ | tui::CmdSet{alt_v_, alt_o_, alt_e_};

@@ -537,8 +537,7 @@ void ReportViewer::Run(bool /*fresh*/) {
   cmds.ResetLocCmds();
   alt_.emplace(cmds, std::initializer_list<AltEntries::Binding>{
                          {'Q', t.quit}, {'P', t.print}, {'E', t.eject}, {'S', t.settings}});
-  screen_cmds_ = alt_->Cmds() |
-                 tui::CmdSet{tui::CmdMenu, tui::CmdAltX, tui::CmdLoad, tui::CmdCtrlBackslash};
+  screen_cmds_ = alt_->Cmds() | kScreenCmds;
   cmds.SetCmds(tui::GlobalCmds | screen_cmds_ | tui::ListCmds |
                tui::CmdSet{tui::CmdWordLeft, tui::CmdWordRight, tui::CmdNext, tui::CmdPrevious,
                            tui::CmdCancel, tui::CmdPoint});

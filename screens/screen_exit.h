@@ -12,12 +12,20 @@
 
 namespace kav::screens {
 
+// Alt-X, F3 and Ctrl-\: they go back and are queued again for the parent, on their way to the
+// main screen.
+inline constexpr tui::CmdSet kRequeuedCmds{tui::CmdAltX, tui::CmdLoad, tui::CmdCtrlBackslash};
+// The commands of ScreenCmd every working screen enables, which also close its menus and go
+// back to its loop: F10 and the requeued ones. A screen adds its own to them (on some, the
+// backslash key).
+inline constexpr tui::CmdSet kScreenCmds = kRequeuedCmds | tui::CmdSet{tui::CmdMenu};
+
 // Whether cmd leaves the screen: the backslash key as Quit, and Esc when it reaches the screen
 // with nothing left to cancel (cancel_leaves); and Alt-X, F3 and Ctrl-\, which are then queued
 // again (true). Nothing for any other command.
 inline std::optional<bool> LeavingCmd(tui::Cmd cmd, bool cancel_leaves = true) {
   if (cmd == tui::CmdBackslash || (cmd == tui::CmdCancel && cancel_leaves)) return false;
-  if (cmd == tui::CmdAltX || cmd == tui::CmdLoad || cmd == tui::CmdCtrlBackslash) return true;
+  if (kRequeuedCmds.Has(cmd)) return true;
   return std::nullopt;
 }
 
