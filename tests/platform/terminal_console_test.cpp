@@ -679,6 +679,39 @@ TEST_P(TerminalKeysTest, ReadsMouseReportsAmongTheKeys) {
   EXPECT_NE(t.TakeOutput().find(kMouseReportingOff), std::string::npos);
 }
 
+// A double click sent as one burst of four reports, its bytes split across two reads at every
+// place but right after a report's ESC or ESC [: a pause there longer than the escape delay
+// makes ESC the Esc key, as it must be when typed alone.
+TEST_P(TerminalKeysTest, ABurstSplitAnywhereInItsReportsKeepsItsEvents) {
+  ScopedLocale locale("C.UTF-8");
+  PipeTerminal t(GetParam());
+  ASSERT_TRUE(t.console().Open());
+  auto drain = [&t](std::vector<std::string>& got) {
+    while (t.console().KeyPressed()) {
+      const KeyCode key = t.console().ReadKey();
+      got.push_back(key == KeyMouse ? Describe(t.console().Mouse()) : "key " + std::to_string(key));
+    }
+  };
+  for (std::size_t split = 1;; ++split) {
+    // A cell of its own each time, so that no press makes a double click with the last one.
+    const std::string cell = std::to_string(1 + split % 80) + ";" + std::to_string(1 + split / 80);
+    const std::string press = "\x1b[<0;" + cell + "M", release = "\x1b[<0;" + cell + "m";
+    const std::string burst = press + release + press + release;
+    if (split >= burst.size()) break;
+    const std::size_t in_report = split % press.size();
+    if (in_report == 1 || in_report == 2) continue;
+    SCOPED_TRACE(Escaped(burst.substr(0, split)) + " | " + Escaped(burst.substr(split)));
+    std::vector<std::string> got;
+    t.Type(burst.substr(0, split));
+    drain(got);
+    t.Type(burst.substr(split));
+    drain(got);
+    const std::string at = std::to_string(1 + split % 80) + "," + std::to_string(1 + split / 80);
+    EXPECT_EQ(got, (std::vector<std::string>{"press left " + at, "release left " + at,
+                                             "press left " + at + " double", "release left " + at}));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalKeysTest,
                          ::testing::Values("xterm-256color", "screen-256color", "tmux-256color"),
                          [](const auto& info) {

@@ -22,7 +22,9 @@ const char kCar[] =
 class ProgramRun : public TreeScreensTest {
  public:
   void TestBody() override {}
-  std::string Screen(std::string_view keys) {
+  // With typeahead the keys wait ahead all at once, as a burst of reports from a terminal.
+  std::string Screen(std::string_view keys, bool typeahead = false) {
+    console.typeahead = typeahead;
     EXPECT_TRUE(LoadKif(kCar));
     RunOn(keys);
     std::string text = Text();
@@ -43,9 +45,12 @@ class ScreenClicksTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ScreenClicksTest, ClicksLeaveTheScreenTheirKeysLeave) {
   const Case& c = GetParam();
-  const std::string by_clicks = ProgramRun().Screen(c.clicks);
   const std::string by_keys = ProgramRun().Screen(c.keys);
-  EXPECT_EQ(by_clicks, by_keys) << "clicks:\n" << by_clicks << "keys:\n" << by_keys;
+  for (bool typeahead : {false, true}) {
+    SCOPED_TRACE(typeahead ? "clicks waiting ahead" : "clicks one by one");
+    const std::string by_clicks = ProgramRun().Screen(c.clicks, typeahead);
+    EXPECT_EQ(by_clicks, by_keys) << "clicks:\n" << by_clicks << "keys:\n" << by_keys;
+  }
 }
 
 // The main screen's bar: File 3-6, Edit 10-13, Report 17-22, Settings 26-33; the knowledge
@@ -61,6 +66,8 @@ const Case kCases[] = {
     {"a tree box moves the cursor", "Esc k Click(39,10)", "Esc k Down"},
     {"a box of another tree", "Esc k Click(39,10) Click(47,5)", "Esc k Right"},
     {"a double click on a box is Enter there", "Esc k DoubleClick(39,10)", "Esc k Down Enter"},
+    {"a click, then a double click on a panel opens it", "Esc Click(10,14) DoubleClick(10,14)",
+     "Esc Enter"},
     {"the wheel pages the tree's levels", "Esc k Down Wheel(+1)", "Esc k Down PgDn"},
     {"and back", "Esc k Down Wheel(+1) Wheel(-1)", "Esc k Down PgDn PgUp"},
     {"the knowledge base bar's heading", "Esc k Click(20,1)", "Esc k Alt-V"},

@@ -71,10 +71,13 @@ std::string ErrTag(F&& f) {
   return "";
 }
 
-// The headless console, remembering the screen as it was shown when each key was read.
+// The headless console, remembering the screen as it was shown when each key was read. With
+// typeahead, the keys left wait ahead as a burst from a terminal does: KeyPressed is true.
 class ScriptConsole : public platform::HeadlessConsole {
  public:
   using HeadlessConsole::HeadlessConsole;
+  bool KeyPressed() override { return typeahead && KeysLeft(); }
+  bool typeahead = false;
   platform::KeyCode ReadKey() override {
     seen.push_back(Shown().DumpText());
     return HeadlessConsole::ReadKey();
